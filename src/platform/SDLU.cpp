@@ -1,0 +1,521 @@
+#include "platform/SDLU.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gameticks.h"
+#include "shell/main.h"
+
+SDL_Surface* s_acquireList[k_acquireMax];
+int s_acquireHead = -1;
+bool s_isForeground = true;
+int s_mouseButton = 0;
+MPoint s_mousePosition = {0, 0};
+bool s_interestedInTyping = false;
+char s_keyBufferASCII[k_keyBufferSize];
+SDLKey s_keyBufferSDL[k_keyBufferSize];
+int s_keyBufferPutAt = 0;
+int s_keyBufferPullFrom = 0;
+int s_keyBufferFilled = 0;
+
+float s_brightness = 1.0f;
+Uint16 s_brightnessRamp[256];
+SDL_Surface* s_videoSurface = nullptr;
+
+// A screen pixel (5-6-5) as it appears at the current brightness.
+static Uint16 s_dimmedPixel[65536];
+
+SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out)
+{
+    out->x = in->left;
+    out->y = in->top;
+    out->w = static_cast<Uint16>(in->right - in->left);
+    out->h = static_cast<Uint16>(in->bottom - in->top);
+    return out;
+}
+
+MRect* SDLU_SDLRectToMRect(const SDL_Rect* in, MRect* out)
+{
+    out->top = in->y;
+    out->left = in->x;
+    out->bottom = static_cast<int16_t>(in->y + in->h);
+    out->right = static_cast<int16_t>(in->x + in->w);
+    return out;
+}
+
+void SDLUi_SetGrayscaleColors(SDL_Surface* surface)
+{
+    SDL_Color colors[256];
+    for (int i = 0; i < 256; i++) {
+        const Uint8 grey = static_cast<Uint8>(255 - i);
+        colors[i].r = colors[i].g = colors[i].b = grey;
+        colors[i].unused = 0;
+    }
+    SDL_SetColors(surface, colors, 0, 256);
+}
+
+SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth)
+{
+    SDL_Surface* surface = nullptr;
+    switch (depth) {
+    case 16:
+        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, rect->w, rect->h, 15, 0x7C00, 0x03E0, 0x001F, 0);
+        if (surface != nullptr)
+            SDL_FillRect(surface, rect, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
+        break;
+    case 8:
+        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, rect->w, rect->h, 8, 0, 0, 0, 0);
+        if (surface != nullptr) {
+            SDLUi_SetGrayscaleColors(surface);
+            SDL_FillRect(surface, rect, 0);
+        }
+        break;
+    case 1:
+        surface = SDL_CreateRGBSurface(SDL_SWSURFACE, rect->w, rect->h, 1, 0, 0, 0, 0);
+        if (surface != nullptr) {
+            SDL_Color colors[2] = {{0xFF, 0xFF, 0xFF, 0}, {0, 0, 0, 0}};
+            SDL_SetColors(surface, colors, 0, 2);
+        }
+        break;
+    default:
+        break;
+    }
+    if (surface == nullptr)
+        Error("SDLU_InitSurface: SDL_CreateRGBSurface");
+    return surface;
+}
+
+static SDL_Rect WholeSurface(const SDL_Surface* surface)
+{
+    SDL_Rect rect = {0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(surface->h)};
+    return rect;
+}
+
+// The clipping shared by the 15/16-bit converters: the source position and the
+// destination surface's size limit the copy; the clip rectangle is not used.
+// Returns false (and empties the destination rectangle) when nothing is left.
+static bool ClipWordBlit(SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect, int* sx, int* sy)
+{
+    int dx = dstRect->x, dy = dstRect->y, w = dstRect->w, h = dstRect->h;
+    *sx = srcRect->x;
+    *sy = srcRect->y;
+    if (*sx < 0) { w += *sx; dx -= *sx; *sx = 0; }
+    if (dx < 0) { w += dx; *sx -= dx; dx = 0; }
+    if (dx + w > dst->w) w = dst->w - dx;
+    if (*sy < 0) { h += *sy; dy -= *sy; *sy = 0; }
+    if (dy < 0) { h += dy; *sy -= dy; dy = 0; }
+    if (dy + h > dst->h) h = dst->h - dy;
+    if (w < 1 || h < 1) {
+        dstRect->w = dstRect->h = 0;
+        return false;
+    }
+    dstRect->x = static_cast<Sint16>(dx);
+    dstRect->y = static_cast<Sint16>(dy);
+    dstRect->w = static_cast<Uint16>(w);
+    dstRect->h = static_cast<Uint16>(h);
+    return true;
+}
+
+template <typename Convert>
+static void BlitWords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect, Convert convert)
+{
+    SDL_Rect wholeSrc = WholeSurface(src), wholeDst = WholeSurface(dst);
+    if (srcRect == nullptr) srcRect = &wholeSrc;
+    if (dstRect == nullptr) dstRect = &wholeDst;
+    int sx, sy;
+    if (!ClipWordBlit(srcRect, dst, dstRect, &sx, &sy))
+        return;
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    for (int row = 0; row < dstRect->h; row++) {
+        const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(src->pixels) +
+                                                           (sy + row) * src->pitch) + sx;
+        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) +
+                                                (dstRect->y + row) * dst->pitch) + dstRect->x;
+        for (int column = 0; column < dstRect->w; column++)
+            out[column] = convert(in[column]);
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+}
+
+void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    BlitWords(src, srcRect, dst, dstRect, [](Uint16 c) {
+        return static_cast<Uint16>((c & 0x1F) | ((c << 1) & 0xFFC0) | ((c >> 4) & 0x0020));
+    });
+}
+
+void SDLUi_Blit16BitTo15Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    BlitWords(src, srcRect, dst, dstRect, [](Uint16 c) {
+        return static_cast<Uint16>((c & 0x1F) | ((c >> 1) & 0x7FE0));
+    });
+}
+
+void SDLUi_Blit8BitTo1Bit(SDL_Surface* src, SDL_Rect*, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    SDL_Rect wholeDst = WholeSurface(dst);
+    if (dstRect == nullptr) dstRect = &wholeDst;
+    const SDL_Color* palette = src->format->palette != nullptr ? src->format->palette->colors : nullptr;
+    const int rows = std::min<int>(dstRect->h, dst->h);
+    const int bytesPerRow = std::min<int>((dstRect->w + 7) / 8, dst->pitch);
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    for (int y = 0; y < rows; y++) {
+        const Uint8* in = static_cast<const Uint8*>(src->pixels) + y * src->pitch;
+        Uint8* out = static_cast<Uint8*>(dst->pixels) + y * dst->pitch;
+        for (int byte = 0; byte < bytesPerRow; byte++) {
+            Uint8 bits = 0;
+            for (int bit = 0; bit < 8; bit++) {
+                const int x = byte * 8 + bit;
+                const bool black = y < src->h && x < src->w && palette != nullptr && palette[in[x]].r == 0;
+                if (black)
+                    bits |= static_cast<Uint8>(0x80 >> bit);
+            }
+            out[byte] = bits;
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+}
+
+void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    static Uint8 truncating[256], rounding[256];
+    static bool tablesReady = false;
+    if (!tablesReady) {
+        for (int v = 0; v < 256; v++) {
+            truncating[v] = static_cast<Uint8>(v >> 3);
+            rounding[v] = static_cast<Uint8>(std::min(31, (v + 4) >> 3));
+        }
+        tablesReady = true;
+    }
+
+    SDL_Rect wholeSrc = WholeSurface(src), wholeDst = WholeSurface(dst);
+    if (srcRect == nullptr) srcRect = &wholeSrc;
+    if (dstRect == nullptr) dstRect = &wholeDst;
+    int sx = srcRect->x, sy = srcRect->y, sw = srcRect->w, sh = srcRect->h;
+    int dx = dstRect->x, dy = dstRect->y, dw = dstRect->w, dh = dstRect->h;
+    if (dx < 0) { dw += dx; sw += dx; sx -= dx; dx = 0; }
+    if (dy < 0) { dh += dy; sh += dy; sy -= dy; dy = 0; }
+    if (dx + dw > dst->w) dw = dst->w - dx;
+    if (dy + dh > dst->h) dh = dst->h - dy;
+    if (sx < 0) { sw += sx; dw += sx; dx -= sx; sx = 0; }
+    if (sy < 0) { sh += sy; dh += sy; dy -= sy; sy = 0; }
+    if (sx + sw > src->w) sw = src->w - sx;
+    if (sy + sh > src->h) sh = src->h - sy;
+    const int w = std::min(dw, sw), h = std::min(dh, sh);
+    if (w < 1 || h < 1) {
+        dstRect->w = dstRect->h = 0;
+        return;
+    }
+    dstRect->x = static_cast<Sint16>(dx);
+    dstRect->y = static_cast<Sint16>(dy);
+    dstRect->w = static_cast<Uint16>(w);
+    dstRect->h = static_cast<Uint16>(h);
+
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    for (int row = 0; row < h; row++) {
+        const Uint8* in = static_cast<const Uint8*>(src->pixels) + (sy + row) * src->pitch + sx * 3;
+        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) + (dy + row) * dst->pitch) + dx;
+        for (int column = 0; column < w; column++, in += 3) {
+            const Uint8* table = ((row + column) & 1) == 0 ? rounding : truncating;
+            out[column] = static_cast<Uint16>((table[in[0]] << 10) | (table[in[1]] << 5) | table[in[2]]);
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+}
+
+int SDLU_BlitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    const int from = src->format->BitsPerPixel, to = dst->format->BitsPerPixel;
+    if (from == 8 && to == 1)
+        SDLUi_Blit8BitTo1Bit(src, srcRect, dst, dstRect);
+    else if (from == 15 && to == 16)
+        SDLUi_Blit15BitTo16Bit(src, srcRect, dst, dstRect);
+    else if (from == 16 && to == 15)
+        SDLUi_Blit16BitTo15Bit(src, srcRect, dst, dstRect);
+    else
+        return SDL_UpperBlit(src, srcRect, dst, dstRect);
+    return 0;
+}
+
+int SDLU_BlitSurfaceHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
+    if (src->format->BitsPerPixel == 24 && dst->format->BitsPerPixel == 15) {
+        SDLUi_Blit24BitTo15BitHQ(src, srcRect, dst, dstRect);
+        return 0;
+    }
+    return SDLU_BlitSurface(src, srcRect, dst, dstRect);
+}
+
+void SDLU_ChangeSurfaceDepth(SDL_Surface** surface, int depth)
+{
+    SDL_Rect rect = WholeSurface(*surface);
+    SDL_Surface* converted = SDLU_InitSurface(&rect, depth);
+    SDL_Rect srcRect = rect, dstRect = rect;
+    SDLU_BlitSurfaceHQ(*surface, &srcRect, converted, &dstRect);
+    SDL_FreeSurface(*surface);
+    *surface = converted;
+}
+
+void SDLU_GetPixel(SDL_Surface* surface, int x, int y, SDL_Color* out)
+{
+    const int bytes = surface->format->BytesPerPixel;
+    const Uint8* at = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bytes;
+    Uint32 pixel = 0;
+    switch (bytes) {
+    case 1: pixel = *at; break;
+    case 2: pixel = *reinterpret_cast<const Uint16*>(at); break;
+    case 4: pixel = *reinterpret_cast<const Uint32*>(at); break;
+    default: break;
+    }
+    SDL_GetRGB(pixel, surface->format, &out->r, &out->g, &out->b);
+}
+
+void SDLU_BlitFrontSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Rect* dstRect)
+{
+    SDLU_BlitSurface(src, srcRect, frontSurface, dstRect);
+    SDLU_UpdateRect(frontSurface, dstRect->x, dstRect->y, dstRect->w, dstRect->h);
+}
+
+void SDLU_AcquireSurface(SDL_Surface* surface)
+{
+    if (s_acquireHead + 1 >= k_acquireMax)
+        Error("SDLU_AcquireSurface: overflow");
+    s_acquireList[++s_acquireHead] = surface;
+}
+
+SDL_Surface* SDLU_GetCurrentSurface()
+{
+    return s_acquireList[s_acquireHead];
+}
+
+void SDLU_ReleaseSurface(SDL_Surface* surface)
+{
+    if (s_acquireHead < 0)
+        Error("SDLU_ReleaseSurface: underflow");
+    if (s_acquireList[s_acquireHead] != surface)
+        Error("SDLU_ReleaseSurface: out of order");
+    s_acquireHead--;
+}
+
+// Brightness ---------------------------------------------------------------
+
+static Uint8 Dim(int value8)
+{
+    return static_cast<Uint8>(s_brightnessRamp[value8] >> 8);
+}
+
+void SDLU_SetBrightness(float b)
+{
+    s_brightness = b;
+    for (int i = 0; i < 256; i++)
+        s_brightnessRamp[i] = static_cast<Uint16>(i * b * 257.0);
+    for (int pixel = 0; pixel < 65536; pixel++) {
+        const int red = (pixel >> 11) & 0x1F, green = (pixel >> 5) & 0x3F, blue = pixel & 0x1F;
+        const int red8 = Dim((red << 3) | (red >> 2)) >> 3;
+        const int green8 = Dim((green << 2) | (green >> 4)) >> 2;
+        const int blue8 = Dim((blue << 3) | (blue >> 2)) >> 3;
+        s_dimmedPixel[pixel] = static_cast<Uint16>((red8 << 11) | (green8 << 5) | blue8);
+    }
+    if (frontSurface != nullptr)
+        SDLU_Flip(frontSurface);
+}
+
+// The screen ---------------------------------------------------------------
+
+SDL_Surface* SDLU_SetVideoMode(int width, int height, int depth, Uint32 flags)
+{
+    s_videoSurface = SDL_SetVideoMode(width, height, depth, flags);
+    if (s_videoSurface == nullptr)
+        return nullptr;
+    SDLU_SetBrightness(s_brightness);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+static bool ClipToScreen(SDL_Surface* screen, Sint32* x, Sint32* y, Sint32* w, Sint32* h)
+{
+    if (*w == 0 && *h == 0 && *x == 0 && *y == 0) {
+        *w = screen->w;
+        *h = screen->h;
+    }
+    if (*x < 0) { *w += *x; *x = 0; }
+    if (*y < 0) { *h += *y; *y = 0; }
+    *w = std::min<Sint32>(*w, screen->w - *x);
+    *h = std::min<Sint32>(*h, screen->h - *y);
+    return *w > 0 && *h > 0;
+}
+
+// Copies a rectangle of what the game drew to the real screen, at the current brightness.
+static void Present(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h)
+{
+    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    const bool direct = s_videoSurface->format->BitsPerPixel == 16 && s_videoSurface->format->Rmask == 0xF800;
+    if (s_brightness == 1.0f || !direct) {
+        SDL_BlitSurface(screen, &rect, s_videoSurface, &rect);
+        if (s_brightness == 1.0f)
+            return;
+    }
+    SDL_Surface* target = direct ? screen : s_videoSurface;
+    if (!direct && s_videoSurface->format->BytesPerPixel != 2)
+        return;
+    SDL_LockSurface(s_videoSurface);
+    for (int row = y; row < y + h; row++) {
+        const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(target->pixels) +
+                                                           row * target->pitch) + x;
+        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(s_videoSurface->pixels) +
+                                                row * s_videoSurface->pitch) + x;
+        for (int column = 0; column < w; column++)
+            out[column] = s_dimmedPixel[in[column]];
+    }
+    SDL_UnlockSurface(s_videoSurface);
+}
+
+void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
+{
+    if (s_videoSurface == nullptr || screen == nullptr)
+        return;
+    Sint32 width = static_cast<Sint32>(w), height = static_cast<Sint32>(h);
+    if (!ClipToScreen(screen, &x, &y, &width, &height))
+        return;
+    Present(screen, x, y, width, height);
+    SDL_UpdateRect(s_videoSurface, x, y, width, height);
+}
+
+void SDLU_Flip(SDL_Surface* screen)
+{
+    if (s_videoSurface == nullptr || screen == nullptr)
+        return;
+    Present(screen, 0, 0, screen->w, screen->h);
+    SDL_Flip(s_videoSurface);
+}
+
+// Events -------------------------------------------------------------------
+
+static void StoreMouse(Uint16 x, Uint16 y)
+{
+    s_mousePosition.v = static_cast<int16_t>(y);
+    s_mousePosition.h = static_cast<int16_t>(x);
+}
+
+int SDLU_EventFilter(const SDL_Event* event)
+{
+    switch (event->type) {
+    case SDL_KEYDOWN: {
+        const SDL_keysym& key = event->key.keysym;
+        if (s_interestedInTyping && key.unicode <= 127 && s_keyBufferFilled < k_keyBufferSize) {
+            s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(key.unicode & 0xFF);
+            s_keyBufferSDL[s_keyBufferPutAt] = key.sym;
+            s_keyBufferPutAt = (s_keyBufferPutAt + 1) & (k_keyBufferSize - 1);
+            s_keyBufferFilled++;
+        }
+        if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
+            finished = true;
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        StoreMouse(event->motion.x, event->motion.y);
+        s_mouseButton = (event->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) ? 1 : 0;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event->button.button == SDL_BUTTON_LEFT)
+            s_mouseButton = 1;
+        StoreMouse(event->button.x, event->button.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event->button.button == SDL_BUTTON_LEFT)
+            s_mouseButton = 0;
+        StoreMouse(event->button.x, event->button.y);
+        break;
+    case SDL_QUIT:
+        finished = true;
+        break;
+    case SDL_ACTIVEEVENT:
+        if (event->active.state & SDL_APPINPUTFOCUS) {
+            if (!event->active.gain && s_isForeground) {
+                FreezeGameTickCount();
+                s_isForeground = false;
+            } else if (event->active.gain && !s_isForeground) {
+                UnfreezeGameTickCount();
+                s_isForeground = true;
+                DoFullRepaint();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void SDLU_PumpEvents()
+{
+    static uint32_t lastPump = 0;
+    const uint32_t now = MTickCount();
+    if (now != lastPump) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        lastPump = now;
+    }
+}
+
+void SDLU_Yield()
+{
+    SDL_Delay(2);
+    SDL_PumpEvents();
+}
+
+bool SDLU_IsForeground()
+{
+    return s_isForeground;
+}
+
+// Typing -------------------------------------------------------------------
+
+void SDLU_StartWatchingTyping()
+{
+    s_keyBufferPutAt = s_keyBufferPullFrom = s_keyBufferFilled = 0;
+    s_interestedInTyping = true;
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 30);
+}
+
+void SDLU_StopWatchingTyping()
+{
+    s_interestedInTyping = false;
+    SDL_EnableUNICODE(0);
+    SDL_EnableKeyRepeat(0, 0);
+}
+
+bool SDLU_CheckTyping(char* ascii, SDLKey* key)
+{
+    if (s_keyBufferFilled == 0) {
+        *ascii = 0;
+        *key = SDLK_UNKNOWN;
+        return false;
+    }
+    *ascii = s_keyBufferASCII[s_keyBufferPullFrom];
+    *key = s_keyBufferSDL[s_keyBufferPullFrom];
+    s_keyBufferPullFrom = (s_keyBufferPullFrom + 1) & (k_keyBufferSize - 1);
+    s_keyBufferFilled--;
+    return true;
+}
+
+// Mouse --------------------------------------------------------------------
+
+void SDLU_GetMouse(MPoint* point)
+{
+    SDLU_PumpEvents();
+    *point = s_mousePosition;
+}
+
+int SDLU_Button()
+{
+    SDLU_PumpEvents();
+    return s_mouseButton;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A thin layer between the game and SDL 1.2: surface formats, depth converters,
+// the current-surface stack, brightness, and all event handling.
+#include <SDL.h>
+#include "platform/MTypes.h"
+
+const int k_acquireMax = 10;
+const int k_keyBufferSize = 16;
+
+extern SDL_Surface* s_acquireList[k_acquireMax];
+extern int s_acquireHead;
+extern bool s_isForeground;
+extern int s_mouseButton;
+extern MPoint s_mousePosition;
+extern bool s_interestedInTyping;
+extern char s_keyBufferASCII[k_keyBufferSize];
+extern SDLKey s_keyBufferSDL[k_keyBufferSize];
+extern int s_keyBufferPutAt;
+extern int s_keyBufferPullFrom;
+extern int s_keyBufferFilled;
+
+// Brightness is applied in software when changed pixels are presented, never
+// through the display's gamma ramps, which belong to the whole desktop.
+extern float s_brightness;
+extern Uint16 s_brightnessRamp[256];
+extern SDL_Surface* s_videoSurface;
+
+SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out);
+MRect* SDLU_SDLRectToMRect(const SDL_Rect* in, MRect* out);
+
+SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth);
+int SDLU_BlitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+int SDLU_BlitSurfaceHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLU_ChangeSurfaceDepth(SDL_Surface** surface, int depth);
+void SDLU_GetPixel(SDL_Surface* surface, int x, int y, SDL_Color* out);
+void SDLU_BlitFrontSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Rect* dstRect);
+void SDLUi_SetGrayscaleColors(SDL_Surface* surface);
+
+void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLUi_Blit16BitTo15Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLUi_Blit8BitTo1Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+
+void SDLU_AcquireSurface(SDL_Surface* surface);
+SDL_Surface* SDLU_GetCurrentSurface();
+void SDLU_ReleaseSurface(SDL_Surface* surface);
+
+void SDLU_SetBrightness(float b);
+
+// The screen: frontSurface is what the game draws into; these show it.
+SDL_Surface* SDLU_SetVideoMode(int width, int height, int depth, Uint32 flags);
+void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
+void SDLU_Flip(SDL_Surface* screen);
+
+int SDLU_EventFilter(const SDL_Event* event);
+void SDLU_PumpEvents();
+void SDLU_Yield();
+bool SDLU_IsForeground();
+
+void SDLU_StartWatchingTyping();
+void SDLU_StopWatchingTyping();
+bool SDLU_CheckTyping(char* ascii, SDLKey* key);
+
+void SDLU_GetMouse(MPoint* point);
+int SDLU_Button();

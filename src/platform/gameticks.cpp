@@ -1,0 +1,51 @@
+#include "platform/gameticks.h"
+#include <SDL.h>
+
+uint32_t baseTickCount = 0;
+uint32_t freezeTickCount = 0;
+int32_t freezeLevel = 0;
+
+static uint32_t SDLMilliseconds()
+{
+    return SDL_GetTicks();
+}
+
+uint32_t (*millisecondSource)(void) = SDLMilliseconds;
+
+uint32_t MTickCount()
+{
+    // The factor is the float nearest 0.06, multiplied in double precision:
+    // exact multiples of 50 ms come out one tick short, as the game always had.
+    const float factor = 0.06f;
+    return static_cast<uint32_t>(static_cast<double>(millisecondSource()) * static_cast<double>(factor));
+}
+
+void InitGameTickCount()
+{
+    baseTickCount = 0;
+    freezeTickCount = 0;
+    freezeLevel = 0;
+}
+
+void FreezeGameTickCount()
+{
+    if (freezeLevel == 0)
+        freezeTickCount = MTickCount();
+    freezeLevel--;
+}
+
+void UnfreezeGameTickCount()
+{
+    freezeLevel++;
+    if (freezeLevel >= 0) {
+        freezeLevel = 0;
+        baseTickCount += MTickCount() - freezeTickCount;
+    }
+}
+
+uint32_t GameTickCount()
+{
+    if (freezeLevel < 0)
+        return freezeTickCount - baseTickCount;
+    return MTickCount() - baseTickCount;
+}

@@ -1,0 +1,6 @@
+#include "shell/main.h"
+
+int main()
+{
+    return SDL_main();
+}

@@ -1,0 +1,225 @@
+#include "shell/main.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "platform/messagebox.h"
+#include "shell/splash.h"
+
+char sugarquakeResources[kPathSize] = "";
+char PreferenceResource[kPathSize] = "";
+bool finished = false;
+bool showStartMenu = true;
+bool pauseKey = false;
+bool needsRefresh = false;
+void (*DoFullRepaint)() = NoPaint;
+SDL_Surface* frontSurface = nullptr;
+
+static char s_resourceNameBuffer[kPathSize];
+static char s_preferenceNameBuffer[kPathSize];
+
+static const char* BuildName(char* buffer, const char* prefix, const char* name, int number, const char* extension)
+{
+    const int length = number != 0
+                           ? std::snprintf(buffer, kPathSize, "%s%s_%d%s", prefix, name, number, extension)
+                           : std::snprintf(buffer, kPathSize, "%s%s%s", prefix, name, extension);
+    // A cut-off path would name some other file; an empty one names none.
+    if (length < 0 || length >= kPathSize)
+        buffer[0] = '\0';
+    return buffer;
+}
+
+const char* QuickResourceName(const char* name, int number, const char* extension)
+{
+    return BuildName(s_resourceNameBuffer, sugarquakeResources, name, number, extension);
+}
+
+const char* PreferenceData(const char* name, int number, const char* extension)
+{
+    return BuildName(s_preferenceNameBuffer, PreferenceResource, name, number, extension);
+}
+
+bool FileExists(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+void Error(const char* message)
+{
+    char text[264];
+    std::snprintf(text, sizeof text,
+                  "Sorry, a critical error has occurred. Please report the following error message:\n    %s",
+                  message);
+    std::fprintf(stderr, "%s\n", text);
+    ShowMessageBox("Sugarquake", text);
+    std::exit(0);
+}
+
+void BuildFolderPaths(const char* executablePath)
+{
+    sugarquakeResources[0] = '\0';
+    PreferenceResource[0] = '\0';
+    const char* lastSlash = std::strrchr(executablePath, '/');
+    if (lastSlash == nullptr)
+        return;
+    const int folderLength = static_cast<int>(lastSlash - executablePath);
+    std::snprintf(sugarquakeResources, kPathSize, "%.*s/Sugarquake-Data/", folderLength, executablePath);
+    std::snprintf(PreferenceResource, kPathSize, "%.*s/Configuration/", folderLength, executablePath);
+}
+
+void Initialize()
+{
+    char executablePath[PATH_MAX + 1];
+    const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
+    executablePath[length > 0 ? length : 0] = '\0';
+    BuildFolderPaths(executablePath);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
+        Error("SDL_Init failed");
+    std::atexit(SDL_Quit);
+    SDL_SetEventFilter(reinterpret_cast<SDL_EventFilter>(SDLU_EventFilter));
+}
+
+void ReserveMonitor()
+{
+    SDL_ShowCursor(SDL_DISABLE);
+    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
+    SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
+}
+
+void ReleaseMonitor()
+{
+}
+
+bool AnyKeyIsPressed()
+{
+    SDLU_PumpEvents();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    if (count > 128)
+        count = 128;
+    for (int key = 0; key < count; key++) {
+        if (keys[key])
+            return true;
+    }
+    return false;
+}
+
+bool OptionKeyIsPressed()
+{
+    SDLU_PumpEvents();
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    return keys[SDLK_LALT] || keys[SDLK_RALT];
+}
+
+bool ExitKeyIsPressed()
+{
+    SDLU_PumpEvents();
+    return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
+}
+
+void WaitForRelease()
+{
+    do {
+        SDLU_Yield();
+    } while (AnyKeyIsPressed() || SDLU_Button());
+}
+
+void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV)
+{
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    const int left = static_cast<int>((640 - width) * fractionH) & ~3;
+    const int top = static_cast<int>((480 - height) * fractionV);
+    rect->left = static_cast<int16_t>(left);
+    rect->top = static_cast<int16_t>(top);
+    rect->right = static_cast<int16_t>(left + width);
+    rect->bottom = static_cast<int16_t>(top + height);
+}
+
+static void RampBrightness(float from, float to)
+{
+    const float step = to > from ? 0.04f : -0.04f;
+    float brightness = from;
+    for (;;) {
+        const bool reached = step > 0 ? brightness >= to : brightness <= to;
+        if (reached)
+            break;
+        SDLU_SetBrightness(brightness);
+        const uint32_t tick = MTickCount();
+        do {
+            SDLU_Yield();
+        } while (MTickCount() == tick);
+        brightness += step;
+    }
+    SDLU_SetBrightness(brightness);
+}
+
+void QuickFadeIn(const MRGBColor*)
+{
+    RampBrightness(0.0f, 1.0f);
+}
+
+void QuickFadeOut(const MRGBColor*)
+{
+    RampBrightness(1.0f, 0.0f);
+}
+
+void NeedRefresh()
+{
+    needsRefresh = true;
+}
+
+void NoPaint()
+{
+}
+
+void WaitForRegainFocus()
+{
+    do {
+        SDLU_PumpEvents();
+        SDL_Delay(50);
+    } while (!SDLU_IsForeground());
+    DoFullRepaint();
+}
+
+void MainLoop()
+{
+    while (!finished) {
+        DoFullRepaint = NeedRefresh;
+        SDLU_PumpEvents();
+        DoFullRepaint = NoPaint;
+        if (needsRefresh)
+            needsRefresh = false;
+        // Every deadline is a game tick, so a millisecond's rest per pass
+        // loses nothing and keeps the game from burning a whole core.
+        SDL_Delay(1);
+    }
+}
+
+int SDL_main()
+{
+    CSplash splash("Sugarquake-Data/QXZB-REQUIRED", 0x808080);
+    splash.ShowSplash();
+    SDL_Delay(6133);
+    splash.CloseSplash();
+
+    Initialize();
+    // Beside the executable, where the preferences path points.
+    if (PreferenceResource[0] != '\0')
+        mkdir(PreferenceResource, 0755);
+
+    ReserveMonitor();
+    MainLoop();
+    ReleaseMonitor();
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Start-up, the main loop, fatal errors and the helpers every screen shares.
+#include <SDL.h>
+#include "platform/MTypes.h"
+
+const int kPathSize = 512;
+
+extern char sugarquakeResources[kPathSize];
+extern char PreferenceResource[kPathSize];
+extern bool finished;
+extern bool showStartMenu;
+extern bool pauseKey;
+extern bool needsRefresh;
+extern void (*DoFullRepaint)();
+extern SDL_Surface* frontSurface;
+
+int SDL_main();
+void Initialize();
+void BuildFolderPaths(const char* executablePath);
+void RetrieveResources();
+void ReserveMonitor();
+void ReleaseMonitor();
+void MainLoop();
+
+const char* QuickResourceName(const char* name, int number, const char* extension);
+const char* PreferenceData(const char* name, int number, const char* extension);
+bool FileExists(const char* path);
+
+[[noreturn]] void Error(const char* message);
+
+bool AnyKeyIsPressed();
+bool OptionKeyIsPressed();
+bool ExitKeyIsPressed();
+void WaitForRelease();
+
+void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV);
+void QuickFadeIn(const MRGBColor* color);
+void QuickFadeOut(const MRGBColor* color);
+void MaskRect(const MRect* rect);
+void RefreshPlayerWindow(int player);
+void RefreshAll();
+void NeedRefresh();
+void NoPaint();
+void WaitForRegainFocus();

@@ -1,0 +1,31 @@
+#pragma once
+// The borderless picture window shown before the game opens its screen.
+// On X11: an override-redirect window whose background is the picture, with
+// the transparent colour cut away through the Shape extension.
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+class CSplash {
+public:
+    CSplash();
+    CSplash(const char* bitmapFile, unsigned long transparentColor);
+    virtual ~CSplash();
+
+    void Init();
+    bool SetBitmap(const char* file);
+    bool SetBitmap(SDL_Surface* bitmap);
+    bool SetTransparentColor(unsigned long colour);
+    bool MakeTransparent();
+    void ShowSplash();
+    Window RegAndCreateWindow();
+    bool CloseSplash();
+    void FreeResources();
+
+    Display* display;
+    Window window;
+    unsigned long transparentColor;  // 0x00BBGGRR; 0 = none
+    int bitmapWidth;
+    int bitmapHeight;
+    SDL_Surface* bitmap;  // 24-bit RGB copy of the picture
+    const char* className;
+};

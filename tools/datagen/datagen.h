@@ -1,0 +1,8 @@
+#pragma once
+// The data generator: every picture, font strip, sound and music module of
+// the game, drawn and composed from code into one folder.
+#include <string>
+
+void GeneratePictures(const std::string& folder);
+void GenerateSounds(const std::string& folder);
+void GenerateMusic(const std::string& folder);

@@ -1,0 +1,17 @@
+#include <cstdio>
+#include <sys/stat.h>
+#include "datagen.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    mkdir(folder.c_str(), 0755);
+    GeneratePictures(folder);
+    GenerateSounds(folder);
+    GenerateMusic(folder);
+    return 0;
+}
