@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The game opens its 640 x 480 screen with its caption and ends cleanly on Alt+F4.
+set -u
+. "$(dirname "$0")/lib.bash"
+
+start_display
+rm -rf "$GAME_DIR/Configuration"
+start_game
+wait_for_window
+geometry=$(xdotool getwindowgeometry "$WINDOW")
+echo "$geometry" | grep -q "Geometry: 640x480" || fail "window is not 640x480: $geometry"
+[ -d "$GAME_DIR/Configuration" ] || fail "the Configuration folder was not made beside the executable"
+sleep 1
+screenshot startup
+xdotool key --window "$WINDOW" alt+F4
+wait_for_exit 20
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Alt+F4"
+echo "PASS"
