@@ -1,0 +1,3 @@
+#include "flow/level.h"
+
+bool playerWindowVisible[2] = {true, true};
