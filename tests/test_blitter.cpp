@@ -7,6 +7,7 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "render/blitter.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/players.h"
 #include "shell/main.h"
@@ -739,4 +740,30 @@ TEST_F(CellUpdates, HiddenOrUnmarkedBoardsSendNothing)
     playerWindowVisible[1] = true;
     UpdatePlayerWindow(1);
     EXPECT_EQ(ScreenAt(0, 24), BoardAt(0, 24));
+}
+
+TEST_F(CellUpdates, RefreshSendsTheWholeWindowOrMasksAMissingBoard)
+{
+    RefreshPlayerWindow(1);
+    for (int y = 24; y < 312; y += 7)
+        for (int x = 0; x < 144; x += 5)
+            ASSERT_EQ(ScreenAt(x, y), BoardAt(x, y)) << x << "," << y;
+    EXPECT_EQ(ScreenAt(143, 311), BoardAt(143, 311));
+    EXPECT_EQ(WordAt(frontSurface, 415, 200), 0xFFFF);
+    EXPECT_EQ(WordAt(frontSurface, 416, 95), 0xFFFF);
+
+    SDL_Rect screen = {0, 0, 640, 480};
+    backdropSurface = SDLU_InitSurface(&screen, 16);
+    FillDistinct(backdropSurface, 9);
+    control[1] = kNobodyControl;
+    RefreshPlayerWindow(1);
+    for (int y = 96; y < 384; y += 7) {
+        for (int x = 416; x < 560; x += 5) {
+            const Uint16 c = WordAt(backdropSurface, x, y);
+            ASSERT_EQ(WordAt(frontSurface, x, y), (c & 0x1F) | ((c << 1) & 0xFFC0) | ((c >> 4) & 0x0020));
+        }
+    }
+    EXPECT_EQ(WordAt(frontSurface, 560, 200), 0xFFFF);
+    SDL_FreeSurface(backdropSurface);
+    backdropSurface = nullptr;
 }

@@ -458,6 +458,7 @@ struct InputScript {
     bool mouse = false;
     bool key = false;
     uint32_t pressAt = 0, releaseAt = 0;
+    uint32_t quitAt = 0xFFFFFFFF;  // when the window system asks the game to end
 };
 
 InputScript script;
@@ -469,6 +470,8 @@ uint32_t ScriptedClock()
     const bool held = tick >= script.pressAt && tick < script.releaseAt;
     s_mouseButton = script.mouse && held ? 1 : 0;
     SDL_GetKeyState(nullptr)[SDLK_SPACE] = script.key && held ? 1 : 0;
+    if (tick >= script.quitAt)
+        finished = true;
     return fakeMilliseconds;
 }
 
@@ -488,6 +491,7 @@ protected:
     void TearDown() override
     {
         UseRealClock();
+        finished = false;
         SDL_GetKeyState(nullptr)[SDLK_SPACE] = 0;
         s_mouseButton = 0;
         SDL_FreeSurface(frontSurface);
@@ -532,6 +536,14 @@ TEST_F(Opening, HeldKeyDoesNotEndAScreen)
     const uint32_t ticks = Ticks(ShowStory);
     EXPECT_GE(ticks, 3013u);
     EXPECT_LT(ticks, 3013u + 150u);
+}
+
+TEST_F(Opening, QuitRequestCutsAScreenShort)
+{
+    script.quitAt = 300;
+    const uint32_t ticks = Ticks(ShowAuthorsIntro);
+    EXPECT_GE(ticks, 300u);
+    EXPECT_LT(ticks, 400u);  // against 3013
 }
 
 TEST_F(Opening, ScreensKeepTheirDisplayTimes)

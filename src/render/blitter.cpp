@@ -288,6 +288,15 @@ void SurfaceBlitWeightedDualAlpha(SDL_Surface* sourceA, SDL_Surface* sourceB, SD
             int x = first;
             for (; x + kLanes <= last; x += kLanes)
                 Store8(out + x, DualAlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x), weight));
+            // A short end of a run still goes eight at a time while the eight
+            // lie inside the area, the lanes past the run keeping their pixels.
+            if (x < last && x + kLanes <= area.x1) {
+                const Pixels8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+                const Pixels8 pastRun = reinterpret_cast<Pixels8>(lane >= static_cast<Uint16>(last - x));
+                const Pixels8 mixed = DualAlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x), weight);
+                Store8(out + x, Choose(pastRun, Load8(out + x), mixed));
+                x = last;
+            }
             for (; x < last; x++) {
                 const Uint32 a = weights[x];
                 const int ar = (Red(a) * weight) >> 5;
