@@ -118,6 +118,8 @@ void MixMusic(int frames)
     if (music == nullptr || music->paused)
         return;
     // Read even at volume 0: a muted module keeps its place in the tune.
+    // libopenmpt renders from buffers it owns; the one exception is two tiny
+    // allocations when a tune wraps round to its start.
     const size_t read = openmpt_module_read_interleaved_float_stereo(music->module, kMixerRate,
                                                                       static_cast<size_t>(frames), s_musicFrames);
     const float gain = 32767.0f * music->volume / kMixerVolumeMax;
