@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -14,41 +15,54 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 
-}  // namespace
-
-void* operator new(std::size_t size)
+// Every form of new is replaced, so that whatever form libopenmpt uses is
+// counted and freed by the matching delete.
+void* CountedAllocation(std::size_t size, std::size_t alignment)
 {
     if (counting)
         allocations++;
-    if (void* memory = std::malloc(size != 0 ? size : 1))
+    size = size != 0 ? size : 1;
+    if (alignment <= alignof(std::max_align_t))
+        return std::malloc(size);
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+void* ThrowingAllocation(std::size_t size, std::size_t alignment)
+{
+    if (void* memory = CountedAllocation(size, alignment))
         return memory;
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size)
+}  // namespace
+
+void* operator new(std::size_t size) { return ThrowingAllocation(size, 0); }
+void* operator new[](std::size_t size) { return ThrowingAllocation(size, 0); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return ThrowingAllocation(size, std::size_t(alignment)); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return ThrowingAllocation(size, std::size_t(alignment)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size, 0); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return operator new(size);
+    return CountedAllocation(size, std::size_t(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(size, std::size_t(alignment));
 }
 
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
