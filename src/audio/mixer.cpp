@@ -24,8 +24,8 @@ struct MixerModule {
 
 namespace {
 
-// Rates beyond this would step past whole samples per frame; nothing the game
-// plays comes near it.
+// The ceiling of the sound library the game was written for: sixteen times the
+// output rate, far above any pitch the game asks for.
 const int kMaxVoiceRate = 16 * kMixerRate;
 // Frames mixed per pass: the scratch buffers are sized once, so the audio
 // thread never allocates, whatever buffer size the device asks for.
@@ -228,11 +228,6 @@ void FreeMixerSample(MixerSample* sample)
         }
     }
     delete sample;
-}
-
-int MixerSampleRate(const MixerSample* sample)
-{
-    return sample->rate;
 }
 
 int StartVoice(MixerSample* sample, bool paused)
