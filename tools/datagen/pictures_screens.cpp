@@ -47,7 +47,9 @@ void Rain(cairo_t* cr, int count, uint32_t seed, double minRadius, double maxRad
         PaintCandy(cr, 1 + rng.Below(7), rng.Range(x0, x1), rng.Range(0, kHeight), rng.Range(minRadius, maxRadius));
 }
 
-void Key(cairo_t* cr, double x, double y, double w, const std::string& label)
+// A keyboard key; arrow 1-4 draws an arrow (left, right, down, up) in
+// place of a label.
+void Key(cairo_t* cr, double x, double y, double w, const std::string& label, int arrow = 0)
 {
     RoundedRect(cr, x, y, w, 30, 6);
     cairo_set_source_rgb(cr, 0.95, 0.93, 0.98);
@@ -58,8 +60,25 @@ void Key(cairo_t* cr, double x, double y, double w, const std::string& label)
     RoundedRect(cr, x + 3, y + 22, w - 6, 5, 2);
     cairo_set_source_rgba(cr, 0.3, 0.25, 0.4, 0.25);
     cairo_fill(cr);
-    UseFont(cr, kSansBold, label.size() > 2 ? 12 : 16);
     cairo_set_source_rgb(cr, 0.2, 0.12, 0.3);
+    if (arrow > 0) {
+        const double angles[5] = {0, M_PI, 0, M_PI / 2, -M_PI / 2};
+        cairo_save(cr);
+        cairo_translate(cr, x + w / 2, y + 13);
+        cairo_rotate(cr, angles[arrow]);
+        cairo_move_to(cr, -8, 0);
+        cairo_line_to(cr, 6, 0);
+        cairo_move_to(cr, 1, -5);
+        cairo_line_to(cr, 7, 0);
+        cairo_line_to(cr, 1, 5);
+        cairo_set_line_width(cr, 2.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        return;
+    }
+    UseFont(cr, kSansBold, label.size() > 1 ? 12 : 16);
     TextCentered(cr, x + w / 2, y + 20, label);
 }
 
@@ -201,14 +220,13 @@ void Controls()
     Panel(cr, 30, 24, 580, 432, 0.76);
     Heading(cr, "Controls", 320, 66, 30, FromHex(0xffd040));
     const char* actions[4] = {"Move left", "Move right", "Drop faster", "Turn the pair"};
-    const char* first[4] = {"\xe2\x86\x90", "\xe2\x86\x92", "\xe2\x86\x93", "\xe2\x86\x91"};
     const char* second[4] = {"A", "D", "X", "S"};
     Lines(cr, {"Player 1"}, 290, 110, 0, kSansBold, 17, FromHex(0x9ad0ff), true);
     Lines(cr, {"Player 2"}, 470, 110, 0, kSansBold, 17, FromHex(0xffb0d0), true);
     for (int a = 0; a < 4; a++) {
         const double y = 130 + a * 52;
         Lines(cr, {actions[a]}, 70, y + 21, 0, kSansBold, 16, {1, 1, 1}, false);
-        Key(cr, 272, y, 36, first[a]);
+        Key(cr, 272, y, 36, "", a + 1);
         Key(cr, 452, y, 36, second[a]);
     }
     Key(cr, 70, 352, 56, "Esc");
@@ -307,8 +325,8 @@ void ClosingCreditsBackground()
     cairo_rectangle(cr, 30, 0, 300, kHeight);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    PaintLogo(cr, 480, 150, 1.05);
     Rain(cr, 6, 3011, 12, 20, 360, 620);
+    PaintLogo(cr, 480, 150, 1.05);
     Save(301, canvas);
 }
 
@@ -320,6 +338,9 @@ void EndingPages()
         Canvas canvas(kWidth, 730);
         cairo_t* cr = canvas.cr();
         PaintScenery(cr, scenes[page], kWidth, 730, 3040 + page);
+        // The pages' own texts are white: a light shade keeps them readable.
+        cairo_set_source_rgba(cr, 0.05, 0.0, 0.1, 0.25);
+        cairo_paint(cr);
         Random rng(3100 + page);
         for (int i = 0; i < 10; i++)
             PaintCandy(cr, 1 + rng.Below(7), rng.Range(0, kWidth), rng.Range(0, 730), rng.Range(10, 26));
@@ -333,7 +354,7 @@ void DialogLogo()
 {
     const int w = 246, h = 111;
     Canvas canvas(w, h);
-    PaintLogo(canvas.cr(), 123, 2, 1.0);
+    PaintLogo(canvas.cr(), 123, 1, 0.93);
     const RgbImage colour = canvas.ToRgb({0, 0, 0});
     const std::vector<double> alpha = canvas.Alpha();
     RgbImage image(w, h, 0, 0, 0), alphaImage(w, h, 0, 0, 0);
