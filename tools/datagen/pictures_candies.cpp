@@ -81,6 +81,15 @@ void Sparkle(cairo_t* cr, double x, double y, double size)
     cairo_fill(cr);
 }
 
+// Light candies carry a dark symbol and dark ones a light symbol, so the
+// symbol stands out on every colour.
+Rgb SymbolInk(int colour)
+{
+    const Rgb c = CandyColor(colour);
+    const double luminance = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    return luminance > 0.7 ? Scale(c, 0.45) : Mix(c, {1, 1, 1}, 0.8);
+}
+
 void DrawCandy(Sheet& sheet, int colour, int column, int joins, const CandyFrame& frame)
 {
     Lighting light = CandyLighting(colour);
@@ -110,7 +119,7 @@ void DrawCandy(Sheet& sheet, int colour, int column, int joins, const CandyFrame
     if (frame.symbol) {
         const Rgb ink = frame.whiteSymbol ? Rgb{1, 1, 1}
                         : frame.whiten > 0.4 ? Scale(CandyColor(colour), 0.8)
-                                             : Mix(CandyColor(colour), {1, 1, 1}, 0.72);
+                                             : SymbolInk(colour);
         cairo_save(cr);
         cairo_translate(cr, 12, frame.centreY + 0.5);
         cairo_scale(cr, frame.scaleX, frame.scaleY);

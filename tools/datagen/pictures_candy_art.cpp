@@ -72,7 +72,7 @@ double SmoothMin(double a, double b, double k)
     return b + (a - b) * h - k * h * (1 - h);
 }
 
-double Capsule(double px, double py, double ax, double ay, double bx, double by, double r)
+static double Capsule(double px, double py, double ax, double ay, double bx, double by, double r)
 {
     const double pax = px - ax, pay = py - ay, bax = bx - ax, bay = by - ay;
     const double h = Clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));

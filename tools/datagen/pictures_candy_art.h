@@ -34,7 +34,6 @@ Rgb Unpremultiplied(const Layer& layer, size_t i);
 void EmbossSymbol(Canvas& canvas, int colour, double x, double y, double r, Rgb ink, double strength);
 
 double SmoothMin(double a, double b, double k);
-double Capsule(double px, double py, double ax, double ay, double bx, double by, double r);
 double RoundBox(double px, double py, double half, double corner);
 
 // A candy centred in its cell, with bridges to the joined neighbours (bit 0

@@ -72,16 +72,6 @@ GreyImage::GreyImage(int width, int height, uint8_t value) : w(width), h(height)
     px.assign(static_cast<size_t>(w) * h, value);
 }
 
-void GreyImage::Paste(const GreyImage& src, int x, int y)
-{
-    for (int row = 0; row < src.h; row++)
-        for (int col = 0; col < src.w; col++) {
-            const int tx = x + col, ty = y + row;
-            if (tx >= 0 && ty >= 0 && tx < w && ty < h)
-                At(tx, ty) = src.At(col, row);
-        }
-}
-
 Canvas::Canvas(int width, int height) : w_(width), h_(height)
 {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -92,14 +82,6 @@ Canvas::~Canvas()
 {
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
-}
-
-void Canvas::Clear()
-{
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
 }
 
 RgbImage Canvas::ToRgb(Rgb background) const
@@ -137,36 +119,12 @@ std::vector<double> Canvas::Alpha() const
     return out;
 }
 
-void LoadInto(Canvas& canvas, const RgbImage& image)
-{
-    cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.w, image.h);
-    unsigned char* data = cairo_image_surface_get_data(src);
-    const int stride = cairo_image_surface_get_stride(src);
-    for (int y = 0; y < image.h; y++) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < image.w; x++) {
-            const uint8_t* p = image.At(x, y);
-            row[x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
-        }
-    }
-    cairo_surface_mark_dirty(src);
-    cairo_save(canvas.cr());
-    cairo_set_source_surface(canvas.cr(), src, 0, 0);
-    cairo_set_operator(canvas.cr(), CAIRO_OPERATOR_SOURCE);
-    cairo_paint(canvas.cr());
-    cairo_restore(canvas.cr());
-    cairo_surface_destroy(src);
-}
-
 // Fonts ---------------------------------------------------------------------
 
 namespace {
 
-const char* const kFontFiles[kFontCount] = {
-    "DejaVuSans.ttf",          "DejaVuSans-Bold.ttf",         "DejaVuSansCondensed.ttf",
-    "DejaVuSansCondensed-Bold.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-BoldItalic.ttf",
-    "DejaVuSans-Oblique.ttf",  "DejaVuSansMono-Bold.ttf",
-};
+const char* const kFontFiles[kFontCount] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed.ttf",
+                                            "DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Oblique.ttf"};
 
 cairo_font_face_t* FontFace(FontId font)
 {
@@ -266,7 +224,7 @@ static double Lattice(int x, int y, uint32_t seed)
     return (h & 0xFFFFFF) / 16777215.0;
 }
 
-double Noise(double x, double y, uint32_t seed)
+static double Noise(double x, double y, uint32_t seed)
 {
     const double fx = std::floor(x), fy = std::floor(y);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);

@@ -37,7 +37,6 @@ struct GreyImage {
     GreyImage(int width, int height, uint8_t value = 255);
     uint8_t& At(int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
     uint8_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-    void Paste(const GreyImage& src, int x, int y);
 };
 
 // A cairo ARGB canvas; pictures are painted on it and then flattened.
@@ -54,7 +53,6 @@ public:
     RgbImage ToRgb(Rgb background = {0, 0, 0}) const;
     // Coverage of each pixel, 0..1.
     std::vector<double> Alpha() const;
-    void Clear();
 
 private:
     int w_, h_;
@@ -62,10 +60,7 @@ private:
     cairo_t* cr_;
 };
 
-// Canvas that starts as a copy of an RGB picture (for painting over art).
-void LoadInto(Canvas& canvas, const RgbImage& image);
-
-enum FontId { kSans, kSansBold, kCondensed, kCondensedBold, kSerifBold, kSerifBoldItalic, kSansOblique, kMonoBold, kFontCount };
+enum FontId { kSans, kSansBold, kCondensed, kCondensedBold, kSansOblique, kFontCount };
 // Selects a DejaVu face at a pixel size, with hinting off so output never
 // depends on the rendering options of the machine.
 void UseFont(cairo_t* cr, FontId font, double size);
@@ -92,8 +87,7 @@ private:
     uint32_t state_;
 };
 
-// Smooth value noise in 0..1, and its fractal sum.
-double Noise(double x, double y, uint32_t seed);
+// Smooth value noise in 0..1, summed over octaves.
 double Fractal(double x, double y, uint32_t seed, int octaves);
 
 // Output: every numbered picture goes through these so the contact sheet

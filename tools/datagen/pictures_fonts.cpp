@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "pictures_candy_art.h"
+#include "pictures_common.h"
 
 namespace pictures {
 

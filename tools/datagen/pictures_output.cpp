@@ -97,7 +97,7 @@ void WriteContactSheet()
     for (size_t i = 0; i < thumbs.size(); i++) {
         const double x = (i % kColumns) * kCellWidth + 5, y = (i / kColumns) * kCellHeight + 40;
         const RgbImage& t = thumbs[i].image;
-        // A checker behind each thumbnail shows where white or black margins are.
+        // A frame behind each thumbnail shows where white or black margins end.
         SetColor(cr, FromHex(0x50505c));
         cairo_rectangle(cr, x - 1, y - 1, kThumbWidth + 2, kThumbHeight + 2);
         cairo_fill(cr);
