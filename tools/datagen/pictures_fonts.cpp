@@ -184,20 +184,20 @@ Glyph BalloonSpecial(unsigned char code, int height)
     });
 }
 
-struct FontSpec {
+struct StripRecipe {
     int number, height;
     TextStyle style;
     std::vector<unsigned char> characters;
     std::function<Glyph(unsigned char, int)> special;  // empty glyph: use the text face
 };
 
-std::vector<Glyph> BuildGlyphs(const FontSpec& spec)
+std::vector<Glyph> BuildGlyphs(const StripRecipe& recipe)
 {
     std::vector<Glyph> glyphs;
-    for (unsigned char c : spec.characters) {
-        Glyph g = spec.special ? spec.special(c, spec.height) : Glyph{};
+    for (unsigned char c : recipe.characters) {
+        Glyph g = recipe.special ? recipe.special(c, recipe.height) : Glyph{};
         if (g.width == 0)
-            g = TextGlyph(spec.style, spec.height, c);
+            g = TextGlyph(recipe.style, recipe.height, c);
         glyphs.push_back(g);
     }
     return glyphs;
@@ -233,26 +233,26 @@ void GenerateStrips()
     const std::vector<unsigned char> letters = Concat({Range('A', 'Z'), Range('a', 'z')});
     const std::vector<unsigned char> digits = Range('0', '9');
 
-    FontSpec small{250, 20, {kSansBold, 13, 15, 1},
+    StripRecipe small{250, 20, {kSansBold, 13, 15, 1},
                    Concat({letters, Chars("!:,.()*?"), digits, Chars("'|-"), {0xC1, 0xAA, 0xA3, 0xA2, 0xB0}, Chars(" ")}),
                    SmallSpecial};
     SaveStrip(small.number, small.height, BuildGlyphs(small));
 
-    FontSpec big{251, 28, {kSansBold, 20, 21, 1},
+    StripRecipe big{251, 28, {kSansBold, 20, 21, 1},
                  Concat({letters, digits, Chars("!@#$%^&*().,/-=_+<>?|'\":; ")}), nullptr};
     SaveStrip(big.number, big.height, BuildGlyphs(big));
 
-    FontSpec countdown{252, 72, {kSansBold, 76, 64, 2}, digits, nullptr};
+    StripRecipe countdown{252, 72, {kSansBold, 76, 64, 2}, digits, nullptr};
     SaveStrip(countdown.number, countdown.height, BuildGlyphs(countdown));
 
-    FontSpec balloon{253, 24, {kSansBold, 12, 15, 0},
+    StripRecipe balloon{253, 24, {kSansBold, 12, 15, 0},
                      Concat({letters, digits, Chars("!@#$%^&*()-=_+;:,./<>? "), {0xC1, 0xAA}, Chars("'\"")}),
                      BalloonSpecial};
     SaveStrip(balloon.number, balloon.height, BuildGlyphs(balloon));
 
     // Pop-up scores: bold digits with room for the outline of font 255.
     const TextStyle zapStyle{kSansBold, 13, 12, 3};
-    auto zapSpecial = [zapStyle](unsigned char c, int height) {
+    auto zapSpecial = [](unsigned char c, int height) {
         if (c != '*')
             return Glyph{};
         return PaintGlyph(10, height, [](cairo_t* cr, int, int) {
@@ -265,7 +265,7 @@ void GenerateStrips()
             cairo_stroke(cr);
         });
     };
-    FontSpec zap{254, 15, zapStyle, Concat({digits, Chars("*PS")}), zapSpecial};
+    StripRecipe zap{254, 15, zapStyle, Concat({digits, Chars("*PS")}), zapSpecial};
     const std::vector<Glyph> zapGlyphs = BuildGlyphs(zap);
     SaveStrip(zap.number, zap.height, zapGlyphs);
     SaveStrip(255, zap.height, OutlineOf(std::vector<Glyph>(zapGlyphs.begin(), zapGlyphs.begin() + 11), zap.height));
@@ -294,7 +294,7 @@ void GenerateStrips()
                   cairo_stroke(cr);
               })});
 
-    FontSpec tiny{258, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! ")}), nullptr};
+    StripRecipe tiny{258, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! ")}), nullptr};
     SaveStrip(tiny.number, tiny.height, BuildGlyphs(tiny));
 
     SaveStrip(259, 8, {PaintGlyph(16, 8, [](cairo_t* cr, int, int) {
