@@ -342,9 +342,19 @@ void EndingPages()
         cairo_set_source_rgba(cr, 0.05, 0.0, 0.1, 0.25);
         cairo_paint(cr);
         Random rng(3100 + page);
+        for (int i = 0; i < 90; i++) {  // confetti for the winner
+            cairo_save(cr);
+            cairo_translate(cr, rng.Range(0, kWidth), rng.Range(0, 730));
+            cairo_rotate(cr, rng.Range(0, M_PI));
+            cairo_rectangle(cr, -4, -1.5, 8, 3);
+            SetColor(cr, CandyColor(1 + rng.Below(7)), 0.85);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
         for (int i = 0; i < 10; i++)
             PaintCandy(cr, 1 + rng.Below(7), rng.Range(0, kWidth), rng.Range(0, 730), rng.Range(10, 26));
-        PaintFace(cr, page == 6 ? 13 : page * 2, page == 6 ? 0 : 10, page % 2 == 0 ? 40 : 520, 620, 80);
+        // Beaten rivals gape in dismay; the guide smiles on the last page.
+        PaintFace(cr, page == 6 ? 13 : page * 2, page == 6 ? 0 : 5, page % 2 == 0 ? 40 : 520, 620, 80);
         Save(304 + page, canvas);
     }
 }
