@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/fmodmusic.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
@@ -290,6 +291,7 @@ int SDL_main()
         if (!finished)
             screen();
     }
+    ChooseMusic(13);
     MainLoop();
     ReleaseMonitor();
     return 0;
