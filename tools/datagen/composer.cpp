@@ -166,9 +166,12 @@ std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int b
         if (!InChord(style.key, first, a)) continue;
         int cost = std::abs(a - target);
         for (const MotifNote& n : motif) {
-            const int p = RealizeNote(style, s, barRow + n.onset, a, n, n.onset % 4 == 0 || n.length >= 4);
+            const bool strong = n.onset % 4 == 0 || n.length >= 4;
+            const int p = RealizeNote(style, s, barRow + n.onset, a, n, strong);
             if (p > style.leadHigh) cost += 8 * (p - style.leadHigh);
             if (p < style.leadLow) cost += 8 * (style.leadLow - p);
+            // Prefer the anchor on which the motif keeps its own shape.
+            if (strong && p != StepFrom(style.key, ChordAt(s, barRow + n.onset), a, n.step)) cost += 3;
         }
         if (cost < bestCost) { bestCost = cost; bestAnchor = a; }
     }

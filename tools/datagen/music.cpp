@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kTargetRmsDb = -18.0;
 constexpr double kPeakCeilingDb = -2.0;
-constexpr int kMasteringRate = 22050;
+constexpr int kMasteringRate = 44100;
 
 struct Levels {
     double rmsDb, peakDb;

@@ -183,7 +183,7 @@ Buffer GrayFall()
             b[i] += float(env * trem * AdditiveSquare(phase, hz, 3000));
         }
     }
-    return Finish(b, -7);
+    return Finish(b, -9);
 }
 
 Buffer Choose()
