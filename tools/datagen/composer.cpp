@@ -120,7 +120,7 @@ Motif RhythmToMotif(const std::string& rhythm, Rng& rng, bool hook, int finalLen
     return m;
 }
 
-Motif MakeMotif(Rng& rng, double density, bool hook)
+Motif MakeMotif(Rng& rng, double density, bool hook, bool fast)
 {
     static const std::vector<std::string> sparse = {"x...x...x.......", "x.......x...x...", "x.....x.....x...",
                                                     "x...x.....x....."};
@@ -129,7 +129,9 @@ Motif MakeMotif(Rng& rng, double density, bool hook)
     static const std::vector<std::string> dense = {"x.xxx.x.x.xxx...", "x.x.x.x.x.x.x...", "x.xxx.x.xx.x.x..",
                                                    "xx.x.xx.x.x.x..."};
     const double pick = density + rng.Range(-0.2, 0.2);
-    const std::vector<std::string>& pool = pick < 0.35 ? sparse : pick < 0.7 ? medium : dense;
+    // Runs of sixteenths turn into a blur in the fast stages, above all at
+    // the quicker tempo of a board in danger; those melodies keep to eighths.
+    const std::vector<std::string>& pool = pick < 0.35 ? sparse : pick < 0.7 || fast ? medium : dense;
     return RhythmToMotif(pool[size_t(rng.Below(int(pool.size())))], rng, hook, 4);
 }
 
@@ -209,8 +211,9 @@ MotifSet SectionMotifs(const PieceStyle& style, char kind, Rng& rng)
         m.answer = style.motifs[base + 1];
     } else {
         const double density = style.density + (kind == 'B' ? -0.1 : kind == 'C' ? -0.25 : 0);
-        m.call = MakeMotif(rng, density, kind == 'B');
-        m.answer = MakeMotif(rng, density, false);
+        const bool fast = style.bpm >= 136;
+        m.call = MakeMotif(rng, density, kind == 'B', fast);
+        m.answer = MakeMotif(rng, density, false, fast);
     }
     m.halfCadence = MakeCadence(rng);
     m.fullCadence = MakeCadence(rng);

@@ -24,7 +24,7 @@ const char* const kOctaves = "R.O.R.O.R.O.R.O.";
 const char* const kEighths = "R.R.R.R.R.R.R.A.";
 const char* const kFunk = "R..R..O.R.F.R.A.";
 const char* const kSyncopated = "R..R..R.R..R..A.";
-const char* const kWalk = "R---T---F---A---";
+const char* const kArpeggio = "R---T---F---O---";
 }  // namespace basslines
 
 using namespace grooves;

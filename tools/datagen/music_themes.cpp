@@ -89,7 +89,7 @@ PieceStyle Ending()
     s.bridge = "6 3 4 1 2 5 1 5";
     s.form = "ABACB";
     s.bassVerse = kRootFifth;
-    s.bassChorus = kWalk;
+    s.bassChorus = kArpeggio;
     s.verseGroove = kMarch;
     s.chorusGroove = kMarch;
     s.arpRows = 2;
