@@ -147,11 +147,14 @@ struct MotifSet {
     Motif call, answer, halfCadence, fullCadence;
 };
 
-int RealizeNote(const PieceStyle& style, const Section& s, int row, int anchor, const MotifNote& n, bool strong)
+// A note moved onto a chord tone moves the way the motif was heading, so
+// the line keeps its rise and fall.
+int RealizeNote(const PieceStyle& style, const Section& s, int row, int anchor, const MotifNote& n,
+                int previousStep, bool strong)
 {
     const Chord& chord = ChordAt(s, row);
     int p = StepFrom(style.key, chord, anchor, n.step);
-    if (strong) p = NearestChordTone(style.key, chord, p, n.step >= 0);
+    if (strong) p = NearestChordTone(style.key, chord, p, n.step >= previousStep);
     return p;
 }
 
@@ -167,9 +170,11 @@ std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int b
     for (int a = style.leadLow - 5; a <= style.leadHigh + 5; ++a) {
         if (!InChord(style.key, first, a)) continue;
         int cost = std::abs(a - target);
+        int previousStep = 0;
         for (const MotifNote& n : motif) {
             const bool strong = n.onset % 4 == 0 || n.length >= 4;
-            const int p = RealizeNote(style, s, barRow + n.onset, a, n, strong);
+            const int p = RealizeNote(style, s, barRow + n.onset, a, n, previousStep, strong);
+            previousStep = n.step;
             if (p > style.leadHigh) cost += 8 * (p - style.leadHigh);
             if (p < style.leadLow) cost += 8 * (style.leadLow - p);
             // Prefer the anchor on which the motif keeps its own shape.
@@ -182,7 +187,7 @@ std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int b
         const MotifNote& n = motif[i];
         const int row = barRow + n.onset;
         const bool strong = n.onset % 4 == 0 || n.length >= 4;
-        int p = RealizeNote(style, s, row, bestAnchor, n, strong);
+        int p = RealizeNote(style, s, row, bestAnchor, n, i > 0 ? motif[i - 1].step : 0, strong);
         if (tonicEnding && i + 1 == motif.size()) {
             // A closing phrase comes home to the tonic.
             int best = p;
