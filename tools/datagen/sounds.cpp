@@ -22,6 +22,13 @@ Buffer Silence(double seconds)
     return Buffer(size_t(SecondsToSamples(seconds)), 0.0f);
 }
 
+// A layer that stops before the sound does ends with a short fade, not a step.
+double EndFade(double t, double length)
+{
+    const double fade = 0.004;
+    return t < length - fade ? 1.0 : std::max(0.0, 0.5 - 0.5 * std::cos(kPi * (length - t) / fade));
+}
+
 // A struck tone: sine partials, each decaying at its own rate.
 void AddStrike(Buffer& b, double at, double hz, double gain,
                std::initializer_list<Partial> partials, double attack = 0.002)
@@ -72,7 +79,7 @@ void AddNoise(Buffer& b, double at, double length, double gain, uint64_t seed,
         const double t = double(i - start) / kSampleRate;
         filter.Set(cutoff(t), q);
         filter.Process(float(rng.Signed()));
-        b[i] += float(gain * env(t) * (bandpass ? filter.band : filter.low));
+        b[i] += float(gain * env(t) * EndFade(t, length) * (bandpass ? filter.band : filter.low));
     }
 }
 
@@ -85,7 +92,7 @@ void AddGlide(Buffer& b, double at, double length, double gain,
     const size_t end = std::min(b.size(), size_t(SecondsToSamples(at + length)));
     for (size_t i = start; i < end; ++i) {
         const double t = double(i - start) / kSampleRate;
-        b[i] += float(gain * env(t) * osc.Step(hz(t)));
+        b[i] += float(gain * env(t) * EndFade(t, length) * osc.Step(hz(t)));
     }
 }
 

@@ -34,11 +34,22 @@ float SineOsc::Step(double hz, int rate)
     return v;
 }
 
+namespace {
+
+// Harmonics fade out over the last stretch below the limit, so a gliding or
+// vibrato note never switches one on or off with a tick.
+double HarmonicWeight(double hz, double limitHz)
+{
+    return std::clamp((limitHz - hz) / (0.2 * limitHz), 0.0, 1.0);
+}
+
+}  // namespace
+
 float AdditiveSaw(double phase, double hz, double limitHz)
 {
     double sum = 0;
     for (int k = 1; k * hz < limitHz; ++k)
-        sum += std::sin(2.0 * kPi * k * phase) / k;
+        sum += HarmonicWeight(k * hz, limitHz) * std::sin(2.0 * kPi * k * phase) / k;
     return float(sum * (2.0 / kPi));
 }
 
@@ -46,7 +57,7 @@ float AdditiveSquare(double phase, double hz, double limitHz)
 {
     double sum = 0;
     for (int k = 1; k * hz < limitHz; k += 2)
-        sum += std::sin(2.0 * kPi * k * phase) / k;
+        sum += HarmonicWeight(k * hz, limitHz) * std::sin(2.0 * kPi * k * phase) / k;
     return float(sum * (4.0 / kPi));
 }
 
