@@ -275,7 +275,12 @@ private:
         }
         const double level = Intensity(s);
         int target = (style_.leadLow + style_.leadHigh) / 2 + (s.kind == 'B' ? 3 : s.kind == 'C' ? -2 : 0);
+        int targets[kSectionBars];
         for (int bar = 0; bar < kSectionBars; ++bar) {
+            // The second phrase starts where the first did, so over the same
+            // chords it is heard again note for note.
+            if (bar == kSectionBars / 2) target = targets[0];
+            targets[bar] = target;
             const bool last = bar == kSectionBars - 1;
             const bool home = last && ChordRoot(style_.key, s.bars[size_t(bar)].back()) == style_.key.tonic;
             std::vector<Event> notes = RealizeMotif(style_, s, bar, *plan[bar], target, ins_.lead, home);
