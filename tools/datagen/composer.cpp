@@ -1,6 +1,7 @@
 #include "composer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -502,11 +503,6 @@ std::vector<Section> Layout(const PieceStyle& style)
 }
 
 }  // namespace
-
-double IntroSeconds(const PieceStyle& style)
-{
-    return kIntroBars * 4 * 60.0 / style.bpm;
-}
 
 double LoopSeconds(const PieceStyle& style)
 {

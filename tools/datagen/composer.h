@@ -50,6 +50,5 @@ struct PieceStyle {
 
 XmModule ComposePiece(const PieceStyle& style, InstrumentBank& bank);
 
-// Seconds the intro takes and seconds one pass of the loop takes.
-double IntroSeconds(const PieceStyle& style);
+// Seconds one pass of the loop takes.
 double LoopSeconds(const PieceStyle& style);

@@ -153,6 +153,7 @@ std::vector<PieceStyle> StagePieces()
     p[5].pad = Voice::Organ;
     p[5].padStyle = PadStyle::Stabs;
     p[5].bass = Voice::SynthBass;
+    p[5].snare = Voice::Clap;
     p[5].intro = "1 4 1 5";
     p[5].verse = "1 4 1 4 2 5 1 5";
     p[5].chorus = "4 5 3 6 4 5 1 1";
@@ -240,6 +241,7 @@ std::vector<PieceStyle> StagePieces()
     p[9].counter = Voice::ArpPluck;
     p[9].pad = Voice::Strings;
     p[9].bass = Voice::SynthBass;
+    p[9].snare = Voice::Clap;
     p[9].intro = "6 4 1 5";
     p[9].verse = "1 4 1 5 6 4 2 5";
     p[9].chorus = "4 5 6 1 4 5 1 1";

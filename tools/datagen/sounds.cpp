@@ -126,7 +126,7 @@ Buffer Rotate()
 Buffer Land()
 {
     Buffer b = Silence(0.18);
-    AddGlide(b, 0, 0.18, 1.0, [](double t) { return 50 + 110 * ExpDecay(t, 0.03); },
+    AddGlide(b, 0, 0.18, 1.0, [](double t) { return 70 + 130 * ExpDecay(t, 0.03); },
              [](double t) { return AttackDecay(t, 0.002, 0.05); });
     AddNoise(b, 0, 0.06, 0.6, 33, [](double t) { return ExpDecay(t, 0.02); },
              [](double) { return 800.0; }, 0.7, false);
@@ -147,7 +147,7 @@ Buffer Zap()
 Buffer GrayLand()
 {
     Buffer b = Silence(0.22);
-    AddGlide(b, 0, 0.22, 1.0, [](double t) { return 45 + 65 * ExpDecay(t, 0.04); },
+    AddGlide(b, 0, 0.22, 1.0, [](double t) { return 60 + 80 * ExpDecay(t, 0.04); },
              [](double t) { return AttackDecay(t, 0.002, 0.07); });
     const double taps[] = {0, 0.03, 0.055};
     for (int i = 0; i < 3; ++i)

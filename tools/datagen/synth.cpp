@@ -81,17 +81,6 @@ void SvFilter::Process(float in)
     high = float(in - k_ * v1 - v2);
 }
 
-void OnePole::Set(double cutoffHz, int rate)
-{
-    a_ = 1.0 - std::exp(-2.0 * kPi * cutoffHz / rate);
-}
-
-float OnePole::Low(float in)
-{
-    z_ += a_ * (in - z_);
-    return float(z_);
-}
-
 double ExpDecay(double t, double tau)
 {
     return t < 0 ? 0 : std::exp(-t / tau);
@@ -127,12 +116,6 @@ void ScaleToPeak(Buffer& b, double peakDb)
     if (p <= 0) return;
     const float g = float(DbToGain(peakDb) / p);
     for (float& v : b) v *= g;
-}
-
-void MixInto(Buffer& dst, const Buffer& src, float gain, size_t offset)
-{
-    if (dst.size() < offset + src.size()) dst.resize(offset + src.size(), 0.0f);
-    for (size_t i = 0; i < src.size(); ++i) dst[offset + i] += gain * src[i];
 }
 
 double DbToGain(double db)
