@@ -28,6 +28,14 @@ namespace fs = std::filesystem;
 const std::string kData = "Sugarquake-Data";
 constexpr int kTunes = 15;
 
+// A fresh folder of its own, so parallel test runs never share files.
+fs::path MakeTempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "sugarquake_audio_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
 std::vector<char> ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -306,11 +314,14 @@ TEST_P(Tune, MelodyStaysSingableAtDangerSpeed)
 // A second, independent player (xmp) renders the same length and level.
 TEST_P(Tune, SecondPlayerRendersItAlike)
 {
-    const fs::path out = fs::temp_directory_path() / ("sugarquake_xmp_" + std::to_string(GetParam()) + ".wav");
+    const fs::path folder = MakeTempFolder();
+    ASSERT_FALSE(folder.empty());
+    const fs::path out = folder / "render.wav";
     const std::string command = "xmp -q --nocmd -d wav -o '" + out.string() + "' '" + TunePath(GetParam()) + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "xmp is needed: " << command;
+    const int status = std::system(command.c_str());
     const Wav w = LoadWav(out.string());
-    fs::remove(out);
+    fs::remove_all(folder);
+    ASSERT_EQ(status, 0) << "xmp is needed: " << command;
     ASSERT_TRUE(w.loaded) << SDL_GetError();
     ASSERT_EQ(w.spec.channels, 2);
     ASSERT_EQ(w.spec.freq, 44100);
@@ -380,8 +391,8 @@ TEST(Music, InstrumentsPlayInTune)
 
 TEST(DataGenerator, WritesTheSameBytesEveryRun)
 {
-    const fs::path root = fs::temp_directory_path() / "sugarquake_datagen_audio";
-    fs::remove_all(root);
+    const fs::path root = MakeTempFolder();
+    ASSERT_FALSE(root.empty());
     const fs::path runs[2] = {root / "first", root / "second"};
     for (const fs::path& run : runs) {
         fs::create_directories(run);
