@@ -244,10 +244,16 @@ TEST_P(Tune, SitsAtASteadyLoudnessWithoutClipping)
     const double duration = player.get_duration_seconds();
     const std::vector<float> normal = Render(player);
     EXPECT_LT(PeakDb(normal), -1.0);
-    EXPECT_NEAR(RmsDb(normal), -18.0, 2.0);
-    // Never a silent stretch: every two seconds carry music.
-    for (size_t at = 0; at + 4 * 44100 <= normal.size(); at += 4 * 44100)
-        EXPECT_GT(RmsDb(normal, at, at + 4 * 44100), -36.0) << "at " << double(at) / 2 / 44100 << " s";
+    const double rms = RmsDb(normal);
+    EXPECT_NEAR(rms, -18.0, 2.0);
+    // Steady from start to end: no stretch of four seconds falls quiet or
+    // jumps out, the intro included.
+    const size_t window = 4 * 2 * 44100;
+    for (size_t at = 0; at + window <= normal.size(); at += window) {
+        const double local = RmsDb(normal, at, at + window);
+        EXPECT_GT(local, rms - 6.0) << "at " << double(at) / 2 / 44100 << " s";
+        EXPECT_LT(local, rms + 3.0) << "at " << double(at) / 2 / 44100 << " s";
+    }
 
     // The quicker tempo of a board in danger shortens the tune in proportion
     // and does not pile notes up into clipping.

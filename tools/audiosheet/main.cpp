@@ -3,6 +3,7 @@
 // sox, gathered in one page so a reviewer can see what the generator made.
 // Modules are rendered with the same player library the game uses.
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -98,6 +99,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <data folder> <sheet folder>\n", argv[0]);
         return 2;
     }
+    // A missing sox must cost the pictures, not the build.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string data = argv[1], out = argv[2];
     std::vector<Row> rows;
     for (int n = 128; n <= 143; ++n) rows.push_back(Sound(data, "snd_" + std::to_string(n) + ".wav", out));

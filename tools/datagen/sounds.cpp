@@ -208,7 +208,7 @@ Buffer Lose()
     const double midi[] = {67, 66, 65, 64};
     for (int i = 0; i < 4; ++i)
         AddBrass(b, 0.4 * i, i < 3 ? 0.3 : 0.75, MidiToHz(midi[i]), 0.7, i < 3 ? 0 : 0.012);
-    return Finish(b, -3, 0.001, 0.05);
+    return Finish(b, -5, 0.001, 0.05);
 }
 
 Buffer Win()
