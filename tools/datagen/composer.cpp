@@ -163,7 +163,7 @@ int RealizeNote(const PieceStyle& style, const Section& s, int row, int anchor, 
 // that keeps the whole motif within the lead's range. Notes on beats and
 // long notes are chord tones; the short ones between them move by step.
 std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int bar, const Motif& motif,
-                                int target, int instrument, bool tonicEnding)
+                                int target, int previousNote, int instrument, bool tonicEnding)
 {
     const int barRow = bar * kRowsPerBar;
     const Chord& first = ChordAt(s, barRow + motif.front().onset);
@@ -184,11 +184,20 @@ std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int b
         if (cost < bestCost) { bestCost = cost; bestAnchor = a; }
     }
     std::vector<Event> out;
+    int previous = previousNote;
     for (size_t i = 0; i < motif.size(); ++i) {
         const MotifNote& n = motif[i];
         const int row = barRow + n.onset;
         const bool strong = n.onset % 4 == 0 || n.length >= 4;
-        int p = RealizeNote(style, s, row, bestAnchor, n, i > 0 ? motif[i - 1].step : 0, strong);
+        const int previousStep = i > 0 ? motif[i - 1].step : 0;
+        int p = RealizeNote(style, s, row, bestAnchor, n, previousStep, strong);
+        if (strong && i > 0 && p == previous && n.step != previousStep) {
+            // A step of the motif that the chord flattened into a repeated
+            // note moves on to the next chord tone the motif's way instead.
+            const int other = NearestChordTone(style.key, ChordAt(s, row), p + (n.step > previousStep ? 1 : -1),
+                                               n.step > previousStep);
+            if (std::abs(other - p) <= 4) p = other;
+        }
         if (tonicEnding && i + 1 == motif.size()) {
             // A closing phrase comes home to the tonic.
             int best = p;
@@ -200,10 +209,17 @@ std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int b
         }
         while (p > style.leadHigh) p -= 12;
         while (p < style.leadLow) p += 12;
+        // Sevenths and leaps past the octave are hard to sing; the same
+        // note an octave nearer keeps the harmony.
+        if (previous > 0 && std::abs(p - previous) >= 10) {
+            const int nearer = p + (p > previous ? -12 : 12);
+            if (nearer >= style.leadLow - 3 && nearer <= style.leadHigh + 3) p = nearer;
+        }
         const double accent = n.onset == 0 ? 1.0 : n.onset % 4 == 0 ? 0.92 : 0.85;
         // Short notes run legato into the next; longer ones leave a breath.
         const int length = n.length >= 4 ? n.length - 1 : n.length;
         out.push_back({row, p, instrument, accent, length});
+        previous = p;
     }
     return out;
 }
@@ -284,7 +300,8 @@ private:
             targets[bar] = target;
             const bool last = bar == kSectionBars - 1;
             const bool home = last && ChordRoot(style_.key, s.bars[size_t(bar)].back()) == style_.key.tonic;
-            std::vector<Event> notes = RealizeMotif(style_, s, bar, *plan[bar], target, ins_.lead, home);
+            std::vector<Event> notes =
+                RealizeMotif(style_, s, bar, *plan[bar], target, lastLead_, ins_.lead, home);
             for (Event e : notes) {
                 const int row = s.firstBar * kRowsPerBar + e.row;
                 e.velocity *= level;
@@ -292,6 +309,7 @@ private:
                 Shadow(s, e, row);
             }
             target = notes.back().midi;
+            lastLead_ = target;
         }
     }
 
@@ -475,6 +493,7 @@ private:
     Score& score_;
     Rng rng_;
     std::map<char, MotifSet> motifs_;
+    int lastLead_ = 0;
     bool havePad_ = false;
     std::array<int, 3> lastPad_{};
 };
