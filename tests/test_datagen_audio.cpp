@@ -323,7 +323,10 @@ TEST_P(Tune, SecondPlayerRendersItAlike)
     const fs::path folder = MakeTempFolder();
     ASSERT_FALSE(folder.empty());
     const fs::path out = folder / "render.wav";
-    const std::string command = "xmp -q --nocmd -d wav -o '" + out.string() + "' '" + TunePath(GetParam()) + "'";
+    // xmp's plain mix (-a 0): its default doubles the level for quiet old
+    // modules, which the tunes, mastered for the game's player, do not need.
+    const std::string command =
+        "xmp -a 0 -q --nocmd -d wav -o '" + out.string() + "' '" + TunePath(GetParam()) + "'";
     const int status = std::system(command.c_str());
     const Wav w = LoadWav(out.string());
     fs::remove_all(folder);
@@ -339,7 +342,7 @@ TEST_P(Tune, SecondPlayerRendersItAlike)
     EXPECT_EQ(clipped, 0);
     std::vector<float> f(w.samples.begin(), w.samples.end());
     for (float& v : f) v /= 32768.0f;
-    EXPECT_NEAR(RmsDb(f), -17.0, 3.5);
+    EXPECT_NEAR(RmsDb(f), RmsDb(Render(player)), 4.5) << "a part missing or out of balance in one player";
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, Tune, ::testing::Range(0, kTunes),

@@ -17,7 +17,7 @@ constexpr int kIntroBars = 4;
 enum Channel { kLead, kShadow, kArp, kPad0, kPad1, kPad2, kBass, kKick, kSnare, kHat, kPerc, kCrash, kChannels };
 
 // How loud each part sits in the mix before a note's own velocity.
-const double kLevel[kChannels] = {1.0, 0.55, 0.65, 0.68, 0.68, 0.68, 1.0, 0.9, 0.8, 0.5, 0.55, 0.55};
+const double kLevel[kChannels] = {1.0, 0.55, 0.65, 0.68, 0.68, 0.68, 1.0, 0.8, 0.8, 0.5, 0.55, 0.45};
 const int kPan[kChannels] = {0x80, 0xC0, 0x44, 0x48, 0x80, 0xB8, 0x80, 0x80, 0x70, 0xB0, 0x50, 0xA0};
 
 struct Event {
@@ -324,7 +324,7 @@ private:
                 h = e.midi - 3;
                 while (!InChord(style_.key, chord, h) && h > e.midi - 10) --h;
             }
-            score_.Add(kShadow, {row, h, e.instrument, e.velocity * 1.5, e.length});
+            score_.Add(kShadow, {row, h, e.instrument, e.velocity * 1.1, e.length});
         } else if (style_.echo) {
             score_.Add(kShadow, {row + 3, e.midi, e.instrument, e.velocity, e.length});
         }
