@@ -140,8 +140,7 @@ Motif MakeCadence(Rng& rng)
 {
     static const std::vector<std::string> pool = {"x...x...x.......", "x.x.x...x.......", "x...x.x.x.......",
                                                   "x..x..x.x......."};
-    Motif m = RhythmToMotif(pool[size_t(rng.Below(int(pool.size())))], rng, false, 7);
-    return m;
+    return RhythmToMotif(pool[size_t(rng.Below(int(pool.size())))], rng, false, 7);
 }
 
 struct MotifSet {

@@ -96,8 +96,8 @@ PieceStyle Ending()
     s.density = 0.45;
     s.harmony = true;
     s.echo = false;
-    s.leadLow = 62;
-    s.leadHigh = 81;
+    s.leadLow = 64;
+    s.leadHigh = 84;
     s.motifs = {
         {{0, 3, 0}, {3, 1, 0}, {4, 4, 2}, {8, 4, 4}, {12, 4, 7}},
         {{0, 4, 7}, {4, 2, 6}, {6, 2, 5}, {8, 8, 4}},
