@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/fmodmusic.h"
 #include "platform/gameticks.h"
 #include "shell/main.h"
 
@@ -350,23 +351,20 @@ static bool ClipToScreen(SDL_Surface* screen, Sint32* x, Sint32* y, Sint32* w, S
     return *w > 0 && *h > 0;
 }
 
-// Copies a rectangle of what the game drew to the real screen, at the current brightness.
+// Copies a rectangle of what the game drew to the real screen, at the current
+// brightness. SDL gives the video surface the 5-6-5 format we asked for.
 static void Present(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h)
 {
-    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    const bool direct = s_videoSurface->format->BitsPerPixel == 16 && s_videoSurface->format->Rmask == 0xF800;
-    if (s_brightness == 1.0f || !direct) {
+    if (s_brightness == 1.0f) {
+        SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                         static_cast<Uint16>(h)};
         SDL_BlitSurface(screen, &rect, s_videoSurface, &rect);
-        if (s_brightness == 1.0f)
-            return;
-    }
-    SDL_Surface* target = direct ? screen : s_videoSurface;
-    if (!direct && s_videoSurface->format->BytesPerPixel != 2)
         return;
+    }
     SDL_LockSurface(s_videoSurface);
     for (int row = y; row < y + h; row++) {
-        const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(target->pixels) +
-                                                           row * target->pitch) + x;
+        const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(screen->pixels) +
+                                                           row * screen->pitch) + x;
         Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(s_videoSurface->pixels) +
                                                 row * s_videoSurface->pitch) + x;
         for (int column = 0; column < w; column++)
@@ -438,9 +436,11 @@ int SDLU_EventFilter(const SDL_Event* event)
         if (event->active.state & SDL_APPINPUTFOCUS) {
             if (!event->active.gain && s_isForeground) {
                 FreezeGameTickCount();
+                EnableMusic(false);
                 s_isForeground = false;
             } else if (event->active.gain && !s_isForeground) {
                 UnfreezeGameTickCount();
+                EnableMusic(musicOn);
                 s_isForeground = true;
                 DoFullRepaint();
             }

@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "headless.h"
+#include "platform/MTypes.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "shell/main.h"
+
+// Geometry -------------------------------------------------------------------
+
+TEST(Geometry, UnionMayWriteIntoAnInput)
+{
+    MRect r = {24, 0, 48, 24};
+    const MRect s = {48, 24, 72, 48};
+    UnionMRect(&r, &s, &r);
+    EXPECT_EQ(r.top, 24);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.bottom, 72);
+    EXPECT_EQ(r.right, 48);
+}
+
+TEST(Geometry, OffsetTakesHorizontalFirst)
+{
+    MRect r = {10, 20, 30, 40};
+    OffsetMRect(&r, 5, -3);
+    EXPECT_EQ(r.top, 7);
+    EXPECT_EQ(r.left, 25);
+    EXPECT_EQ(r.bottom, 27);
+    EXPECT_EQ(r.right, 45);
+}
+
+TEST(Geometry, PointInRectExcludesBottomAndRightEdges)
+{
+    const MRect r = {10, 20, 30, 40};
+    struct Case { int16_t v, h; bool inside; };
+    const Case cases[] = {
+        {10, 20, true},  {29, 39, true},  {30, 25, false},
+        {15, 40, false}, {9, 25, false},  {15, 19, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MPointInMRect(MPoint{c.v, c.h}, &r), c.inside) << c.v << "," << c.h;
+}
+
+// Clocks ---------------------------------------------------------------------
+
+class Clock : public ::testing::Test {
+protected:
+    void SetUp() override { UseFakeClock(0); InitGameTickCount(); }
+    void TearDown() override { UseRealClock(); }
+};
+
+TEST_F(Clock, TickCountRoundsLikeTheSinglePrecisionFactor)
+{
+    struct Case { uint32_t milliseconds, ticks; };
+    const Case cases[] = {{0, 0}, {16, 0}, {17, 1}, {50, 2}, {51, 3}, {1000, 59}, {1001, 60}, {60000, 3599}};
+    for (const Case& c : cases) {
+        fakeMilliseconds = c.milliseconds;
+        EXPECT_EQ(MTickCount(), c.ticks) << c.milliseconds << " ms";
+    }
+}
+
+TEST_F(Clock, GameTimeFollowsTickClockUntilFrozen)
+{
+    fakeMilliseconds = 5001;
+    EXPECT_EQ(GameTickCount(), MTickCount());
+}
+
+TEST_F(Clock, NestedFreezesStopTheClockOnceAndShiftTheBaseByTheWholePause)
+{
+    fakeMilliseconds = 10001;  // 600 ticks
+    const uint32_t before = GameTickCount();
+    FreezeGameTickCount();
+    fakeMilliseconds += 1000;
+    FreezeGameTickCount();
+    EXPECT_EQ(GameTickCount(), before);
+    fakeMilliseconds += 1000;
+    UnfreezeGameTickCount();
+    EXPECT_EQ(GameTickCount(), before);
+    EXPECT_EQ(freezeLevel, -1);
+    UnfreezeGameTickCount();
+    EXPECT_EQ(freezeLevel, 0);
+    EXPECT_EQ(GameTickCount(), before);
+    EXPECT_EQ(baseTickCount, 120u);
+    fakeMilliseconds += 1000;
+    EXPECT_EQ(GameTickCount(), before + 60);
+}
+
+TEST_F(Clock, ExtraUnfreezeDoesNotRunTheClockAhead)
+{
+    fakeMilliseconds = 2001;
+    FreezeGameTickCount();
+    fakeMilliseconds += 500;
+    UnfreezeGameTickCount();
+    const uint32_t base = baseTickCount;
+    UnfreezeGameTickCount();
+    EXPECT_EQ(freezeLevel, 0);
+    EXPECT_GE(baseTickCount, base);
+}
+
+// Surfaces and converters ----------------------------------------------------
+
+static SDL_Surface* Make15(int w, int h)
+{
+    SDL_Rect rect = {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    return SDLU_InitSurface(&rect, 16);
+}
+
+static SDL_Surface* Make16(int w, int h)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+static SDL_Surface* Make24(int w, int h, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+    for (int y = 0; y < h; y++) {
+        Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < w; x++) {
+            row[3 * x] = r;
+            row[3 * x + 1] = g;
+            row[3 * x + 2] = b;
+        }
+    }
+    return surface;
+}
+
+TEST(Surfaces, NewColourAndGreySurfacesStartWhite)
+{
+    SDL_Surface* colour = Make15(5, 3);
+    EXPECT_EQ(colour->format->BitsPerPixel, 15);
+    EXPECT_EQ(colour->format->Rmask, 0x7C00u);
+    EXPECT_EQ(WordAt(colour, 4, 2), 0x7FFF);
+
+    SDL_Rect rect = {0, 0, 4, 4};
+    SDL_Surface* grey = SDLU_InitSurface(&rect, 8);
+    EXPECT_EQ(static_cast<Uint8*>(grey->pixels)[3 * grey->pitch + 3], 0);
+    EXPECT_EQ(grey->format->palette->colors[0].r, 255);
+    EXPECT_EQ(grey->format->palette->colors[255].r, 0);
+
+    SDL_Surface* mask = SDLU_InitSurface(&rect, 1);
+    EXPECT_EQ(mask->format->BitsPerPixel, 1);
+    EXPECT_EQ(mask->format->palette->colors[1].r, 0);
+    SDL_FreeSurface(colour);
+    SDL_FreeSurface(grey);
+    SDL_FreeSurface(mask);
+}
+
+TEST(SurfacesDeathTest, UnknownDepthIsFatal)
+{
+    SDL_Rect rect = {0, 0, 4, 4};
+    EXPECT_EXIT(SDLU_InitSurface(&rect, 24), ::testing::ExitedWithCode(0),
+                "SDLU_InitSurface: SDL_CreateRGBSurface");
+}
+
+TEST(Converters, FifteenToSixteenWidensGreenWithItsTopBit)
+{
+    struct Case { Uint16 in, out; };
+    const Case cases[] = {{0x7FFF, 0xFFFF}, {0x0200, 0x0420}, {0x001F, 0x001F}, {0x7C00, 0xF800}, {0, 0}};
+    SDL_Surface* src = Make15(1, 1);
+    SDL_Surface* dst = Make16(1, 1);
+    for (const Case& c : cases) {
+        SetWordAt(src, 0, 0, c.in);
+        SDL_Rect s = {0, 0, 1, 1}, d = {0, 0, 1, 1};
+        EXPECT_EQ(SDLU_BlitSurface(src, &s, dst, &d), 0);
+        EXPECT_EQ(WordAt(dst, 0, 0), c.out) << std::hex << c.in;
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Converters, SixteenToFifteenDropsGreensLowBit)
+{
+    struct Case { Uint16 in, out; };
+    const Case cases[] = {{0xFFFF, 0x7FFF}, {0x07E0, 0x03E0}, {0x0020, 0x0000}, {0xF81F, 0x7C1F}};
+    SDL_Surface* src = Make16(1, 1);
+    SDL_Surface* dst = Make15(1, 1);
+    for (const Case& c : cases) {
+        SetWordAt(src, 0, 0, c.in);
+        SDL_Rect s = {0, 0, 1, 1}, d = {0, 0, 1, 1};
+        SDLU_BlitSurface(src, &s, dst, &d);
+        EXPECT_EQ(WordAt(dst, 0, 0), c.out) << std::hex << c.in;
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Converters, DestinationWhollyOutsideEmptiesTheRectangleAndWritesNothing)
+{
+    SDL_Surface* src = Make15(8, 8);
+    SDL_Surface* dst = Make16(8, 8);
+    SDL_FillRect(dst, nullptr, 0x1234);
+    const SDL_Rect outside[] = {{-8, 0, 8, 8}, {0, -8, 8, 8}, {8, 0, 8, 8}, {0, 8, 4, 4}};
+    for (SDL_Rect d : outside) {
+        SDL_Rect s = {0, 0, d.w, d.h};
+        SDLU_BlitSurface(src, &s, dst, &d);
+        EXPECT_EQ(d.w, 0);
+        EXPECT_EQ(d.h, 0);
+    }
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            ASSERT_EQ(WordAt(dst, x, y), 0x1234);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Converters, NegativeDestinationShiftsTheSourceAndClipsToTheSurface)
+{
+    SDL_Surface* src = Make15(4, 1);
+    for (int x = 0; x < 4; x++)
+        SetWordAt(src, x, 0, static_cast<Uint16>(x + 1));
+    SDL_Surface* dst = Make16(3, 1);
+    SDL_FillRect(dst, nullptr, 0xFFFF);
+    SDL_Rect s = {0, 0, 4, 1}, d = {-1, 0, 4, 1};
+    SDLU_BlitSurface(src, &s, dst, &d);
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.w, 3);
+    EXPECT_EQ(WordAt(dst, 0, 0), 2);
+    EXPECT_EQ(WordAt(dst, 2, 0), 4);
+
+    // A negative source position moves the destination right instead.
+    SDL_FillRect(dst, nullptr, 0xFFFF);
+    SDL_Rect s2 = {-1, 0, 3, 1}, d2 = {0, 0, 3, 1};
+    SDLU_BlitSurface(src, &s2, dst, &d2);
+    EXPECT_EQ(d2.x, 1);
+    EXPECT_EQ(d2.w, 2);
+    EXPECT_EQ(WordAt(dst, 0, 0), 0xFFFF);
+    EXPECT_EQ(WordAt(dst, 1, 0), 1);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Converters, DitheredTrueColourMakesACheckerboardFromTheFirstCopiedPixel)
+{
+    struct Case { Uint8 value; Uint16 even, odd; };
+    const Case cases[] = {
+        {12, (2 << 10) | (2 << 5) | 2, (1 << 10) | (1 << 5) | 1},
+        {255, 0x7FFF, 0x7FFF},
+        {0, 0, 0},
+        {252, 0x7FFF, (31 << 10) | (31 << 5) | 31},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* src = Make24(4, 4, c.value, c.value, c.value);
+        SDL_Surface* dst = Make15(4, 4);
+        SDL_Rect s = {1, 1, 3, 3}, d = {0, 0, 3, 3};
+        SDLU_BlitSurfaceHQ(src, &s, dst, &d);
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 3; x++)
+                EXPECT_EQ(WordAt(dst, x, y), ((x + y) & 1) ? c.odd : c.even) << int(c.value) << " at " << x << "," << y;
+        EXPECT_EQ(WordAt(dst, 3, 3), 0x7FFF);
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+    }
+}
+
+TEST(Converters, DitheredCopyClipsAgainstBothSurfaces)
+{
+    SDL_Surface* src = Make24(4, 4, 255, 0, 0);
+    SDL_Surface* dst = Make15(4, 4);
+    SDL_FillRect(dst, nullptr, 0);
+    SDL_Rect s = {2, 0, 4, 4}, d = {-1, 0, 4, 4};
+    SDLU_BlitSurfaceHQ(src, &s, dst, &d);
+    // Destination clip moves the source to x 3, whose row has one pixel left.
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.w, 1);
+    EXPECT_EQ(WordAt(dst, 0, 0), 0x7C00);
+    EXPECT_EQ(WordAt(dst, 1, 0), 0);
+
+    SDL_Rect s2 = {0, 0, 4, 4}, d2 = {0, 5, 4, 4};
+    SDLU_BlitSurfaceHQ(src, &s2, dst, &d2);
+    EXPECT_EQ(d2.w, 0);
+    EXPECT_EQ(d2.h, 0);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Converters, GreyToMaskSetsBitsOnlyWhereThePaletteIsBlack)
+{
+    SDL_Rect rect = {0, 0, 10, 2};
+    SDL_Surface* grey = SDLU_InitSurface(&rect, 8);
+    Uint8* row0 = static_cast<Uint8*>(grey->pixels);
+    row0[0] = 255;  // black
+    row0[1] = 254;  // almost black: red is 1
+    row0[8] = 255;
+    row0[9] = 255;
+    static_cast<Uint8*>(grey->pixels)[grey->pitch + 2] = 255;
+    SDL_Surface* mask = SDLU_InitSurface(&rect, 1);
+    SDL_Rect s = rect, d = rect;
+    SDLU_BlitSurface(grey, &s, mask, &d);
+    const Uint8* bits = static_cast<const Uint8*>(mask->pixels);
+    EXPECT_EQ(bits[0], 0x80);
+    EXPECT_EQ(bits[1], 0xC0);
+    EXPECT_EQ(bits[mask->pitch], 0x20);
+    EXPECT_EQ(bits[mask->pitch + 1], 0x00);
+    SDL_FreeSurface(grey);
+    SDL_FreeSurface(mask);
+}
+
+TEST(Converters, ChangeDepthReplacesTheSurface)
+{
+    SDL_Surface* surface = Make24(2, 2, 255, 255, 255);
+    SDLU_ChangeSurfaceDepth(&surface, 16);
+    EXPECT_EQ(surface->format->BitsPerPixel, 15);
+    EXPECT_EQ(WordAt(surface, 1, 1), 0x7FFF);
+    SDL_Color colour;
+    SDLU_GetPixel(surface, 0, 0, &colour);
+    EXPECT_EQ(colour.r, 255);
+    EXPECT_EQ(colour.g, 255);
+    SDL_FreeSurface(surface);
+}
+
+// Current-surface stack -------------------------------------------------------
+
+TEST(AcquireStack, ReleasesInReverseOrder)
+{
+    SDL_Surface* a = Make15(1, 1);
+    SDL_Surface* b = Make15(1, 1);
+    SDLU_AcquireSurface(a);
+    SDLU_AcquireSurface(b);
+    EXPECT_EQ(SDLU_GetCurrentSurface(), b);
+    SDLU_ReleaseSurface(b);
+    EXPECT_EQ(SDLU_GetCurrentSurface(), a);
+    SDLU_ReleaseSurface(a);
+    EXPECT_EQ(s_acquireHead, -1);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
+TEST(AcquireStackDeathTest, MisuseIsFatal)
+{
+    SDL_Surface* a = Make15(1, 1);
+    SDL_Surface* b = Make15(1, 1);
+    EXPECT_EXIT(SDLU_ReleaseSurface(a), ::testing::ExitedWithCode(0), "SDLU_ReleaseSurface: underflow");
+    EXPECT_EXIT(
+        {
+            SDLU_AcquireSurface(a);
+            SDLU_AcquireSurface(b);
+            SDLU_ReleaseSurface(a);
+        },
+        ::testing::ExitedWithCode(0), "SDLU_ReleaseSurface: out of order");
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
+// Brightness ------------------------------------------------------------------
+
+TEST(Brightness, RampEntriesScaleBy257)
+{
+    struct Case { float b; int entry; Uint16 value; };
+    const Case cases[] = {{1.0f, 255, 65535}, {1.0f, 1, 257}, {0.0f, 255, 0}, {0.5f, 255, 32767}, {0.5f, 2, 257}};
+    for (const Case& c : cases) {
+        SDLU_SetBrightness(c.b);
+        EXPECT_EQ(s_brightnessRamp[c.entry], c.value) << c.b << " entry " << c.entry;
+    }
+    SDLU_SetBrightness(1.0f);
+}
+
+// Event filter ----------------------------------------------------------------
+
+class EventFilter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseFakeClock(1001);
+        InitGameTickCount();
+        finished = false;
+        s_isForeground = true;
+        repaints = 0;
+        DoFullRepaint = [] { repaints++; };
+        SDLU_StartWatchingTyping();
+    }
+    void TearDown() override
+    {
+        SDLU_StopWatchingTyping();
+        DoFullRepaint = NoPaint;
+        finished = false;
+        UseRealClock();
+    }
+    static void Key(SDLKey sym, Uint16 unicode, SDLMod mod = KMOD_NONE)
+    {
+        SDL_Event event = {};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.unicode = unicode;
+        event.key.keysym.mod = mod;
+        EXPECT_EQ(SDLU_EventFilter(&event), 0);
+    }
+    static void Focus(bool gain)
+    {
+        SDL_Event event = {};
+        event.type = SDL_ACTIVEEVENT;
+        event.active.gain = gain;
+        event.active.state = SDL_APPINPUTFOCUS;
+        SDLU_EventFilter(&event);
+    }
+    static int repaints;
+};
+int EventFilter::repaints = 0;
+
+TEST_F(EventFilter, RingBufferKeepsTheFirstSixteenInOrder)
+{
+    for (int i = 0; i < 17; i++)
+        Key(static_cast<SDLKey>(SDLK_a + i), static_cast<Uint16>('a' + i));
+    char ascii;
+    SDLKey key;
+    for (int i = 0; i < 16; i++) {
+        ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+        EXPECT_EQ(ascii, 'a' + i);
+        EXPECT_EQ(key, SDLK_a + i);
+    }
+    EXPECT_FALSE(SDLU_CheckTyping(&ascii, &key));
+    EXPECT_EQ(ascii, 0);
+    EXPECT_EQ(key, SDLK_UNKNOWN);
+}
+
+TEST_F(EventFilter, RingBufferWrapsAround)
+{
+    char ascii;
+    SDLKey key;
+    for (int round = 0; round < 3; round++) {
+        for (int i = 0; i < 10; i++)
+            Key(SDLK_x, static_cast<Uint16>('0' + i));
+        for (int i = 0; i < 10; i++) {
+            ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+            EXPECT_EQ(ascii, '0' + i);
+        }
+    }
+}
+
+TEST_F(EventFilter, KeysWithoutCharactersAreStoredWideOnesDropped)
+{
+    Key(SDLK_LEFT, 0);
+    Key(SDLK_e, 0xE9);
+    Key(SDLK_b, 'b');
+    char ascii;
+    SDLKey key;
+    ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+    EXPECT_EQ(ascii, 0);
+    EXPECT_EQ(key, SDLK_LEFT);
+    ASSERT_TRUE(SDLU_CheckTyping(&ascii, &key));
+    EXPECT_EQ(ascii, 'b');
+    EXPECT_FALSE(SDLU_CheckTyping(&ascii, &key));
+}
+
+TEST_F(EventFilter, NothingIsCollectedWhileTypingIsNotWatched)
+{
+    SDLU_StopWatchingTyping();
+    Key(SDLK_a, 'a');
+    char ascii;
+    SDLKey key;
+    EXPECT_FALSE(SDLU_CheckTyping(&ascii, &key));
+}
+
+TEST_F(EventFilter, AltF4QuitsAndIsStillTyped)
+{
+    Key(SDLK_F4, 0);
+    EXPECT_FALSE(finished);
+    Key(SDLK_F4, 0, KMOD_RALT);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(s_keyBufferFilled, 2);
+}
+
+TEST_F(EventFilter, QuitEventFinishes)
+{
+    SDL_Event event = {};
+    event.type = SDL_QUIT;
+    SDLU_EventFilter(&event);
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(EventFilter, MouseKeepsPositionYFirstAndTheLeftButton)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_RIGHT;
+    event.button.x = 30;
+    event.button.y = 40;
+    SDLU_EventFilter(&event);
+    EXPECT_EQ(s_mouseButton, 0);
+    EXPECT_EQ(s_mousePosition.v, 40);
+    EXPECT_EQ(s_mousePosition.h, 30);
+    event.button.button = SDL_BUTTON_LEFT;
+    SDLU_EventFilter(&event);
+    EXPECT_EQ(s_mouseButton, 1);
+
+    event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 7;
+    event.motion.y = 9;
+    event.motion.state = 0;
+    SDLU_EventFilter(&event);
+    EXPECT_EQ(s_mouseButton, 0);
+    EXPECT_EQ(s_mousePosition.v, 9);
+    EXPECT_EQ(s_mousePosition.h, 7);
+}
+
+TEST_F(EventFilter, FocusLossFreezesOnceAndRegainRepaints)
+{
+    Focus(false);
+    Focus(false);
+    EXPECT_EQ(freezeLevel, -1);
+    EXPECT_FALSE(SDLU_IsForeground());
+    EXPECT_EQ(repaints, 0);
+    fakeMilliseconds += 2000;
+    Focus(true);
+    Focus(true);
+    EXPECT_EQ(freezeLevel, 0);
+    EXPECT_TRUE(SDLU_IsForeground());
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(baseTickCount, 120u);
+}

@@ -1,0 +1,63 @@
+# Helpers for tests that run the built game in a real window under Xvfb.
+# Sourced by the test scripts; $1 of the script is the game's executable.
+
+GAME="$1"
+GAME_DIR="$(cd "$(dirname "$GAME")" && pwd)"
+SHOTS="$GAME_DIR/screenshots"
+mkdir -p "$SHOTS"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_display() {
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 640x480x16 -nolisten tcp >/dev/null 2>&1 &
+      XVFB_PID=$!
+      export DISPLAY=":$n"
+      for _ in $(seq 50); do
+        xdotool getmouselocation >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+      trap stop_all EXIT
+      return 0
+    fi
+  done
+  fail "no free X display number"
+}
+
+stop_all() {
+  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  true
+}
+
+# Starts the game from its own folder, as run.sh does.
+start_game() {
+  (cd "$GAME_DIR" && SDL_AUDIODRIVER=dummy exec "$GAME") &
+  GAME_PID=$!
+}
+
+# Waits for the game's window (the splash shows for about six seconds first).
+wait_for_window() {
+  WINDOW=$(timeout 30 xdotool search --sync --limit 1 --name "Tavik's Sugarquake!" 2>/dev/null | head -n 1)
+  [ -n "$WINDOW" ] || fail "the game window never appeared"
+}
+
+screenshot() {
+  xwd -root -silent | convert xwd:- "$SHOTS/$1.png" || fail "screenshot $1"
+}
+
+# Waits up to $1 seconds for the game to end and sets EXIT_STATUS.
+wait_for_exit() {
+  for _ in $(seq $(( $1 * 10 ))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      EXIT_STATUS=$?
+      GAME_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the game did not end within $1 seconds"
+}
