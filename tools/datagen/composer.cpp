@@ -277,10 +277,14 @@ private:
 
     void Melody(const Section& s)
     {
-        if (s.kind == 'I') return;
-        const MotifSet& m = motifs_.at(s.kind);
+        if (s.kind == 'I' && !style_.introHook) return;
+        // An intro with the hook previews the chorus, softly.
+        const MotifSet& m = motifs_.at(s.kind == 'I' ? 'B' : s.kind);
         const Motif* plan[kSectionBars];
-        if (s.kind == 'C') {
+        if (s.kind == 'I') {
+            const Motif* p[] = {&m.call, &m.answer, &m.call, &m.halfCadence};
+            std::copy(p, p + kIntroBars, plan);
+        } else if (s.kind == 'C') {
             const Motif* p[] = {&m.call, &m.answer, &m.call, &m.halfCadence,
                                 &m.call, &m.answer, &m.answer, &m.halfCadence};
             std::copy(p, p + kSectionBars, plan);
@@ -289,15 +293,16 @@ private:
                                 &m.call, &m.call, &m.answer, &m.fullCadence};
             std::copy(p, p + kSectionBars, plan);
         }
-        const double level = Intensity(s);
+        const double level = Intensity(s) * (s.kind == 'I' ? 0.8 : 1.0);
         int target = (style_.leadLow + style_.leadHigh) / 2 + (s.kind == 'B' ? 3 : s.kind == 'C' ? -2 : 0);
+        const int bars = int(s.bars.size());
         int targets[kSectionBars];
-        for (int bar = 0; bar < kSectionBars; ++bar) {
+        for (int bar = 0; bar < bars; ++bar) {
             // The second phrase starts where the first did, so over the same
             // chords it is heard again note for note.
             if (bar == kSectionBars / 2) target = targets[0];
             targets[bar] = target;
-            const bool last = bar == kSectionBars - 1;
+            const bool last = bar == bars - 1;
             const bool home = last && ChordRoot(style_.key, s.bars[size_t(bar)].back()) == style_.key.tonic;
             std::vector<Event> notes =
                 RealizeMotif(style_, s, bar, *plan[bar], target, lastLead_, ins_.lead, home);

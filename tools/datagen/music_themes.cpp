@@ -60,6 +60,7 @@ PieceStyle Title()
     s.arpRows = 2;
     s.density = 0.5;
     s.harmony = true;
+    s.introHook = true;
     s.leadLow = 67;
     s.leadHigh = 86;
     s.motifs = {
@@ -96,6 +97,7 @@ PieceStyle Ending()
     s.density = 0.45;
     s.harmony = true;
     s.echo = false;
+    s.introHook = true;
     s.leadLow = 64;
     s.leadHigh = 84;
     s.motifs = {
