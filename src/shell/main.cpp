@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
@@ -114,6 +115,7 @@ static void SetWindowIcon()
 void RetrieveResources()
 {
     OpeningProgress(0, 10);
+    InitSound();
     OpeningProgress(1, 10);
     InitBackdrop();
     OpeningProgress(2, 10);
