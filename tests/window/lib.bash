@@ -34,7 +34,7 @@ stop_all() {
 
 # Starts the game from its own folder, as run.sh does.
 start_game() {
-  (cd "$GAME_DIR" && SDL_AUDIODRIVER=dummy exec "$GAME") &
+  (cd "$GAME_DIR" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$GAME") &
   GAME_PID=$!
 }
 
