@@ -1,0 +1,5 @@
+#include "flow/level.h"
+
+int level;
+int players;
+Character character[2];
