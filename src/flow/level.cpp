@@ -3,3 +3,4 @@
 int level;
 int players;
 Character character[2];
+bool playerWindowVisible[2] = {true, true};

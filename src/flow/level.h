@@ -1,6 +1,6 @@
 #pragma once
-// Game kinds, stages and round set-up: the per-board stage settings and the
-// stage and player counts every board rule reads.
+// Game kinds, stages and round set-up: the per-board stage settings, the
+// stage and player counts every board rule reads, and which windows show.
 #include <cstdint>
 
 struct CharacterGlow {
@@ -24,3 +24,6 @@ struct Character {
 extern int level;
 extern int players;
 extern Character character[2];
+
+// Which board windows the current game shows.
+extern bool playerWindowVisible[2];

@@ -9,6 +9,11 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "present/tweak.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
 #include "shell/splash.h"
 
 char sugarquakeResources[kPathSize] = "";
@@ -89,8 +94,46 @@ void Initialize()
     SDL_SetEventFilter(reinterpret_cast<SDL_EventFilter>(SDLU_EventFilter));
 }
 
+// SDL wants the icon mask packed row after row; a 1-bit surface pads its rows.
+static void SetWindowIcon()
+{
+    SDL_Surface* icon = LoadRequiredPICT(10000, 16, 1, 1);
+    SDL_Surface* mask = LoadRequiredPICT(10001, 1, icon->w, icon->h);
+    const int rowBytes = (icon->w + 7) / 8;
+    Uint8* packed = new Uint8[rowBytes * icon->h];
+    for (int row = 0; row < icon->h; row++)
+        std::memcpy(packed + row * rowBytes, static_cast<const Uint8*>(mask->pixels) + row * mask->pitch, rowBytes);
+    SDL_WM_SetIcon(icon, packed);
+    delete[] packed;
+    SDL_FreeSurface(mask);
+    SDL_FreeSurface(icon);
+}
+
+void RetrieveResources()
+{
+    OpeningProgress(0, 10);
+    OpeningProgress(1, 10);
+    InitBackdrop();
+    OpeningProgress(2, 10);
+    GetBlobGraphics();
+    OpeningProgress(3, 10);
+    OpeningProgress(4, 10);
+    OpeningProgress(5, 10);
+    OpeningProgress(6, 10);
+    OpeningProgress(7, 10);
+    InitGameTickCount();
+    InitFont();
+    OpeningProgress(8, 10);
+    InitBlitter();
+    InitPlayerWorlds();
+    OpeningProgress(9, 10);
+    InitTweak();
+    OpeningProgress(10, 10);
+}
+
 void ReserveMonitor()
 {
+    SetWindowIcon();
     SDL_ShowCursor(SDL_DISABLE);
     frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
@@ -219,6 +262,13 @@ int SDL_main()
         mkdir(PreferenceResource, 0755);
 
     ReserveMonitor();
+    ShowTitle();
+    ShowStory();
+    ShowTaviksCredits();
+    ShowWindowsPicture();
+    ShowAuthorsIntro();
+    ShowTaviksPicture();
+    ShowControlsPicture();
     MainLoop();
     ReleaseMonitor();
     return 0;

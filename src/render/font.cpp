@@ -1,0 +1,89 @@
+#include "render/font.h"
+
+#include "platform/SDLU.h"
+#include "render/gworld.h"
+#include "shell/main.h"
+
+#define LETTERS "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+#define DIGITS "0123456789"
+
+const unsigned char* const kFontCharacters[kFontCount] = {
+    reinterpret_cast<const unsigned char*>(LETTERS "!:,.()*?" DIGITS "'|-\xC1\xAA\xA3\xA2\xB0 "),
+    reinterpret_cast<const unsigned char*>(LETTERS DIGITS "!@#$%^&*().,/-=_+<>?|'\":; "),
+    reinterpret_cast<const unsigned char*>(DIGITS),
+    reinterpret_cast<const unsigned char*>(LETTERS DIGITS "!@#$%^&*()-=_+;:,./<>? \xC1\xAA'\""),
+    reinterpret_cast<const unsigned char*>(DIGITS "*PS"),
+    reinterpret_cast<const unsigned char*>(DIGITS "*"),
+    reinterpret_cast<const unsigned char*>("AB"),
+    reinterpret_cast<const unsigned char*>("*"),
+    reinterpret_cast<const unsigned char*>(LETTERS DIGITS ",.! "),
+    reinterpret_cast<const unsigned char*>("."),
+};
+
+static DuroveziFont s_fonts[kFontCount];
+
+void InitFont()
+{
+    for (int index = 0; index < kFontCount; index++)
+        LoadFont(&s_fonts[index], kFirstFont + index, kFontCharacters[index]);
+}
+
+[[noreturn]] static void FontIsBroken()
+{
+    Error("LoadFont: files are missing or corrupt");
+}
+
+DuroveziFont* LoadFont(DuroveziFont* font, int picture, const unsigned char* characters)
+{
+    SDL_Surface* strip = LoadPICTAsSurface(picture, 8);
+    if (strip == nullptr)
+        FontIsBroken();
+    SDL_Rect size = {0, 0, static_cast<Uint16>(strip->w), static_cast<Uint16>(strip->h)};
+    font->surface = SDLU_InitSurface(&size, 8);
+    SDL_Rect from = size, to = size;
+    SDLU_BlitSurface(strip, &from, font->surface, &to);
+    SDL_FreeSurface(strip);
+
+    for (int code = 0; code < 256; code++)
+        font->width[code] = font->across[code] = 0;
+
+    // The bottom row marks each glyph's cell with a run of ink before it; the
+    // white margin in front of the first marker is shared out around every glyph.
+    const Uint8 white = static_cast<Uint8>(SDL_MapRGB(font->surface->format, 0xFF, 0xFF, 0xFF));
+    const Uint8* markers = static_cast<const Uint8*>(font->surface->pixels) + (font->surface->h - 1) * font->surface->pitch;
+    const int end = font->surface->w;
+    int position = 0;
+    while (position < end && markers[position] == white)
+        position++;
+    const int margin = position;
+
+    for (const unsigned char* character = characters; *character != 0; character++) {
+        while (position < end && markers[position] != white)
+            position++;
+        if (position >= end)
+            FontIsBroken();
+        const int cellStart = position;
+        font->across[*character] = cellStart + margin / 2;
+        while (position < end && markers[position] == white)
+            position++;
+        font->width[*character] = position - cellStart - margin;
+        if (font->width[*character] < 0)
+            FontIsBroken();
+    }
+    return font;
+}
+
+DuroveziFont* GetFont(int number)
+{
+    if (number < kFirstFont || number >= kFirstFont + kFontCount)
+        Error("GetFont: fontID");
+    return &s_fonts[number - kFirstFont];
+}
+
+int GetTextWidth(DuroveziFont* font, const char* text)
+{
+    int width = 0;
+    for (const unsigned char* character = reinterpret_cast<const unsigned char*>(text); *character != 0; character++)
+        width += font->width[*character];
+    return width;
+}

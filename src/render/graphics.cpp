@@ -1,0 +1,320 @@
+#include "render/graphics.h"
+
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/tweak.h"
+#include "render/blitter.h"
+#include "render/gworld.h"
+#include "rules/players.h"
+#include "shell/main.h"
+
+SDL_Surface* backdropSurface;
+
+// Frames past an end marker are 0. The second candy's markers stand at the
+// same frames as the first's, which is the row the drawing checks.
+const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames] = {
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 255},
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}},
+    {{0, 17, 0, 18, 0, 17, 0, 18, 0, 254},
+     {0, 17, 0, 18, 0, 17, 0, 18, 0, 254}},
+    {{24, 24, 24, 24, 25, 25, 25, 25, 255},
+     {24, 24, 24, 24, 25, 25, 25, 25, 255}},
+    {{0, 1, 2, 255},
+     {0, 1, 2, 255}},
+    {{3, 1, 5, 0, 4, 2, 255},
+     {3, 1, 5, 0, 4, 2, 255}},
+    {{0}, {0}},
+};
+
+const int glowColors[9][3] = {
+    {0, 0, 0},
+    {13, 26, 31},
+    {13, 29, 13},
+    {31, 18, 31},
+    {31, 14, 18},
+    {31, 31, 15},
+    {31, 21, 13},
+    {30, 22, 30},
+    {20, 20, 20},
+};
+
+void CalcBlobRect(int column, int row, MRect* out)
+{
+    out->top = static_cast<int16_t>(24 * row);
+    out->left = static_cast<int16_t>(24 * column);
+    out->bottom = static_cast<int16_t>(out->top + 24);
+    out->right = static_cast<int16_t>(out->left + 24);
+}
+
+// The sheet cell of a colour (1 and up) in one shape.
+static MRect SheetCell(int colour, int shape)
+{
+    MRect cell;
+    CalcBlobRect(shape, colour - 1, &cell);
+    return cell;
+}
+
+void SurfaceDrawSprite(const MRect* rect, int colour, int shape)
+{
+    if (colour < 1)
+        return;
+    const MRect cell = SheetCell(colour, shape);
+    SurfaceBlitBlob(&cell, rect);
+}
+
+void SurfaceDrawShadow(const MRect* rect, int colour, int shape)
+{
+    if (colour < 1)
+        return;
+    // Four faint passes around the outline compound into a soft halo.
+    static const int kShift[4][2] = {{0, -2}, {-2, 0}, {0, 2}, {2, 0}};
+    const MRect cell = SheetCell(colour, shape);
+    SDL_Surface* dest = SDLU_GetCurrentSurface();
+    for (const auto& shift : kShift) {
+        MRect shifted = *rect;
+        OffsetMRect(&shifted, shift[0], shift[1]);
+        SurfaceBlitColor(maskSurface, dest, &cell, &shifted, 0, 0, 0, 3);
+    }
+}
+
+void SurfaceDrawColor(const MRect* rect, int colour, int shape, int r, int g, int b, int weight)
+{
+    if (colour < 1)
+        return;
+    const MRect cell = SheetCell(colour, shape);
+    SurfaceBlitColor(charMaskSurface, SDLU_GetCurrentSurface(), &cell, rect, r, g, b, weight);
+}
+
+void SurfaceDrawAlpha(const MRect* rect, int imageColour, int alphaColour, int shape)
+{
+    if (imageColour < 1)
+        return;
+    const MRect image = SheetCell(imageColour, shape);
+    const MRect alpha = SheetCell(alphaColour, shape);
+    SDL_Surface* dest = SDLU_GetCurrentSurface();
+    SurfaceBlitAlpha(dest, blobSurface, blobSurface, dest, rect, &image, &alpha, rect);
+}
+
+void SurfaceDrawBoard(int player, const MRect* rect)
+{
+    // Row 0 is never shown, and the board picture starts with row 1.
+    if (rect->bottom <= 24)
+        return;
+    MRect area = *rect;
+    if (area.top < 24)
+        area.top = 24;
+    SDL_Rect from, to;
+    SDLU_MRectToSDLRect(&area, &to);
+    from = to;
+    from.y = static_cast<Sint16>(from.y - 24);
+    SDLU_BlitSurface(boardSurface[player], &from, SDLU_GetCurrentSurface(), &to);
+}
+
+void SurfaceDrawBlob(int player, const MRect* rect, int colour, int shape, int charred)
+{
+    SurfaceDrawBoard(player, rect);
+    if (colour < 1)
+        return;
+    SurfaceDrawSprite(rect, colour, shape);
+    const int scorch = charred & 0xFF;
+    if ((scorch & 15) == 0)
+        return;
+    const MRect candy = SheetCell(colour, shape);
+    const MRect overlay = SheetCell(kGrenadeTop, scorch & 15);
+    const MRect alpha = SheetCell(kGrenadeBottom, scorch & 15);
+    SDL_Surface* dest = SDLU_GetCurrentSurface();
+    SurfaceBlitWeightedDualAlpha(dest, blobSurface, charMaskSurface, blobSurface, dest, rect, &overlay, &candy,
+                                 &alpha, rect, 2 * (scorch >> 4));
+}
+
+void CleanSpriteArea(int player, const MRect* rect)
+{
+    SDL_Rect from, to;
+    SDLU_MRectToSDLRect(rect, &from);
+    to = from;
+    SDLU_BlitSurface(playerSurface[player], &from, playerSpriteSurface[player], &to);
+    SetUpdateRect(player, rect);
+}
+
+// Where the two candies of the falling pair are drawn right now.
+static void PairRects(int player, MRect* first, MRect* second)
+{
+    CalcBlobRect(blobX[player], blobY[player], first);
+    if (halfway[player])
+        OffsetMRect(first, 0, 12);
+    TweakFirstBlob(player, first);
+    *second = *first;
+    TweakSecondBlob(player, second);
+}
+
+// A candy's cell with room for the outline of its halo and its shadow's offset.
+static void CleanAroundCandy(int player, const MRect* candy)
+{
+    const MRect area = {static_cast<int16_t>(candy->top - 2), static_cast<int16_t>(candy->left - 2),
+                        static_cast<int16_t>(candy->bottom + 8), static_cast<int16_t>(candy->right + 8)};
+    CleanSpriteArea(player, &area);
+}
+
+void DrawSpriteBlobs(int player, int style)
+{
+    if (grenade[player])
+        style += 3;
+    SDLU_AcquireSurface(playerSpriteSurface[player]);
+
+    const unsigned char* firstFrames = blobAnimation[style][0];
+    const unsigned char* secondFrames = blobAnimation[style][1];
+    // A counter that ran past a table without markers starts the table over.
+    if (anim[player] < 0 || anim[player] >= kAnimationFrames)
+        anim[player] = 0;
+    if (firstFrames[anim[player]] == kAnimationHold)
+        anim[player]--;
+    if (firstFrames[anim[player]] == kAnimationRestart)
+        anim[player] = 0;
+    const int firstShape = firstFrames[anim[player]];
+    const int secondShape = secondFrames[anim[player]];
+
+    MRect first, second;
+    PairRects(player, &first, &second);
+    CleanAroundCandy(player, &first);
+    CleanAroundCandy(player, &second);
+
+    MRect firstShadow = first, secondShadow = second;
+    OffsetMRect(&firstShadow, shadowDepth[player], shadowDepth[player]);
+    OffsetMRect(&secondShadow, shadowDepth[player], shadowDepth[player]);
+    SurfaceDrawShadow(&firstShadow, colorA[player], firstShape);
+    SurfaceDrawShadow(&secondShadow, colorB[player], secondShape);
+
+    SurfaceDrawSprite(&first, colorA[player], firstShape);
+    SurfaceDrawSprite(&second, colorB[player], secondShape);
+
+    SDLU_ReleaseSurface(playerSpriteSurface[player]);
+}
+
+void EraseSpriteBlobs(int player)
+{
+    MRect first, second;
+    PairRects(player, &first, &second);
+    CleanAroundCandy(player, &first);
+    CleanAroundCandy(player, &second);
+}
+
+void InitBackdrop()
+{
+    backdropSurface = LoadRequiredPICT(1001, 16, 640, 480);
+}
+
+void DrawBackdrop()
+{
+    SDL_Rect from = {0, 0, 640, 480}, to = from;
+    SDLU_BlitFrontSurface(backdropSurface, &from, &to);
+}
+
+void OpeningProgress(int, int)
+{
+    // The loading music starts here; it joins once the music player is in.
+}
+
+void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
+{
+    const int kBands = 32, kBandHeight = 15;
+    const int step = from < to ? 1 : -1;
+    const int topBandOffset = from < to ? 0 : 32;
+
+    Uint32 deadline = MTickCount() + 1;
+    // Start on a fresh tick so the first frame gets a whole one.
+    while (MTickCount() < deadline) {
+    }
+    int frameStep = 1;
+    for (int level = from;; level += step) {
+        deadline += frameStep;
+        for (int band = 0; band < kBands; band++) {
+            int darkness = topBandOffset + step * band + level;
+            darkness = darkness < 0 ? 0 : darkness > 31 ? 31 : darkness;
+            const MRect rows = {static_cast<int16_t>(band * kBandHeight), 0,
+                                static_cast<int16_t>(band * kBandHeight + kBandHeight), 640};
+            SDL_Rect in, out;
+            SDLU_MRectToSDLRect(&rows, &in);
+            out = in;
+            if (darkness == 0)
+                SDLU_BlitSurface(source, &in, work, &out);
+            else if (darkness == 31)
+                SDL_FillRect(work, &out, 0);
+            else
+                SurfaceBlitColorOver(source, work, &rows, &rows, 0, 0, 0, darkness);
+        }
+        SDL_Rect whole = {0, 0, 640, 480}, screen = whole;
+        SDLU_BlitFrontSurface(work, &whole, &screen);
+        // Falling behind, the fade takes two levels' time per frame.
+        if (MTickCount() < deadline) {
+            frameStep = 1;
+            while (MTickCount() < deadline)
+                SDLU_Yield();
+        } else {
+            frameStep = 2;
+        }
+        if (level == to)
+            break;
+    }
+}
+
+namespace {
+
+enum ScreenEnd { kEndsOnClick, kEndsWhenLoaded };
+
+void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
+{
+    DrawPICTInSurface(frontSurface, picture);
+    SDLU_Flip(frontSurface);
+    QuickFadeIn(nullptr);
+    const Uint32 deadline = MTickCount() + displayTicks;
+    if (end == kEndsWhenLoaded) {
+        RetrieveResources();
+        // A button held through the loading keeps the title up a while.
+        while (SDLU_Button() && MTickCount() < deadline)
+            SDLU_Yield();
+    } else {
+        while (MTickCount() < deadline && !SDLU_Button())
+            SDLU_Yield();
+    }
+    WaitForRelease();
+    QuickFadeOut(nullptr);
+    SDL_FillRect(frontSurface, nullptr, 0);
+    SDLU_Flip(frontSurface);
+}
+
+}  // namespace
+
+void ShowTitle()
+{
+    ShowPictureScreen(300, 1013, kEndsWhenLoaded);
+}
+
+void ShowStory()
+{
+    ShowPictureScreen(1313, 3013, kEndsOnClick);
+}
+
+void ShowTaviksCredits()
+{
+    ShowPictureScreen(777, 1013, kEndsOnClick);
+}
+
+void ShowWindowsPicture()
+{
+    ShowPictureScreen(1980, 1005, kEndsOnClick);
+}
+
+void ShowAuthorsIntro()
+{
+    ShowPictureScreen(19761980, 3013, kEndsOnClick);
+}
+
+void ShowTaviksPicture()
+{
+    ShowPictureScreen(1976, 1005, kEndsOnClick);
+}
+
+void ShowControlsPicture()
+{
+    ShowPictureScreen(19762005, 1005, kEndsOnClick);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Drawing the boards: candy cells from the sheet, the falling pair over the
+// settled board, the backdrop, the banded fade and the opening screens.
+#include <SDL.h>
+
+#include "platform/MTypes.h"
+
+const int kAnimationStyles = 6;
+const int kAnimationFrames = 25;
+// Frame values that are not sheet columns: stay on the previous frame, start over.
+const unsigned char kAnimationHold = 254;
+const unsigned char kAnimationRestart = 255;
+
+extern SDL_Surface* backdropSurface;
+
+// Sheet columns of the falling pair's frames: [style][first, second candy][frame].
+extern const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames];
+
+// The glow of each candy colour, 5-bit red, green, blue.
+extern const int glowColors[9][3];
+
+void CalcBlobRect(int column, int row, MRect* out);
+
+void SurfaceDrawSprite(const MRect* rect, int colour, int shape);
+void SurfaceDrawShadow(const MRect* rect, int colour, int shape);
+void SurfaceDrawColor(const MRect* rect, int colour, int shape, int r, int g, int b, int weight);
+void SurfaceDrawAlpha(const MRect* rect, int imageColour, int alphaColour, int shape);
+void SurfaceDrawBoard(int player, const MRect* rect);
+void SurfaceDrawBlob(int player, const MRect* rect, int colour, int shape, int charred);
+
+void CleanSpriteArea(int player, const MRect* rect);
+void DrawSpriteBlobs(int player, int style);
+void EraseSpriteBlobs(int player);
+
+void InitBackdrop();
+void DrawBackdrop();
+void OpeningProgress(int step, int steps);
+void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to);
+
+void ShowTitle();
+void ShowStory();
+void ShowTaviksCredits();
+void ShowWindowsPicture();
+void ShowAuthorsIntro();
+void ShowTaviksPicture();
+void ShowControlsPicture();

@@ -1,0 +1,106 @@
+#include "render/gworld.h"
+
+#include <SDL_image.h>
+#include <cstdio>
+
+#include "platform/SDLU.h"
+#include "shell/main.h"
+
+SDL_Surface* boardSurface[2];
+SDL_Surface* blobSurface;
+SDL_Surface* maskSurface;
+SDL_Surface* charMaskSurface;
+SDL_Surface* blastSurface;
+SDL_Surface* blastMaskSurface;
+SDL_Surface* playerSurface[2];
+SDL_Surface* playerSpriteSurface[2];
+
+// The candy sheet reaches column 27 and row 10 (the garbage alphas).
+static const int kSheetWidth = 28 * 24;
+static const int kSheetHeight = 11 * 24;
+static const int kBoardPictureWidth = 144;
+static const int kBoardPictureHeight = 288;
+static const int kBlastFrames = 14;
+static const int kBlastSize = 72;
+
+// The file that holds picture n: its JPEG when there is one, else its PNG.
+static const char* PICTFileName(int n)
+{
+    const char* jpeg = QuickResourceName("PICT", n, ".jpg");
+    if (FileExists(jpeg))
+        return jpeg;
+    return QuickResourceName("PICT", n, ".png");
+}
+
+bool PICTExists(int n)
+{
+    return FileExists(QuickResourceName("PICT", n, ".jpg")) || FileExists(QuickResourceName("PICT", n, ".png"));
+}
+
+SDL_Surface* LoadPICTAsSurface(int n, int depth)
+{
+    SDL_Surface* surface = IMG_Load(PICTFileName(n));
+    if (surface == nullptr || depth == 0)
+        return surface;
+    // SDL cannot blit into a 1-bit surface; a true-colour mask picture goes
+    // through grey first, where black stays black.
+    if (depth == 1 && surface->format->BitsPerPixel != 8)
+        SDLU_ChangeSurfaceDepth(&surface, 8);
+    SDLU_ChangeSurfaceDepth(&surface, depth);
+    return surface;
+}
+
+void DrawPICTInSurface(SDL_Surface* target, int n)
+{
+    SDL_Surface* picture = LoadPICTAsSurface(n, 0);
+    if (picture == nullptr)
+        return;
+    SDL_Rect from = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)};
+    SDL_Rect to = {0, 0, static_cast<Uint16>(target->w), static_cast<Uint16>(target->h)};
+    SDLU_BlitSurfaceHQ(picture, &from, target, &to);
+    SDL_FreeSurface(picture);
+}
+
+SDL_Surface* LoadRequiredPICT(int n, int depth, int minimumWidth, int minimumHeight)
+{
+    char message[96];
+    SDL_Surface* surface = LoadPICTAsSurface(n, depth);
+    if (surface == nullptr) {
+        std::snprintf(message, sizeof message, "Picture %d (PICT_%d) is missing or corrupt", n, n);
+        Error(message);
+    }
+    // The drawing trusts these sizes, so a short picture must not get past here.
+    if (surface->w < minimumWidth || surface->h < minimumHeight) {
+        std::snprintf(message, sizeof message, "Picture %d (PICT_%d) is smaller than %d x %d", n, n,
+                      minimumWidth, minimumHeight);
+        Error(message);
+    }
+    return surface;
+}
+
+void GetBlobGraphics()
+{
+    boardSurface[0] = LoadRequiredPICT(1000, 16, kBoardPictureWidth, kBoardPictureHeight);
+    // The right board has a picture of its own only where the artwork wants one.
+    boardSurface[1] = LoadPICTAsSurface(1005, 16);
+    if (boardSurface[1] != nullptr && (boardSurface[1]->w < kBoardPictureWidth || boardSurface[1]->h < kBoardPictureHeight)) {
+        SDL_FreeSurface(boardSurface[1]);
+        boardSurface[1] = nullptr;
+    }
+    if (boardSurface[1] == nullptr)
+        boardSurface[1] = LoadRequiredPICT(1000, 16, kBoardPictureWidth, kBoardPictureHeight);
+    blobSurface = LoadRequiredPICT(200, 16, kSheetWidth, kSheetHeight);
+    maskSurface = LoadRequiredPICT(201, 1, kSheetWidth, kSheetHeight);
+    charMaskSurface = LoadRequiredPICT(202, 1, kSheetWidth, kSheetHeight);
+    blastSurface = LoadRequiredPICT(205, 16, kBlastSize, kBlastSize * kBlastFrames);
+    blastMaskSurface = LoadRequiredPICT(206, 16, kBlastSize, kBlastSize * kBlastFrames);
+}
+
+void InitPlayerWorlds()
+{
+    SDL_Rect board = {0, 0, 144, 312};
+    for (int player = 0; player < 2; player++) {
+        playerSurface[player] = SDLU_InitSurface(&board, 16);
+        playerSpriteSurface[player] = SDLU_InitSurface(&board, 16);
+    }
+}
