@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/fmodmusic.h"
 #include "platform/gameticks.h"
 #include "shell/main.h"
 
@@ -435,9 +436,11 @@ int SDLU_EventFilter(const SDL_Event* event)
         if (event->active.state & SDL_APPINPUTFOCUS) {
             if (!event->active.gain && s_isForeground) {
                 FreezeGameTickCount();
+                EnableMusic(false);
                 s_isForeground = false;
             } else if (event->active.gain && !s_isForeground) {
                 UnfreezeGameTickCount();
+                EnableMusic(musicOn);
                 s_isForeground = true;
                 DoFullRepaint();
             }

@@ -1,0 +1,73 @@
+#include "audio/fmodmusic.h"
+
+#include "shell/main.h"
+
+bool musicOn = true;
+int musicSelection = -1;
+MixerModule* musicModule = nullptr;
+bool musicFast = false;
+
+namespace {
+
+const int kMusicCount = 15;
+const int kMusicVolume = 192;
+const double kFastSpeed = 1.3;
+
+bool IsMusicNumber(int which)
+{
+    return which >= 0 && which < kMusicCount;
+}
+
+}  // namespace
+
+void ChooseMusic(short which)
+{
+    if (IsMusicNumber(musicSelection)) {
+        FreeMixerModule(musicModule);
+        musicModule = nullptr;
+    }
+    if (!IsMusicNumber(which))
+        return;
+
+    musicModule = LoadMixerModule(QuickResourceName("mod", 128 + which, ""));
+    if (musicModule == nullptr)
+        return;
+    SetMixerModuleVolume(musicModule, musicOn ? kMusicVolume : 0);
+    SetMixerModuleLooping(musicModule, true);
+    PlayMixerModule(musicModule);
+    musicSelection = which;
+}
+
+void EnableMusic(signed char on)
+{
+    if (musicModule != nullptr)
+        SetMixerModuleVolume(musicModule, on ? kMusicVolume : 0);
+}
+
+void FastMusic()
+{
+    if (musicModule != nullptr && !musicFast) {
+        SetMixerModuleSpeed(musicModule, kFastSpeed);
+        musicFast = true;
+    }
+}
+
+void SlowMusic()
+{
+    if (musicModule != nullptr && musicFast) {
+        SetMixerModuleSpeed(musicModule, 1.0);
+        musicFast = false;
+    }
+}
+
+void PauseMusic()
+{
+    if (musicModule != nullptr)
+        SetMixerModulePaused(musicModule, true);
+}
+
+void ResumeMusic()
+{
+    if (musicModule != nullptr)
+        SetMixerModulePaused(musicModule, false);
+}

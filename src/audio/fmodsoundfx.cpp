@@ -1,0 +1,49 @@
+#include "audio/fmodsoundfx.h"
+
+#include "audio/fmodmusic.h"
+#include "shell/main.h"
+
+MixerSample* sound[kNumSounds];
+bool soundOn = true;
+
+void InitSound()
+{
+    if (!OpenMixer()) {
+        // No device: the game runs silent, and says so in the saved settings.
+        soundOn = false;
+        musicOn = false;
+        return;
+    }
+    for (int which = 0; which < kNumSounds; which++) {
+        sound[which] = LoadMixerSample(QuickResourceName("snd", 128 + which, ".wav"));
+        if (sound[which] == nullptr)
+            Error("InitSound: files are missing");
+    }
+}
+
+void PlayMono(short which)
+{
+    if (soundOn)
+        StartVoice(sound[which], false);
+}
+
+void PlayStereo(short player, short which)
+{
+    PlayStereoFrequency(player, which, 0);
+}
+
+void PlayStereoFrequency(short player, short which, short step)
+{
+    if (!soundOn)
+        return;
+    // Started paused, so the pan and the pitch apply from the first frame.
+    const int voice = StartVoice(sound[which], true);
+    SetVoicePan(voice, player != 0 ? kMixerPanRight : kMixerPanLeft);
+    SetVoiceRate(voice, VoiceRate(voice) * (step + 16) / 16);
+    SetVoicePaused(voice, false);
+}
+
+// The mixer runs on the audio thread and needs no polling from the main loop.
+void UpdateSound()
+{
+}

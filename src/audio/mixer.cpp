@@ -1,0 +1,367 @@
+#include "audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <libopenmpt/libopenmpt.h>
+
+struct MixerSample {
+    // One silent frame past the end, so interpolating the last frame reads no
+    // further than the data.
+    std::vector<Sint16> frames;
+    int length;
+    int rate;
+};
+
+struct MixerModule {
+    openmpt_module* module;
+    int volume;
+    bool paused;
+};
+
+namespace {
+
+// Rates beyond this would step past whole samples per frame; nothing the game
+// plays comes near it.
+const int kMaxVoiceRate = 16 * kMixerRate;
+// Frames mixed per pass: the scratch buffers are sized once, so the audio
+// thread never allocates, whatever buffer size the device asks for.
+const int kMixChunk = 512;
+const int kFractionBits = 32;
+
+struct Voice {
+    const MixerSample* sample;  // nullptr while the voice is free
+    uint64_t position;          // in frames, 32.32 fixed point
+    uint64_t step;
+    int rate;
+    float leftGain;
+    float rightGain;
+    bool paused;
+    unsigned serial;  // tells a handle to this use of the voice from older ones
+};
+
+Voice s_voices[kMixerVoices];
+MixerModule* s_music = nullptr;
+bool s_deviceOpen = false;
+float s_mix[kMixChunk * 2];
+float s_musicFrames[kMixChunk * 2];
+
+class AudioLock {
+public:
+    AudioLock() { SDL_LockAudio(); }
+    ~AudioLock() { SDL_UnlockAudio(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+int VoiceHandle(int index)
+{
+    return static_cast<int>(((s_voices[index].serial & 0xFFFFFFu) * kMixerVoices) + index);
+}
+
+// The voice a handle names, or nullptr once that use of the voice has ended.
+// Called with the audio lock held.
+Voice* VoiceFromHandle(int handle)
+{
+    if (handle < 0)
+        return nullptr;
+    Voice* voice = &s_voices[handle % kMixerVoices];
+    const unsigned serial = static_cast<unsigned>(handle / kMixerVoices);
+    if (voice->sample == nullptr || (voice->serial & 0xFFFFFFu) != serial)
+        return nullptr;
+    return voice;
+}
+
+uint64_t StepForRate(int rate)
+{
+    return (static_cast<uint64_t>(rate) << kFractionBits) / kMixerRate;
+}
+
+// Equal-power pan law with 128 exactly in the middle: 0..128 and 128..255 each
+// sweep an eighth of a turn.
+void PanGains(int pan, float* left, float* right)
+{
+    pan = std::clamp(pan, kMixerPanLeft, kMixerPanRight);
+    const double quarterTurn = std::acos(0.0);
+    const double angle = pan <= kMixerPanCentre
+                             ? quarterTurn / 2 * pan / kMixerPanCentre
+                             : quarterTurn / 2 * (1.0 + double(pan - kMixerPanCentre) / (kMixerPanRight - kMixerPanCentre));
+    // cos of a quarter turn is not quite zero in floating point.
+    *left = pan == kMixerPanRight ? 0.0f : static_cast<float>(std::cos(angle));
+    *right = static_cast<float>(std::sin(angle));
+}
+
+void MixVoice(Voice* voice, int frames)
+{
+    const Sint16* data = voice->sample->frames.data();
+    const uint64_t end = static_cast<uint64_t>(voice->sample->length) << kFractionBits;
+    const float toFraction = 1.0f / 4294967296.0f;
+    float* mix = s_mix;
+    for (int i = 0; i < frames && voice->position < end; i++, mix += 2) {
+        const uint64_t index = voice->position >> kFractionBits;
+        const float fraction = static_cast<float>(voice->position & 0xFFFFFFFFu) * toFraction;
+        const float value = data[index] + (data[index + 1] - data[index]) * fraction;
+        mix[0] += value * voice->leftGain;
+        mix[1] += value * voice->rightGain;
+        voice->position += voice->step;
+    }
+    if (voice->position >= end)
+        voice->sample = nullptr;
+}
+
+void MixMusic(int frames)
+{
+    MixerModule* music = s_music;
+    if (music == nullptr || music->paused)
+        return;
+    // Read even at volume 0: a muted module keeps its place in the tune.
+    const size_t read = openmpt_module_read_interleaved_float_stereo(music->module, kMixerRate,
+                                                                      static_cast<size_t>(frames), s_musicFrames);
+    const float gain = 32767.0f * music->volume / kMixerVolumeMax;
+    for (size_t i = 0; i < read * 2; i++)
+        s_mix[i] += s_musicFrames[i] * gain;
+    if (read < static_cast<size_t>(frames))
+        s_music = nullptr;  // a module that does not loop has ended
+}
+
+void AudioCallback(void*, Uint8* stream, int length)
+{
+    MixOutput(reinterpret_cast<Sint16*>(stream), length / (2 * static_cast<int>(sizeof(Sint16))));
+}
+
+}  // namespace
+
+bool OpenMixer()
+{
+    if (s_deviceOpen)
+        return true;
+    SDL_AudioSpec wanted = {};
+    wanted.freq = kMixerRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = AudioCallback;
+    // No obtained spec: SDL converts to the device's format itself, so the
+    // mixer always works at 44100 Hz stereo 16-bit.
+    if (SDL_OpenAudio(&wanted, nullptr) < 0)
+        return false;
+    s_deviceOpen = true;
+    SDL_PauseAudio(0);
+    return true;
+}
+
+void CloseMixer()
+{
+    if (s_deviceOpen) {
+        SDL_CloseAudio();
+        s_deviceOpen = false;
+    }
+    for (Voice& voice : s_voices)
+        voice.sample = nullptr;
+    s_music = nullptr;
+}
+
+void MixOutput(Sint16* out, int frames)
+{
+    while (frames > 0) {
+        const int chunk = std::min(frames, kMixChunk);
+        std::fill(s_mix, s_mix + chunk * 2, 0.0f);
+        MixMusic(chunk);
+        for (Voice& voice : s_voices) {
+            if (voice.sample != nullptr && !voice.paused)
+                MixVoice(&voice, chunk);
+        }
+        for (int i = 0; i < chunk * 2; i++)
+            out[i] = static_cast<Sint16>(std::clamp(std::lrint(s_mix[i]), -32768L, 32767L));
+        out += chunk * 2;
+        frames -= chunk;
+    }
+}
+
+MixerSample* LoadMixerSample(const char* path)
+{
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (SDL_LoadWAV(path, &spec, &data, &bytes) == nullptr)
+        return nullptr;
+
+    SDL_AudioCVT convert;
+    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, spec.freq) < 0) {
+        SDL_FreeWAV(data);
+        return nullptr;
+    }
+    std::vector<Uint8> buffer(static_cast<size_t>(bytes) * std::max(1, convert.len_mult));
+    std::copy(data, data + bytes, buffer.begin());
+    SDL_FreeWAV(data);
+    convert.buf = buffer.data();
+    convert.len = static_cast<int>(bytes);
+    if (SDL_ConvertAudio(&convert) < 0)
+        return nullptr;
+
+    const int length = convert.len_cvt / static_cast<int>(sizeof(Sint16));
+    if (length == 0)
+        return nullptr;
+    auto* sample = new MixerSample;
+    sample->frames.assign(reinterpret_cast<const Sint16*>(buffer.data()),
+                          reinterpret_cast<const Sint16*>(buffer.data()) + length);
+    sample->frames.push_back(0);
+    sample->length = length;
+    sample->rate = spec.freq;
+    return sample;
+}
+
+void FreeMixerSample(MixerSample* sample)
+{
+    if (sample == nullptr)
+        return;
+    {
+        AudioLock lock;
+        for (Voice& voice : s_voices) {
+            if (voice.sample == sample)
+                voice.sample = nullptr;
+        }
+    }
+    delete sample;
+}
+
+int MixerSampleRate(const MixerSample* sample)
+{
+    return sample->rate;
+}
+
+int StartVoice(MixerSample* sample, bool paused)
+{
+    if (sample == nullptr)
+        return kNoVoice;
+    AudioLock lock;
+    for (int index = 0; index < kMixerVoices; index++) {
+        Voice& voice = s_voices[index];
+        if (voice.sample != nullptr)
+            continue;
+        voice.serial++;
+        voice.position = 0;
+        voice.rate = sample->rate;
+        voice.step = StepForRate(sample->rate);
+        PanGains(kMixerPanCentre, &voice.leftGain, &voice.rightGain);
+        voice.paused = paused;
+        voice.sample = sample;
+        return VoiceHandle(index);
+    }
+    return kNoVoice;
+}
+
+void SetVoicePan(int handle, int pan)
+{
+    float left, right;
+    PanGains(pan, &left, &right);
+    AudioLock lock;
+    if (Voice* voice = VoiceFromHandle(handle)) {
+        voice->leftGain = left;
+        voice->rightGain = right;
+    }
+}
+
+int VoiceRate(int handle)
+{
+    AudioLock lock;
+    const Voice* voice = VoiceFromHandle(handle);
+    return voice != nullptr ? voice->rate : 0;
+}
+
+void SetVoiceRate(int handle, int rate)
+{
+    rate = std::clamp(rate, 1, kMaxVoiceRate);
+    AudioLock lock;
+    if (Voice* voice = VoiceFromHandle(handle)) {
+        voice->rate = rate;
+        voice->step = StepForRate(rate);
+    }
+}
+
+void SetVoicePaused(int handle, bool paused)
+{
+    AudioLock lock;
+    if (Voice* voice = VoiceFromHandle(handle))
+        voice->paused = paused;
+}
+
+bool VoiceIsPlaying(int handle)
+{
+    AudioLock lock;
+    return VoiceFromHandle(handle) != nullptr;
+}
+
+MixerModule* LoadMixerModule(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return nullptr;
+    std::vector<char> data;
+    char block[65536];
+    size_t read;
+    while ((read = std::fread(block, 1, sizeof block, file)) > 0)
+        data.insert(data.end(), block, block + read);
+    std::fclose(file);
+    if (data.empty())
+        return nullptr;
+
+    // Silent logging: libopenmpt may log while rendering, on the audio thread.
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        data.data(), data.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr,
+        nullptr, nullptr, nullptr);
+    if (module == nullptr)
+        return nullptr;
+    return new MixerModule{module, kMixerVolumeMax, false};
+}
+
+void FreeMixerModule(MixerModule* module)
+{
+    if (module == nullptr)
+        return;
+    StopMixerModule(module);
+    openmpt_module_destroy(module->module);
+    delete module;
+}
+
+void PlayMixerModule(MixerModule* module)
+{
+    AudioLock lock;
+    openmpt_module_set_position_seconds(module->module, 0.0);
+    module->paused = false;
+    s_music = module;
+}
+
+void StopMixerModule(MixerModule* module)
+{
+    AudioLock lock;
+    if (s_music == module)
+        s_music = nullptr;
+}
+
+void SetMixerModuleLooping(MixerModule* module, bool looping)
+{
+    AudioLock lock;
+    openmpt_module_set_repeat_count(module->module, looping ? -1 : 0);
+}
+
+void SetMixerModuleVolume(MixerModule* module, int volume)
+{
+    AudioLock lock;
+    module->volume = std::clamp(volume, 0, kMixerVolumeMax);
+}
+
+void SetMixerModuleSpeed(MixerModule* module, double factor)
+{
+    AudioLock lock;
+    openmpt_module_ctl_set_floatingpoint(module->module, "play.tempo_factor", factor);
+}
+
+void SetMixerModulePaused(MixerModule* module, bool paused)
+{
+    AudioLock lock;
+    module->paused = paused;
+}
