@@ -17,10 +17,10 @@ int internalRandom()
 
 int RandomRange(int low, int high)
 {
-    // (high + 1 - low) * r / 32768 is exact in integers, and C++ division
+    // The whole sum, scaled by 32768, is exact in integers, and C++ division
     // truncates toward zero just as the conversion from double did.
     const int64_t span = static_cast<int64_t>(high) + 1 - low;
-    return static_cast<int>(low + span * internalRandom() / 32768);
+    return static_cast<int>((static_cast<int64_t>(low) * 32768 + span * internalRandom()) / 32768);
 }
 
 int RandomBefore(int n)
