@@ -99,8 +99,9 @@ inline long SoundingFrames(const std::vector<Sint16>& stereo, int channel)
 }
 
 struct Heard {
-    std::vector<int> left;   // sounds on the left channel at the first frame
-    std::vector<int> right;  // and on the right
+    std::vector<int> left;    // sounds panned hard left
+    std::vector<int> right;   // sounds panned hard right
+    std::vector<int> centre;  // sounds played in the middle
     long length;             // frames the left or right channel sounds
 };
 
@@ -183,8 +184,14 @@ protected:
         std::vector<Sint16> mixed(kSoundLength * 2 * 2);
         MixOutput(mixed.data(), kSoundLength * 2);
         Heard heard;
-        heard.left = Decode(mixed[0]);
-        heard.right = Decode(mixed[1]);
+        // Only centred sounds give both channels the same level, at the
+        // equal-power pan's cos 45 degrees.
+        if (mixed[0] == mixed[1] && mixed[0] != 0) {
+            heard.centre = Decode(static_cast<int>(std::lround(mixed[0] / std::sqrt(0.5))));
+        } else {
+            heard.left = Decode(mixed[0]);
+            heard.right = Decode(mixed[1]);
+        }
         heard.length = std::max(SoundingFrames(mixed, 0), SoundingFrames(mixed, 1));
         return heard;
     }
