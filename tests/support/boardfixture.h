@@ -244,6 +244,29 @@ protected:
         grenadeTimer[0] = grenadeTimer[1] = 40;
     }
 
+    // Paints every sheet cell with a word that names its colour and shape,
+    // and opens every mask, so a drawn frame tells what was drawn where.
+    static void PaintSheet()
+    {
+        for (int y = 0; y < blobSurface->h; y++) {
+            for (int x = 0; x < blobSurface->w; x++)
+                SetWordAt(blobSurface, x, y, static_cast<Uint16>(((y / 24 + 1) << 5) | (x / 24)));
+        }
+        for (SDL_Surface* mask : {maskSurface, charMaskSurface})
+            std::memset(mask->pixels, 0xFF, static_cast<size_t>(mask->pitch) * mask->h);
+    }
+
+    struct Drawn {
+        int colour, shape;
+        bool operator==(const Drawn& other) const { return colour == other.colour && shape == other.shape; }
+    };
+
+    static Drawn DrawnAt(const SDL_Surface* surface, int x, int y)
+    {
+        const Uint16 word = WordAt(surface, x, y);
+        return {word >> 5, word & 31};
+    }
+
     // Game tick t, whatever the milliseconds-to-ticks rounding does.
     static void SetTick(uint32_t tick)
     {
