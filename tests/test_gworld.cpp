@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "headless.h"
+#include "pictures.h"
+#include "platform/SDLU.h"
+#include "render/gworld.h"
+#include "shell/main.h"
+
+namespace {
+
+class Pictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = MakeTemporaryFolder();
+        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
+    }
+    void TearDown() override { RemoveFolder(folder); }
+
+    static RGBPicture Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+    {
+        RGBPicture picture = MakeRGBPicture(width, height);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                picture.Set(x, y, r, g, b);
+        return picture;
+    }
+
+    std::string folder;
+};
+
+bool MaskBit(const SDL_Surface* mask, int x, int y)
+{
+    const Uint8 byte = static_cast<const Uint8*>(mask->pixels)[y * mask->pitch + x / 8];
+    return (byte & (0x80 >> (x % 8))) != 0;
+}
+
+}  // namespace
+
+TEST_F(Pictures, JpegComesBeforePng)
+{
+    EXPECT_FALSE(PICTExists(1005));
+    EXPECT_EQ(LoadPICTAsSurface(1005, 16), nullptr);
+
+    WritePNG(PictureFile(folder, 1005, ".png"), Solid(16, 4, 0, 0, 0));
+    EXPECT_TRUE(PICTExists(1005));
+    SDL_Surface* fromPng = LoadPICTAsSurface(1005, 16);
+    ASSERT_NE(fromPng, nullptr);
+    EXPECT_EQ(fromPng->w, 16);
+    SDL_FreeSurface(fromPng);
+
+    WriteJPEG(PictureFile(folder, 1005, ".jpg"), Solid(8, 4, 0, 0, 0));
+    SDL_Surface* fromJpeg = LoadPICTAsSurface(1005, 16);
+    ASSERT_NE(fromJpeg, nullptr);
+    EXPECT_EQ(fromJpeg->w, 8);
+    SDL_FreeSurface(fromJpeg);
+
+    std::remove(PictureFile(folder, 1005, ".png").c_str());
+    EXPECT_TRUE(PICTExists(1005));
+}
+
+TEST_F(Pictures, UndecodableFileLoadsAsNothing)
+{
+    std::FILE* file = std::fopen(PictureFile(folder, 303, ".png").c_str(), "wb");
+    std::fputs("not a picture", file);
+    std::fclose(file);
+    EXPECT_TRUE(PICTExists(303));
+    EXPECT_EQ(LoadPICTAsSurface(303, 16), nullptr);
+}
+
+TEST_F(Pictures, DepthsOfTheLoadedSurface)
+{
+    GreyPicture grey = MakeGreyPicture(12, 3);
+    grey.Set(0, 0, 0);
+    grey.Set(9, 1, 0);
+    grey.Set(5, 2, 1);  // nearly black is not black
+    grey.Set(3, 0, 100);
+    WritePNG(PictureFile(folder, 201, ".png"), grey);
+
+    SDL_Surface* mask = LoadPICTAsSurface(201, 1);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->format->BitsPerPixel, 1);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 12; x++)
+            EXPECT_EQ(MaskBit(mask, x, y), (x == 0 && y == 0) || (x == 9 && y == 1)) << x << "," << y;
+    SDL_FreeSurface(mask);
+
+    SDL_Surface* ink = LoadPICTAsSurface(201, 8);
+    ASSERT_NE(ink, nullptr);
+    EXPECT_EQ(ink->format->BitsPerPixel, 8);
+    const Uint8* row = static_cast<const Uint8*>(ink->pixels);
+    EXPECT_EQ(row[0], 255);
+    EXPECT_EQ(row[3], 155);
+    EXPECT_EQ(row[1], 0);
+    SDL_FreeSurface(ink);
+
+    SDL_Surface* colour = LoadPICTAsSurface(201, 16);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->format->BitsPerPixel, 15);
+    EXPECT_EQ(WordAt(colour, 0, 0), 0);
+    EXPECT_EQ(WordAt(colour, 1, 0), 0x7FFF);
+    SDL_FreeSurface(colour);
+
+    SDL_Surface* asIs = LoadPICTAsSurface(201, 0);
+    ASSERT_NE(asIs, nullptr);
+    EXPECT_EQ(asIs->format->BitsPerPixel, 8);
+    SDL_FreeSurface(asIs);
+}
+
+TEST_F(Pictures, TrueColourMaskPictureStillMarksItsBlackPixels)
+{
+    RGBPicture picture = Solid(10, 2, 255, 255, 255);
+    picture.Set(2, 0, 0, 0, 0);
+    picture.Set(7, 1, 0, 0, 0);
+    picture.Set(4, 1, 200, 0, 0);
+    WritePNG(PictureFile(folder, 202, ".png"), picture);
+    SDL_Surface* mask = LoadPICTAsSurface(202, 1);
+    ASSERT_NE(mask, nullptr);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 10; x++)
+            EXPECT_EQ(MaskBit(mask, x, y), (x == 2 && y == 0) || (x == 7 && y == 1)) << x << "," << y;
+    SDL_FreeSurface(mask);
+}
+
+TEST_F(Pictures, DrawingCopiesTheOverlapDitheredAndMissingDrawsNothing)
+{
+    SDL_Rect size = {0, 0, 6, 4};
+    SDL_Surface* target = SDLU_InitSurface(&size, 16);
+    DrawPICTInSurface(target, 1000);
+    EXPECT_EQ(WordAt(target, 0, 0), 0x7FFF);
+
+    // (12, 12, 12) alternates between 2 and 1 per channel from the first pixel.
+    RGBPicture picture = Solid(4, 8, 12, 12, 12);
+    picture.Set(1, 1, 248, 0, 8);
+    WritePNG(PictureFile(folder, 1000, ".png"), picture);
+    DrawPICTInSurface(target, 1000);
+    EXPECT_EQ(WordAt(target, 0, 0), 0x0842);
+    EXPECT_EQ(WordAt(target, 1, 0), 0x0421);
+    EXPECT_EQ(WordAt(target, 0, 1), 0x0421);
+    EXPECT_EQ(WordAt(target, 1, 1), 0x7C01);
+    EXPECT_EQ(WordAt(target, 3, 2), 0x0421);
+    EXPECT_EQ(WordAt(target, 4, 0), 0x7FFF);  // beyond the picture's width
+    EXPECT_EQ(WordAt(target, 5, 3), 0x7FFF);
+    SDL_FreeSurface(target);
+}
+
+class StartupGraphics : public Pictures {};
+
+TEST_F(StartupGraphics, RightBoardHasItsOwnPictureOnlyWhenThereIsOne)
+{
+    WriteStartupPictures(folder, false);
+    GetBlobGraphics();
+    ASSERT_NE(boardSurface[0], nullptr);
+    ASSERT_NE(boardSurface[1], boardSurface[0]);
+    int differing = 0;
+    for (int y = 0; y < 288; y++)
+        for (int x = 0; x < 144; x++)
+            differing += WordAt(boardSurface[0], x, y) != WordAt(boardSurface[1], x, y);
+    EXPECT_EQ(differing, 0);
+
+    WriteStartupPictures(folder, true);
+    GetBlobGraphics();
+    differing = 0;
+    for (int y = 0; y < 288; y++)
+        for (int x = 0; x < 144; x++)
+            differing += WordAt(boardSurface[0], x, y) != WordAt(boardSurface[1], x, y);
+    EXPECT_GT(differing, 144 * 288 / 2);
+}
+
+TEST_F(StartupGraphics, SurfacesComeInTheDepthsTheDrawingNeeds)
+{
+    WriteStartupPictures(folder, false);
+    GetBlobGraphics();
+    InitPlayerWorlds();
+    struct Case {
+        SDL_Surface* surface;
+        int bits, width, height;
+    };
+    const Case cases[] = {
+        {boardSurface[0], 15, 144, 288}, {boardSurface[1], 15, 144, 288}, {blobSurface, 15, 672, 264},
+        {maskSurface, 1, 672, 264},      {charMaskSurface, 1, 672, 264},  {blastSurface, 15, 72, 1008},
+        {blastMaskSurface, 15, 72, 1008}, {playerSurface[0], 15, 144, 312}, {playerSpriteSurface[1], 15, 144, 312},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.surface, nullptr);
+        EXPECT_EQ(c.surface->format->BitsPerPixel, c.bits);
+        EXPECT_EQ(c.surface->w, c.width);
+        EXPECT_EQ(c.surface->h, c.height);
+    }
+    EXPECT_NE(playerSurface[0], playerSpriteSurface[0]);
+    EXPECT_EQ(WordAt(playerSurface[1], 143, 311), 0x7FFF);
+    EXPECT_EQ(WordAt(playerSpriteSurface[0], 0, 0), 0x7FFF);
+}
+
+class MissingStartupPicture : public Pictures, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MissingStartupPicture, EndsThroughErrorNamingThePicture)
+{
+    WriteStartupPictures(folder, false);
+    const int picture = GetParam();
+    std::remove(PictureFile(folder, picture, ".png").c_str());
+    const std::string message = "Picture " + std::to_string(picture) + " \\(PICT_" + std::to_string(picture) +
+                                "\\) is missing or corrupt";
+    EXPECT_EXIT(GetBlobGraphics(), ::testing::ExitedWithCode(0), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(GetBlobGraphics, MissingStartupPicture, ::testing::Values(1000, 200, 201, 202, 205, 206));
+
+TEST_F(StartupGraphics, ShortPictureIsFatalButAShortRightBoardFallsBack)
+{
+    WriteStartupPictures(folder, false);
+    WritePNG(PictureFile(folder, 1005, ".png"), Solid(144, 100, 0, 0, 0));
+    GetBlobGraphics();
+    EXPECT_EQ(boardSurface[1]->h, 288);
+
+    WritePNG(PictureFile(folder, 200, ".png"), Solid(24, 24, 0, 0, 0));
+    EXPECT_EXIT(GetBlobGraphics(), ::testing::ExitedWithCode(0), "Picture 200 \\(PICT_200\\) is smaller than 672 x 264");
+}
