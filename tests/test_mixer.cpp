@@ -224,7 +224,6 @@ TEST_F(MixerTest, SamplesOfOtherWavLayoutsLoadAsMonoAtTheirOwnRate)
         SCOPED_TRACE(c.rate);
         MixerSample* sample = Sample(std::vector<int>(static_cast<size_t>(100 * c.channels), 64), c.rate, c.channels, c.bits);
         ASSERT_NE(sample, nullptr);
-        EXPECT_EQ(MixerSampleRate(sample), c.rate);
         const int voice = StartVoice(sample, false);
         EXPECT_EQ(VoiceRate(voice), c.rate);
         SetVoicePan(voice, kMixerPanLeft);

@@ -24,8 +24,8 @@ struct MixerModule {
 
 namespace {
 
-// Rates beyond this would step past whole samples per frame; nothing the game
-// plays comes near it.
+// The ceiling of the sound library the game was written for: sixteen times the
+// output rate, far above any pitch the game asks for.
 const int kMaxVoiceRate = 16 * kMixerRate;
 // Frames mixed per pass: the scratch buffers are sized once, so the audio
 // thread never allocates, whatever buffer size the device asks for.
@@ -118,6 +118,8 @@ void MixMusic(int frames)
     if (music == nullptr || music->paused)
         return;
     // Read even at volume 0: a muted module keeps its place in the tune.
+    // libopenmpt renders from buffers it owns; the one exception is two tiny
+    // allocations when a tune wraps round to its start.
     const size_t read = openmpt_module_read_interleaved_float_stereo(music->module, kMixerRate,
                                                                       static_cast<size_t>(frames), s_musicFrames);
     const float gain = 32767.0f * music->volume / kMixerVolumeMax;
@@ -226,11 +228,6 @@ void FreeMixerSample(MixerSample* sample)
         }
     }
     delete sample;
-}
-
-int MixerSampleRate(const MixerSample* sample)
-{
-    return sample->rate;
 }
 
 int StartVoice(MixerSample* sample, bool paused)

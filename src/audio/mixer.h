@@ -27,7 +27,6 @@ void MixOutput(Sint16* out, int frames);
 // A WAV file as 16-bit mono at its own rate; nullptr when unreadable.
 MixerSample* LoadMixerSample(const char* path);
 void FreeMixerSample(MixerSample* sample);
-int MixerSampleRate(const MixerSample* sample);
 
 // Starts the sample on a free voice, centred, at the sample's rate. Returns a
 // handle for the calls below, or kNoVoice when all voices are busy. The handle
