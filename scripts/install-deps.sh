@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxext-dev
   libcairo2-dev libpng-dev fonts-dejavu-core
   libopenmpt-dev
+  xmp sox
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-apps imagemagick
 )
