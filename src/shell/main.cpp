@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/fmodsoundfx.h"
+#include "control/control.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
@@ -14,6 +16,10 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "rules/next.h"
+#include "rules/players.h"
+#include "rules/score.h"
+#include "rules/turn.h"
 #include "shell/splash.h"
 
 char sugarquakeResources[kPathSize] = "";
@@ -112,16 +118,20 @@ static void SetWindowIcon()
 void RetrieveResources()
 {
     OpeningProgress(0, 10);
+    InitSound();
     OpeningProgress(1, 10);
     InitBackdrop();
     OpeningProgress(2, 10);
     GetBlobGraphics();
     OpeningProgress(3, 10);
+    InitNext();
     OpeningProgress(4, 10);
+    InitScore();
     OpeningProgress(5, 10);
     OpeningProgress(6, 10);
     OpeningProgress(7, 10);
     InitGameTickCount();
+    InitPlayers();
     InitFont();
     OpeningProgress(8, 10);
     InitBlitter();
@@ -239,7 +249,9 @@ void MainLoop()
 {
     while (!finished) {
         DoFullRepaint = NeedRefresh;
-        SDLU_PumpEvents();
+        CheckKeys();
+        HandlePlayers();
+        UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh)
             needsRefresh = false;
