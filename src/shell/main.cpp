@@ -16,8 +16,10 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "flow/level.h"
 #include "rules/next.h"
 #include "rules/players.h"
+#include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
 #include "shell/splash.h"
@@ -245,9 +247,51 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
+// Until the start menu and the round set-up exist: one keyboard board in the
+// middle of the screen, dealt three colours at the first stage's fall speed.
+static void StartPlayableRound()
+{
+    control[0] = kPlayerControl;
+    control[1] = kNobodyControl;
+    players = 1;
+    level = 1;
+    character[0].speed = character[1].speed = 25;
+    playerWindowVisible[1] = nextWindowVisible[1] = scoreWindowVisible[1] = false;
+    CenterRectOnScreen(&playerWindowRect[0], 0.5, 0.5);
+    CenterRectOnScreen(&scoreWindowRect[0], 0.5, 0.89);
+    CenterRectOnScreen(&nextWindowRect[0], 0.3, 0.25);
+
+    InitRandom(3);
+    std::memset(grid, 0, sizeof grid);
+    std::memset(suction, 0, sizeof suction);
+    std::memset(charred, 0, sizeof charred);
+    std::memset(glow, 0, sizeof glow);
+    const int now = static_cast<int>(GameTickCount());
+    for (int player = 0; player < 2; player++) {
+        nextA[player] = static_cast<signed char>(GetPiece(player));
+        nextB[player] = static_cast<signed char>(GetPiece(player));
+        nextM[player] = nextG[player] = 0;
+        halfway[player] = anim[player] = 0;
+        blobTime[player] = fadeCharTime[player] = boredTime[player] = hintTime[player] = now;
+        role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
+    }
+
+    DrawBackdrop();
+    RedrawBoardContents(0);
+    RefreshNext(0);
+    ShowScore(0);
+    const MRect board = {0, 0, 312, 144};
+    SetUpdateRect(0, &board);
+    UpdatePlayerWindow(0);
+}
+
 void MainLoop()
 {
     while (!finished) {
+        if (showStartMenu) {
+            StartPlayableRound();
+            showStartMenu = false;
+        }
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
