@@ -283,6 +283,18 @@ static void StartPlayableRound()
     const MRect board = {0, 0, 312, 144};
     SetUpdateRect(0, &board);
     UpdatePlayerWindow(0);
+    // The opening sequence leaves the screen faded out.
+    QuickFadeIn(nullptr);
+}
+
+// Until clearing and garbage exist: a board that has settled its pair asks
+// for the next one straight away.
+static void SkipClearing()
+{
+    for (int player = 0; player < 2; player++) {
+        if (role[player] == kZapBlobs)
+            role[player] = kWaitForRetrieval;
+    }
 }
 
 void MainLoop()
@@ -295,6 +307,7 @@ void MainLoop()
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
+        SkipClearing();
         UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh)
