@@ -1,7 +1,6 @@
 #pragma once
 // The two boards and everything each player's turn keeps: cell layers, the
 // falling pair, the state machine's role and its deadlines, the board windows.
-#include <cstdint>
 
 #include "platform/MTypes.h"
 

@@ -134,6 +134,14 @@ protected:
             sample = nullptr;
         }
         CloseMixer();
+        for (SDL_Surface** surface : {&boardSurface[0], &boardSurface[1], &blobSurface, &maskSurface,
+                                      &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
+                                      &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
+                                      &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
+                                      &playerSpriteSurface[1], &frontSurface}) {
+            SDL_FreeSurface(*surface);
+            *surface = nullptr;
+        }
         std::memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
         UseRealClock();
         SDL_Quit();
