@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
-#include "present/tweak.h"
-#include "rules/players.h"
+// The in-between animations of the falling pair: the offsets they give, and
+// how they advance and redraw as the game clock runs.
+#include "boardfixture.h"
 
 TEST(TweakOffsets, SecondCandySwingsBackTowardItsLastOrientation)
 {
@@ -41,3 +40,110 @@ TEST(TweakOffsets, FirstCandyLagsBehindItsSlideAndFall)
         EXPECT_EQ(rect.bottom, 72 + c.dv);
     }
 }
+
+namespace {
+
+class Tweak : public BoardTest {
+protected:
+    static bool AnyCellMarked(int player)
+    {
+        for (int x = 0; x < kGridAcross; x++) {
+            for (int y = 0; y < kGridDown; y++) {
+                if (update[player][x][y])
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    static MPoint SecondBlobOffset(int player)
+    {
+        MRect rect = {0, 0, 24, 24};
+        TweakSecondBlob(player, &rect);
+        return {rect.top, rect.left};
+    }
+};
+
+TEST_F(Tweak, TurnSwingsTheSecondCandyDownOneStepPerTick)
+{
+    PutPair(0, 2, 5, 3);
+    DoRotate(0);
+    std::vector<int> heights;
+    for (int tick = 0; tick < 7; tick++) {
+        heights.push_back(SecondBlobOffset(0).v);
+        Advance(1);
+        UpdateTweak(0, 0);
+    }
+    EXPECT_EQ(heights, (std::vector<int>{-23, -18, -12, -4, -2, 0, 0}));
+}
+
+TEST_F(Tweak, SecondMoveRestartsTheSlide)
+{
+    PutPair(0, 2, 5, 3);
+    GoRight(0);
+    Advance(1);
+    UpdateTweak(0, 0);
+    Advance(1);
+    UpdateTweak(0, 0);
+    EXPECT_EQ(xTweak[0], 3);
+    GoRight(0);
+    MRect rect = {0, 0, 24, 24};
+    TweakFirstBlob(0, &rect);
+    EXPECT_EQ(rect.left, -12);
+    std::vector<int> lefts;
+    for (int tick = 0; tick < 6; tick++) {
+        Advance(1);
+        UpdateTweak(0, 0);
+        rect = {0, 0, 24, 24};
+        TweakFirstBlob(0, &rect);
+        lefts.push_back(rect.left);
+    }
+    EXPECT_EQ(lefts, (std::vector<int>{-6, -3, -2, -1, 0, 0}));
+}
+
+TEST_F(Tweak, FallEaseLiftsThePairThreeTwoOnePixels)
+{
+    PutPair(0, 2, 5, 3);
+    DoFall(0);
+    std::vector<int> tops;
+    for (int tick = 0; tick < 4; tick++) {
+        MRect rect = {0, 0, 24, 24};
+        TweakFirstBlob(0, &rect);
+        tops.push_back(rect.top);
+        Advance(1);
+        UpdateTweak(0, 0);
+    }
+    EXPECT_EQ(tops, (std::vector<int>{-3, -2, -1, 0}));
+}
+
+TEST_F(Tweak, NothingIsRedrawnWhenNothingChanged)
+{
+    PutPair(0, 2, 5, 3);
+    shadowDepth[0] = 6;
+    UpdateTweak(0, 0);
+    std::memset(update, 0, sizeof update);
+    UpdateTweak(0, 0);
+    EXPECT_FALSE(AnyCellMarked(0));
+
+    shadowDepth[0] = 5;
+    UpdateTweak(0, 1);
+    EXPECT_TRUE(AnyCellMarked(0));
+}
+
+TEST_F(Tweak, AnimationStepsEveryTwoTicksAndCyclesAMagicCandy)
+{
+    PutPair(0, 2, 5, 3, 4, 2);
+    magic[0] = 1;
+    UpdateTweak(0, 0);
+    EXPECT_EQ(anim[0], 1);
+    EXPECT_EQ(colorA[0], 5);
+    Advance(1);
+    UpdateTweak(0, 0);
+    EXPECT_EQ(anim[0], 1);
+    Advance(1);
+    UpdateTweak(0, 0);
+    EXPECT_EQ(anim[0], 2);
+    EXPECT_EQ(colorA[0], 6);
+}
+
+}  // namespace

@@ -1,25 +1,34 @@
 #include "present/tweak.h"
 
 #include <cmath>
+#include <cstdint>
 
+#include "platform/gameticks.h"
+#include "render/graphics.h"
 #include "rules/players.h"
+#include "rules/turn.h"
 
 int xTweak[2];
 int xDirection[2];
+int xTweakTime[2];
 int yTweak[2];
+int yTweakTime[2];
 int rTweak[2];
+int rTweakTime[2];
+int lastShadow[2];
 int tweakOffsetX[4][11];
 int tweakOffsetY[4][11];
 
-static const int kSlideOffset[6] = {0, -1, -2, -3, -6, -12};
-static const int kSwingAngle[11] = {0, 5, 10, 30, 50, 70, 90, 110, 130, 150, 170};
+// Pixels behind the new place, by countdown; the move ends at 0.
+static const int slideOffset[6] = {0, -1, -2, -3, -6, -12};
+// Degrees the second candy still lags behind its new orientation, by swing step.
+static const int swingAngle[11] = {0, 5, 10, 30, 50, 70, 90, 110, 130, 150, 170};
 
 void InitTweak()
 {
-    const double radiansPerDegree = 0.017453292519943334;
-    for (int r = 0; r < 2; r++) {
-        for (int k = 0; k < 11; k++) {
-            const double theta = (90 * r - kSwingAngle[k]) * radiansPerDegree;
+    for (int r = 0; r <= 1; r++) {
+        for (int k = 0; k <= 10; k++) {
+            const double theta = (90 * r - swingAngle[k]) * 0.017453292519943334;
             tweakOffsetX[r][k] = static_cast<int>(std::floor(std::cos(theta) * 24 + 0.5));
             tweakOffsetY[r][k] = static_cast<int>(std::floor(std::sin(theta) * 24 + 0.5));
             tweakOffsetX[r + 2][k] = -tweakOffsetX[r][k];
@@ -28,15 +37,75 @@ void InitTweak()
     }
 }
 
+void StartTweak(int player, int xDir, int turns, int fall)
+{
+    const int now = static_cast<int>(GameTickCount());
+    if (fall != 0) {
+        yTweak[player] = 3;
+        yTweakTime[player] = now + 1;
+    }
+    if (xDir != 0) {
+        xDirection[player] = xDir;
+        xTweak[player] = 5;
+        xTweakTime[player] = now + 1;
+    }
+    if (turns != 0) {
+        rTweak[player] = 5 * turns;
+        rTweakTime[player] = now + 1;
+    }
+}
+
 void TweakFirstBlob(int player, MRect* rect)
 {
     if (xTweak[player] > 0)
-        OffsetMRect(rect, xDirection[player] * kSlideOffset[xTweak[player]], 0);
+        OffsetMRect(rect, xDirection[player] * slideOffset[xTweak[player]], 0);
     if (yTweak[player] > 0)
-        OffsetMRect(rect, 0, kSlideOffset[yTweak[player]]);
+        OffsetMRect(rect, 0, slideOffset[yTweak[player]]);
 }
 
 void TweakSecondBlob(int player, MRect* rect)
 {
-    OffsetMRect(rect, tweakOffsetX[blobR[player]][rTweak[player]], tweakOffsetY[blobR[player]][rTweak[player]]);
+    const int r = blobR[player];
+    OffsetMRect(rect, tweakOffsetX[r][rTweak[player]], tweakOffsetY[r][rTweak[player]]);
+}
+
+static bool Due(uint32_t now, int time, int countdown)
+{
+    return countdown > 0 && now >= static_cast<uint32_t>(time);
+}
+
+void UpdateTweak(int player, int style)
+{
+    const uint32_t now = GameTickCount();
+
+    bool animated = false;
+    if (now >= static_cast<uint32_t>(animTime[player])) {
+        animTime[player] += 2;
+        anim[player]++;
+        HandleMagic(player);
+        animated = true;
+    }
+
+    const bool slideDue = Due(now, xTweakTime[player], xTweak[player]);
+    const bool fallDue = Due(now, yTweakTime[player], yTweak[player]);
+    const bool swingDue = Due(now, rTweakTime[player], rTweak[player]);
+    if (!slideDue && !fallDue && !swingDue && !animated && shadowDepth[player] == lastShadow[player])
+        return;
+
+    // Erase where the pair is drawn now, before the offsets move it.
+    EraseSpriteBlobs(player);
+    if (slideDue) {
+        xTweak[player]--;
+        xTweakTime[player]++;
+    }
+    if (fallDue) {
+        yTweak[player]--;
+        yTweakTime[player]++;
+    }
+    if (swingDue) {
+        rTweak[player]--;
+        rTweakTime[player]++;
+    }
+    lastShadow[player] = shadowDepth[player];
+    DrawSpriteBlobs(player, style);
 }

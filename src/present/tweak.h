@@ -1,15 +1,21 @@
 #pragma once
-// Where the falling pair is drawn between its grid steps: the slide, the fall
-// ease and the swing of the second candy around the first.
+// Short in-between animations of the falling pair: sideways slides, fall eases
+// and the swing of the second candy around the first during a turn.
 #include "platform/MTypes.h"
 
 extern int xTweak[2];
 extern int xDirection[2];
+extern int xTweakTime[2];
 extern int yTweak[2];
+extern int yTweakTime[2];
 extern int rTweak[2];
+extern int rTweakTime[2];
+extern int lastShadow[2];
 extern int tweakOffsetX[4][11];
 extern int tweakOffsetY[4][11];
 
 void InitTweak();
+void StartTweak(int player, int xDir, int turns, int fall);
 void TweakFirstBlob(int player, MRect* rect);
 void TweakSecondBlob(int player, MRect* rect);
+void UpdateTweak(int player, int style);

@@ -1,14 +1,31 @@
 #include "rules/players.h"
 
-signed char colorA[2];
-signed char colorB[2];
-signed char blobX[2];
-signed char blobY[2];
-signed char blobR[2];
-signed char halfway[2];
-signed char grenade[2];
-signed char anim[2];
-signed char control[2];
-int shadowDepth[2];
+#include "shell/main.h"
 
+signed char grid[2][kGridAcross][kGridDown];
+signed char suction[2][kGridAcross][kGridDown];
+signed char charred[2][kGridAcross][kGridDown];
+signed char glow[2][kGridAcross][kGridDown];
+
+signed char nextA[2], nextB[2], nextM[2], nextG[2];
+signed char colorA[2], colorB[2];
+signed char blobX[2], blobY[2], blobR[2], blobSpin[2];
+signed char halfway[2], speed[2], dropping[2], magic[2], grenade[2], anim[2];
+signed char role[2], control[2];
+int chain[2];
+int blobTime[2], animTime[2], shadowDepth[2];
+int fadeCharTime[2], boredTime[2], hintTime[2];
+
+int hintGlow;
+int startTime, endTime;
+
+MRect playerWindowZRect;
 MRect playerWindowRect[2];
+
+void InitPlayers()
+{
+    playerWindowZRect = {0, 0, 288, 144};
+    playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
+    CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
+    CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
+}

@@ -1,19 +1,55 @@
 #pragma once
-// The board model and each player's falling pair: plain data, one entry per player.
+// The two boards and everything each player's turn keeps: cell layers, the
+// falling pair, the state machine's role and its deadlines, the board windows.
+
 #include "platform/MTypes.h"
 
 const int kGridAcross = 6;
 const int kGridDown = 13;
+const int kBlobSize = 24;
 
-// What a grid cell holds besides the colours 1 to 7.
+// What a grid cell holds; 1 to 7 are the candy colours.
 enum {
     kEmpty = 0,
+    kFirstColor = 1,
+    kLastColor = 7,
     kGrenadeTop = 8,
     kGrenadeBottom = 9,
     kGray = 10
 };
 
-// Who drives a board.
+// Suction: join bits of a settled candy, or the animation it is in.
+enum {
+    kJoinUp = 1,
+    kJoinRight = 2,
+    kJoinDown = 4,
+    kJoinLeft = 8,
+    kBlinkOpen = 23,
+    kBlinkShut = 24,
+    kSquashFirst = 28,
+    kSquashDone = 36,
+    kDying = 37
+};
+
+enum {
+    kFalling = 0,
+    kRetrieveBlobs = 1,
+    kPlaceBlobs = 2,
+    kJiggleBlobs = 3,
+    kFastJiggleBlobs = 4,
+    kLockdownBlobs = 5,
+    kDropBlobs = 6,
+    kZapBlobs = 7,
+    kKillBlobs = 8,
+    kDropGrays = 9,
+    kLosing = 10,
+    kWinning = 11,
+    kChooseDifficulty = 12,
+    kWaitingForOther = 13,
+    kIdle = 14,
+    kWaitForRetrieval = 15
+};
+
 enum {
     kPlayerControl = 0,
     kAIControl = 1,
@@ -21,15 +57,25 @@ enum {
     kAutoControl = 3
 };
 
-extern signed char colorA[2];
-extern signed char colorB[2];
-extern signed char blobX[2];
-extern signed char blobY[2];
-extern signed char blobR[2];
-extern signed char halfway[2];
-extern signed char grenade[2];
-extern signed char anim[2];
-extern signed char control[2];
-extern int shadowDepth[2];
+extern signed char grid[2][kGridAcross][kGridDown];
+extern signed char suction[2][kGridAcross][kGridDown];
+extern signed char charred[2][kGridAcross][kGridDown];
+extern signed char glow[2][kGridAcross][kGridDown];
 
+extern signed char nextA[2], nextB[2], nextM[2], nextG[2];
+extern signed char colorA[2], colorB[2];
+extern signed char blobX[2], blobY[2], blobR[2], blobSpin[2];
+extern signed char halfway[2], speed[2], dropping[2], magic[2], grenade[2], anim[2];
+extern signed char role[2], control[2];
+extern int chain[2];
+extern int blobTime[2], animTime[2], shadowDepth[2];
+extern int fadeCharTime[2], boredTime[2], hintTime[2];
+
+extern int hintGlow;
+extern int startTime, endTime;
+
+extern MRect playerWindowZRect;
 extern MRect playerWindowRect[2];
+
+void InitPlayers();
+

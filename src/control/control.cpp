@@ -1,0 +1,76 @@
+#include "control/control.h"
+
+#include <SDL.h>
+
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "rules/moving.h"
+#include "shell/main.h"
+
+const int defaultPlayerKeys[2][4] = {
+    {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
+    {SDLK_a, SDLK_d, SDLK_x, SDLK_s},
+};
+int playerKeys[2][4] = {
+    {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
+    {SDLK_a, SDLK_d, SDLK_x, SDLK_s},
+};
+uint16_t hitKey[2][4];
+int timeMove[2];
+int emotions[2];
+
+// Ticks between sideways steps while a key is held: five cells a second.
+static const int kMoveRepeat = 12;
+
+void CheckKeys()
+{
+    SDLU_PumpEvents();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < 4; action++) {
+            const int key = playerKeys[set][action];
+            if (key >= 0 && key < count && keys[key])
+                hitKey[set][action]++;
+            else
+                hitKey[set][action] = 0;
+        }
+    }
+    pauseKey = keys[SDLK_ESCAPE] != 0;
+}
+
+// Sideways moves share one deadline per board, advanced from its old value,
+// so held keys repeat at a steady pace however late a pass comes.
+static void StepSideways(int player, bool (*canMove)(int), void (*move)(int))
+{
+    if (GameTickCount() >= static_cast<uint32_t>(timeMove[player])) {
+        timeMove[player] += kMoveRepeat;
+        if (canMove(player))
+            move(player);
+    }
+}
+
+void PlayerControl(int player)
+{
+    // One keyboard board answers to both key sets; two boards each have their own.
+    const int a = players == 2 ? player : 0;
+    const int b = players == 2 ? player : 1;
+
+    const bool left = hitKey[a][kKeyLeft] || hitKey[b][kKeyLeft];
+    const bool right = hitKey[a][kKeyRight] || hitKey[b][kKeyRight];
+    if (left)
+        StepSideways(player, CanGoLeft, GoLeft);
+    if (right)
+        StepSideways(player, CanGoRight, GoRight);
+    if (!left && !right)
+        timeMove[player] = static_cast<int>(GameTickCount());
+
+    if ((hitKey[a][kKeyRotate] == 1 || hitKey[b][kKeyRotate] == 1) && CanRotate(player))
+        DoRotate(player);
+
+    if (hitKey[a][kKeyDrop] == 1 || hitKey[b][kKeyDrop] == 1)
+        DoDrop(player);
+    if (!hitKey[a][kKeyDrop] && !hitKey[b][kKeyDrop])
+        StopDrop(player);
+}

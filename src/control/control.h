@@ -1,0 +1,18 @@
+#pragma once
+// Keyboard control of a board, and the moods the computer opponent keeps for
+// each board.
+#include <cstdint>
+
+enum { kKeyLeft = 0, kKeyRight = 1, kKeyDrop = 2, kKeyRotate = 3 };
+
+extern int playerKeys[2][4];
+extern const int defaultPlayerKeys[2][4];
+extern uint16_t hitKey[2][4];
+extern int timeMove[2];
+
+enum { kEmotionCalm = 0, kEmotionWorried = 1, kEmotionSmug = 2, kEmotionPanic = 3 };
+
+extern int emotions[2];
+
+void CheckKeys();
+void PlayerControl(int player);

@@ -1,0 +1,3 @@
+#include "present/hiscore.h"
+
+Combo potentialCombo[2];

@@ -1,0 +1,156 @@
+#include "rules/moving.h"
+
+#include "audio/fmodsoundfx.h"
+#include "platform/gameticks.h"
+#include "present/tweak.h"
+#include "render/graphics.h"
+#include "rules/players.h"
+
+void CalcSecondBlobOffset(int player, int* dx, int* dy)
+{
+    static const int offsetX[4] = {1, 0, -1, 0};
+    static const int offsetY[4] = {0, 1, 0, -1};
+    *dx = offsetX[blobR[player]];
+    *dy = offsetY[blobR[player]];
+}
+
+// Rows above the board are open air; everything else must be an empty cell.
+static bool CellIsFree(int player, int x, int y)
+{
+    if (x < 0 || x >= kGridAcross || y >= kGridDown)
+        return false;
+    return y < 0 || grid[player][x][y] == kEmpty;
+}
+
+bool CanMoveDirection(int player, int dx, int dy)
+{
+    const int x = blobX[player] + dx;
+    const int y = blobY[player] + dy;
+    if (!CellIsFree(player, x, y))
+        return false;
+    int offsetX, offsetY;
+    CalcSecondBlobOffset(player, &offsetX, &offsetY);
+    return CellIsFree(player, x + offsetX, y + offsetY);
+}
+
+// A pair between two rows is only as free as the lower row it reaches into.
+static int HalfRowBelow(int player)
+{
+    return halfway[player] ? 1 : 0;
+}
+
+bool CanGoLeft(int player)
+{
+    return CanMoveDirection(player, -1, HalfRowBelow(player));
+}
+
+bool CanGoRight(int player)
+{
+    return CanMoveDirection(player, 1, HalfRowBelow(player));
+}
+
+bool CanFall(int player)
+{
+    return CanMoveDirection(player, 0, 1);
+}
+
+bool CanRotate(int player)
+{
+    return role[player] != kChooseDifficulty && !grenade[player];
+}
+
+static void Slide(int player, int dx)
+{
+    EraseSpriteBlobs(player);
+    blobX[player] += dx;
+    StartTweak(player, dx, 0, 0);
+    DrawSpriteBlobs(player, 0);
+    PlayStereo(player, kSoundMove);
+}
+
+void GoLeft(int player)
+{
+    Slide(player, -1);
+}
+
+void GoRight(int player)
+{
+    Slide(player, 1);
+}
+
+void DoFall(int player)
+{
+    EraseSpriteBlobs(player);
+    if (halfway[player])
+        blobY[player]++;
+    halfway[player] = !halfway[player];
+    StartTweak(player, 0, 0, 1);
+    DrawSpriteBlobs(player, 0);
+}
+
+// The floor kick lifts the pair without looking; a pair that keeps kicking
+// itself up is locked where it is so it cannot stall forever.
+static void KickUp(int player)
+{
+    if (halfway[player])
+        halfway[player] = 0;
+    else
+        blobY[player]--;
+
+    blobSpin[player]++;
+    if (blobSpin[player] > 3) {
+        animTime[player] = blobTime[player] = static_cast<int>(GameTickCount());
+        role[player] = kLockdownBlobs;
+        anim[player] = 0;
+        PlayStereoFrequency(player, kSoundLand, player);
+    }
+}
+
+void DoRotate(int player)
+{
+    EraseSpriteBlobs(player);
+    blobR[player] = (blobR[player] + 1) & 3;
+    const int h = HalfRowBelow(player);
+    const bool fits = CanMoveDirection(player, 0, h);
+    StartTweak(player, 0, 1, 0);
+
+    if (!fits) {
+        // Tried in this order against the orientation as it stands after each rule.
+        if (blobR[player] == 1)
+            KickUp(player);
+        if (blobR[player] == 2) {
+            if (CanGoRight(player)) {
+                GoRight(player);
+            } else {
+                blobR[player] = 3;
+                StartTweak(player, 0, 2, 0);
+            }
+        }
+        if (blobR[player] == 0) {
+            if (CanGoLeft(player)) {
+                GoLeft(player);
+            } else {
+                blobR[player] = 1;
+                StartTweak(player, 0, 2, 0);
+                if (!CanMoveDirection(player, 0, h))
+                    KickUp(player);
+            }
+        }
+    }
+
+    DrawSpriteBlobs(player, 0);
+    PlayStereo(player, kSoundRotate);
+}
+
+void DoDrop(int player)
+{
+    dropping[player] = 1;
+    // A landed pair keeps its grace period; only a falling one speeds up at once.
+    if (role[player] != kJiggleBlobs && role[player] != kFastJiggleBlobs && role[player] != kLockdownBlobs)
+        blobTime[player] = static_cast<int>(GameTickCount());
+}
+
+void StopDrop(int player)
+{
+    dropping[player] = 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Each board's state machine: one pass of both boards, and the handlers that
+// carry a pair from the queue into the board and settle what it left loose.
+
+void HandlePlayers();
+void RetrieveBlobs(int player);
+void Falling(int player);
+void JiggleBlobs(int player);
+void FastJiggleBlobs(int player);
+void LockdownBlobs(int player);
+void PlaceBlobs(int player);
+void PlaceGrenade(int player);
+void HandleMagic(int player);
+void DropBlobs(int player);
+void ResolveSuction(int player);
+void RedrawBoardContents(int player);
