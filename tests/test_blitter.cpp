@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "flow/level.h"
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "render/blitter.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/players.h"
 #include "shell/main.h"
@@ -262,16 +264,18 @@ TEST(Alpha, WhiteKeepsTheFirstSourceBlackTakesTheSecondGreysMixPerChannel)
         {Pixel15(31, 0, 8), Pixel15((31 * 31) >> 5, (10 * 31) >> 5, (3 * 8 + 29 * 23) >> 5)},
     };
     for (const Case& c : cases) {
-        SDL_Surface* sa = Surface15(4, 4);
-        SDL_Surface* sb = Surface15(4, 4);
-        SDL_Surface* alpha = Surface15(4, 4);
-        SDL_Surface* dest = Surface15(4, 4);
+        // Eleven wide: eight pixels go together, three one by one.
+        SDL_Surface* sa = Surface15(11, 2);
+        SDL_Surface* sb = Surface15(11, 2);
+        SDL_Surface* alpha = Surface15(11, 2);
+        SDL_Surface* dest = Surface15(11, 2);
         Fill(sa, a);
         Fill(sb, b);
         Fill(alpha, c.alpha);
-        const MRect rect = Rect(0, 0, 4, 4);
+        const MRect rect = Rect(0, 0, 2, 11);
         SurfaceBlitAlpha(sa, sb, alpha, dest, &rect, &rect, &rect, &rect);
-        EXPECT_EQ(WordAt(dest, 2, 3), c.expected) << std::hex << "alpha " << c.alpha;
+        for (int x = 0; x < 11; x++)
+            EXPECT_EQ(WordAt(dest, x, 1), c.expected) << std::hex << "alpha " << c.alpha << " x " << x;
         SDL_FreeSurface(dest);
         SDL_FreeSurface(alpha);
         SDL_FreeSurface(sb);
@@ -295,20 +299,21 @@ TEST(Alpha, WeightedDualScalesTheAlphaAndDrawsOnlyThroughTheMask)
         {0x0000, 32, a},
     };
     for (const Case& c : cases) {
-        SDL_Surface* sa = Surface15(8, 2);
-        SDL_Surface* sb = Surface15(8, 2);
-        SDL_Surface* alpha = Surface15(8, 2);
-        SDL_Surface* dest = Surface15(8, 2);
-        SDL_Surface* mask = Mask(8, 2, false);
-        SetMaskByte(mask, 0, 0, 0xF0);
+        SDL_Surface* sa = Surface15(16, 2);
+        SDL_Surface* sb = Surface15(16, 2);
+        SDL_Surface* alpha = Surface15(16, 2);
+        SDL_Surface* dest = Surface15(16, 2);
+        SDL_Surface* mask = Mask(16, 2, false);
+        SetMaskByte(mask, 0, 0, 0xFF);  // a run of eleven: eight together, three alone
+        SetMaskByte(mask, 1, 0, 0xE0);
         Fill(sa, a);
         Fill(sb, b);
         Fill(alpha, c.alpha);
         Fill(dest, untouched);
-        const MRect rect = Rect(0, 0, 2, 8);
+        const MRect rect = Rect(0, 0, 2, 16);
         SurfaceBlitWeightedDualAlpha(sa, sb, mask, alpha, dest, &rect, &rect, &rect, &rect, &rect, c.weight);
-        EXPECT_EQ(WordAt(dest, 1, 0), c.expected) << "weight " << c.weight;
-        EXPECT_EQ(WordAt(dest, 5, 0), untouched);
+        for (int x = 0; x < 16; x++)
+            EXPECT_EQ(WordAt(dest, x, 0), x < 11 ? c.expected : untouched) << "weight " << c.weight << " x " << x;
         EXPECT_EQ(WordAt(dest, 1, 1), untouched);
         SDL_FreeSurface(mask);
         SDL_FreeSurface(dest);
@@ -403,6 +408,56 @@ TEST(BlendOver, HorizontalGradientAdvancesByPairs)
     const int expected[4] = {0, 0, 15, 15};
     for (int x = 0; x < 4; x++)
         EXPECT_EQ(RedAt(dest, x, 0), expected[x]) << x;
+    SDL_FreeSurface(dest);
+    SDL_FreeSurface(source);
+}
+
+TEST(BlendOver, WideAreaFollowsTheFixedPointRecipe)
+{
+    // Every corner differs and the width is odd, so whole groups of pixels,
+    // single pairs and the last pixel all take part.
+    const int width = 21, height = 5, weight = 20;
+    SDL_Surface* source = Surface15(width, height);
+    SDL_Surface* dest = Surface15(width, height);
+    FillDistinct(source, 6);
+    const Gradient g = {{{31, 0, 5}, {0, 31, 9}, {12, 3, 31}, {31, 31, 0}}, weight};
+    const MRect rect = Rect(0, 0, height, width);
+    BlendOver(source, dest, &rect, &rect, g);
+
+    const int whole = weight * 65536;
+    int left[3], right[3], leftStep[3], rightStep[3];
+    for (int c = 0; c < 3; c++) {
+        left[c] = g.corners[0][c] * whole;
+        right[c] = g.corners[1][c] * whole;
+        leftStep[c] = (g.corners[2][c] * whole - left[c]) / height;
+        rightStep[c] = (g.corners[3][c] * whole - right[c]) / height;
+    }
+    for (int y = 0; y < height; y++) {
+        int even[3], odd[3], step[3];
+        for (int c = 0; c < 3; c++) {
+            even[c] = odd[c] = left[c];
+            step[c] = (right[c] - left[c]) * 2 / width;
+            int& lowered = y % 2 == 0 ? even[c] : odd[c];
+            lowered = std::max(0, lowered - whole / 2);
+        }
+        for (int x = 0; x < width; x++) {
+            int* accumulator = x % 2 == 0 || x == width - 1 ? even : odd;
+            const Uint16 p = WordAt(source, x, y);
+            const int channels[3] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
+            int out[3];
+            for (int c = 0; c < 3; c++)
+                out[c] = std::max(0, (channels[c] * 65536 * (32 - weight) + accumulator[c]) >> 21);
+            ASSERT_EQ(WordAt(dest, x, y), Pixel15(out[0], out[1], out[2])) << x << "," << y;
+            if (x % 2 == 0 && x != width - 1)
+                for (int c = 0; c < 3; c++) even[c] += step[c];
+            else if (x % 2 == 1)
+                for (int c = 0; c < 3; c++) odd[c] += step[c];
+        }
+        for (int c = 0; c < 3; c++) {
+            left[c] += leftStep[c];
+            right[c] += rightStep[c];
+        }
+    }
     SDL_FreeSurface(dest);
     SDL_FreeSurface(source);
 }
@@ -685,4 +740,30 @@ TEST_F(CellUpdates, HiddenOrUnmarkedBoardsSendNothing)
     playerWindowVisible[1] = true;
     UpdatePlayerWindow(1);
     EXPECT_EQ(ScreenAt(0, 24), BoardAt(0, 24));
+}
+
+TEST_F(CellUpdates, RefreshSendsTheWholeWindowOrMasksAMissingBoard)
+{
+    RefreshPlayerWindow(1);
+    for (int y = 24; y < 312; y += 7)
+        for (int x = 0; x < 144; x += 5)
+            ASSERT_EQ(ScreenAt(x, y), BoardAt(x, y)) << x << "," << y;
+    EXPECT_EQ(ScreenAt(143, 311), BoardAt(143, 311));
+    EXPECT_EQ(WordAt(frontSurface, 415, 200), 0xFFFF);
+    EXPECT_EQ(WordAt(frontSurface, 416, 95), 0xFFFF);
+
+    SDL_Rect screen = {0, 0, 640, 480};
+    backdropSurface = SDLU_InitSurface(&screen, 16);
+    FillDistinct(backdropSurface, 9);
+    control[1] = kNobodyControl;
+    RefreshPlayerWindow(1);
+    for (int y = 96; y < 384; y += 7) {
+        for (int x = 416; x < 560; x += 5) {
+            const Uint16 c = WordAt(backdropSurface, x, y);
+            ASSERT_EQ(WordAt(frontSurface, x, y), (c & 0x1F) | ((c << 1) & 0xFFC0) | ((c >> 4) & 0x0020));
+        }
+    }
+    EXPECT_EQ(WordAt(frontSurface, 560, 200), 0xFFFF);
+    SDL_FreeSurface(backdropSurface);
+    backdropSurface = nullptr;
 }

@@ -74,6 +74,58 @@ inline Uint16 Compose(int r, int g, int b)
     return static_cast<Uint16>((r << 10) | (g << 5) | b);
 }
 
+// Eight pixels side by side, so the per-channel alpha mixes run eight at a
+// time in 16-bit lanes (31 x 31 + 31 x 31 fits); the compiler maps these onto
+// whatever vector unit the machine has.
+typedef Uint16 Pixels8 __attribute__((vector_size(16)));
+const int kLanes = 8;
+
+inline Pixels8 Load8(const Uint16* from)
+{
+    Pixels8 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+inline void Store8(Uint16* to, Pixels8 v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// (first x w + second x (31 - w)) >> 5 in every channel, w per channel.
+inline Pixels8 Mix8(Pixels8 first, Pixels8 second, Pixels8 wr, Pixels8 wg, Pixels8 wb)
+{
+    const Pixels8 r = (((first >> 10) & 31) * wr + ((second >> 10) & 31) * (31 - wr)) >> 5;
+    const Pixels8 g = (((first >> 5) & 31) * wg + ((second >> 5) & 31) * (31 - wg)) >> 5;
+    const Pixels8 b = ((first & 31) * wb + (second & 31) * (31 - wb)) >> 5;
+    return (r << 10) | (g << 5) | b;
+}
+
+// Lanes where the condition holds take one value, the others the other.
+inline Pixels8 Choose(Pixels8 condition, Pixels8 whenTrue, Pixels8 whenFalse)
+{
+    return (whenTrue & condition) | (whenFalse & ~condition);
+}
+
+inline Pixels8 AlphaMix8(Pixels8 a, Pixels8 b, Pixels8 alpha)
+{
+    const Pixels8 mixed = Mix8(a, b, (alpha >> 10) & 31, (alpha >> 5) & 31, alpha & 31);
+    const Pixels8 white = reinterpret_cast<Pixels8>(alpha == 0x7FFF);
+    const Pixels8 black = reinterpret_cast<Pixels8>(alpha == 0);
+    return Choose(white, a, Choose(black, b, mixed));
+}
+
+inline Pixels8 DualAlphaMix8(Pixels8 a, Pixels8 b, Pixels8 alpha, Uint16 weight)
+{
+    const Pixels8 wr = (((alpha >> 10) & 31) * weight) >> 5;
+    const Pixels8 wg = (((alpha >> 5) & 31) * weight) >> 5;
+    const Pixels8 wb = ((alpha & 31) * weight) >> 5;
+    const Pixels8 mixed = Mix8(b, a, wr, wg, wb);
+    const Pixels8 none = reinterpret_cast<Pixels8>((wr | wg | wb) == 0);
+    const Pixels8 all = reinterpret_cast<Pixels8>((wr & wg & wb) == 31);
+    return Choose(none, a, Choose(all, b, mixed));
+}
+
 // The mask word holding an absolute bit position, its bytes combined most
 // significant first so the bit order is the same on every machine. Rows are
 // padded to four bytes, so the word never reaches past its row.
@@ -198,7 +250,10 @@ void SurfaceBlitAlpha(SDL_Surface* sourceA, SDL_Surface* sourceB, SDL_Surface* a
         const Uint16* inB = PixelRow(sourceB, rectB->top + y) + rectB->left;
         const Uint16* weights = PixelRow(alpha, alphaRect->top + y) + alphaRect->left;
         Uint16* out = PixelRow(dest, destRect->top + y) + destRect->left;
-        for (int x = area.x0; x < area.x1; x++) {
+        int x = area.x0;
+        for (; x + kLanes <= area.x1; x += kLanes)
+            Store8(out + x, AlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x)));
+        for (; x < area.x1; x++) {
             const Uint32 a = weights[x];
             if (a == 0x7FFF) {
                 out[x] = inA[x];
@@ -230,7 +285,19 @@ void SurfaceBlitWeightedDualAlpha(SDL_Surface* sourceA, SDL_Surface* sourceB, SD
         MaskRun runs(mask, maskRect, y, area.x0, area.x1);
         int first, last;
         while (runs.Next(&first, &last)) {
-            for (int x = first; x < last; x++) {
+            int x = first;
+            for (; x + kLanes <= last; x += kLanes)
+                Store8(out + x, DualAlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x), weight));
+            // A short end of a run still goes eight at a time while the eight
+            // lie inside the area, the lanes past the run keeping their pixels.
+            if (x < last && x + kLanes <= area.x1) {
+                const Pixels8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+                const Pixels8 pastRun = reinterpret_cast<Pixels8>(lane >= static_cast<Uint16>(last - x));
+                const Pixels8 mixed = DualAlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x), weight);
+                Store8(out + x, Choose(pastRun, Load8(out + x), mixed));
+                x = last;
+            }
+            for (; x < last; x++) {
                 const Uint32 a = weights[x];
                 const int ar = (Red(a) * weight) >> 5;
                 const int ag = (Green(a) * weight) >> 5;
@@ -250,6 +317,77 @@ void SurfaceBlitWeightedDualAlpha(SDL_Surface* sourceA, SDL_Surface* sourceB, SD
     }
 }
 
+namespace {
+
+// A colour of the gradient: three channels in 16.16 fixed point, weight included.
+struct Channels {
+    int r, g, b;
+};
+
+inline Channels Scaled(int r, int g, int b, int scale)
+{
+    return {r * scale, g * scale, b * scale};
+}
+
+inline void Advance(Channels* colour, const Channels& step)
+{
+    colour->r += step.r;
+    colour->g += step.g;
+    colour->b += step.b;
+}
+
+inline int Lowered(int value, int by)
+{
+    return value > by ? value - by : 0;
+}
+
+// A gradient falling toward black can take an accumulator below zero; a
+// channel never goes below black.
+inline int NotBelowBlack(int channel)
+{
+    return channel < 0 ? 0 : channel;
+}
+
+inline Uint16 Blended(Uint32 pixel, int keep, const Channels& colour)
+{
+    return Compose(NotBelowBlack((Red(pixel) * keep + colour.r) >> 21),
+                   NotBelowBlack((Green(pixel) * keep + colour.g) >> 21),
+                   NotBelowBlack((Blue(pixel) * keep + colour.b) >> 21));
+}
+
+// Eight pixels of the gradient at once. With keep = (32 - weight) x 65536,
+// (source x keep + accumulator) >> 21 equals
+// (source x (32 - weight) + (accumulator >> 16)) >> 5 exactly, because the
+// low 16 bits of the accumulator can never carry past bit 21; so the
+// channels fit 16-bit lanes once the accumulators are cut to their whole part.
+typedef Sint32 Accumulators8 __attribute__((vector_size(32)));
+typedef Sint16 Channel8 __attribute__((vector_size(16)));
+
+// The whole parts of the accumulators of four pairs, even and odd pixels alternating.
+inline Channel8 PairLanes(int even, int odd, int step)
+{
+    const Accumulators8 pairIndex = {0, 0, 1, 1, 2, 2, 3, 3};
+    const Accumulators8 start = {even, odd, even, odd, even, odd, even, odd};
+    return __builtin_convertvector((start + pairIndex * step) >> 16, Channel8);
+}
+
+inline Channel8 BlendedChannel8(Pixels8 source, Sint16 keep, Channel8 whole)
+{
+    const Channel8 value = (reinterpret_cast<Channel8>(source) * keep + whole) >> 5;
+    return value & ~(value >> 15);
+}
+
+inline Pixels8 Blended8(Pixels8 pixels, Sint16 keep, const Channels& even, const Channels& odd,
+                        const Channels& step)
+{
+    const Channel8 r = BlendedChannel8((pixels >> 10) & 31, keep, PairLanes(even.r, odd.r, step.r));
+    const Channel8 g = BlendedChannel8((pixels >> 5) & 31, keep, PairLanes(even.g, odd.g, step.g));
+    const Channel8 b = BlendedChannel8(pixels & 31, keep, PairLanes(even.b, odd.b, step.b));
+    return (reinterpret_cast<Pixels8>(r) << 10) | (reinterpret_cast<Pixels8>(g) << 5) | reinterpret_cast<Pixels8>(b);
+}
+
+}  // namespace
+
 void SurfaceBlitBlendOver(SDL_Surface* source, SDL_Surface* dest, const MRect* sourceRect, const MRect* destRect,
                           int r1, int g1, int b1, int r2, int g2, int b2,
                           int r3, int g3, int b3, int r4, int g4, int b4, int weight)
@@ -264,58 +402,42 @@ void SurfaceBlitBlendOver(SDL_Surface* source, SDL_Surface* dest, const MRect* s
     const int keep = (32 - weight) * 65536;
     const int width = area.x1 - area.x0, height = area.y1 - area.y0;
 
-    int left[3] = {r1 * whole, g1 * whole, b1 * whole};
-    int right[3] = {r2 * whole, g2 * whole, b2 * whole};
-    const int bottomLeft[3] = {r3 * whole, g3 * whole, b3 * whole};
-    const int bottomRight[3] = {r4 * whole, g4 * whole, b4 * whole};
-    int leftStep[3], rightStep[3];
-    for (int c = 0; c < 3; c++) {
-        leftStep[c] = (bottomLeft[c] - left[c]) / height;
-        rightStep[c] = (bottomRight[c] - right[c]) / height;
-    }
+    Channels left = Scaled(r1, g1, b1, whole), right = Scaled(r2, g2, b2, whole);
+    const Channels bottomLeft = Scaled(r3, g3, b3, whole), bottomRight = Scaled(r4, g4, b4, whole);
+    const Channels leftStep = {(bottomLeft.r - left.r) / height, (bottomLeft.g - left.g) / height,
+                               (bottomLeft.b - left.b) / height};
+    const Channels rightStep = {(bottomRight.r - right.r) / height, (bottomRight.g - right.g) / height,
+                                (bottomRight.b - right.b) / height};
     const int pairs = width / 2;
-    const bool oddWidth = (width & 1) != 0;
 
     for (int y = area.y0; y < area.y1; y++) {
-        int even[3], odd[3], step[3];
-        for (int c = 0; c < 3; c++) {
-            even[c] = odd[c] = left[c];
-            step[c] = ((right[c] - left[c]) * 2) / width;
-        }
+        const Channels step = {((right.r - left.r) * 2) / width, ((right.g - left.g) * 2) / width,
+                               ((right.b - left.b) * 2) / width};
         // The half-weight offset alternates between the two pixels of a pair
         // from row to row: a 2 x 2 dither that hides the 5-bit banding.
-        int* lowered = (y & 1) == 0 ? even : odd;
-        for (int c = 0; c < 3; c++)
-            lowered[c] = lowered[c] > dither ? lowered[c] - dither : 0;
+        Channels even = left, odd = left;
+        Channels* lowered = (y & 1) == 0 ? &even : &odd;
+        *lowered = {Lowered(lowered->r, dither), Lowered(lowered->g, dither), Lowered(lowered->b, dither)};
 
         const Uint16* in = PixelRow(source, sourceRect->top + y) + sourceRect->left + area.x0;
         Uint16* out = PixelRow(dest, destRect->top + y) + destRect->left + area.x0;
-        for (int pair = 0; pair < pairs; pair++) {
-            for (int half = 0; half < 2; half++) {
-                int* accumulator = half == 0 ? even : odd;
-                const Uint32 pixel = *in++;
-                // A gradient falling toward black can take an accumulator
-                // below zero; a channel never goes below black.
-                int red = (Red(pixel) * keep + accumulator[0]) >> 21;
-                int green = (Green(pixel) * keep + accumulator[1]) >> 21;
-                int blue = (Blue(pixel) * keep + accumulator[2]) >> 21;
-                *out++ = Compose(red < 0 ? 0 : red, green < 0 ? 0 : green, blue < 0 ? 0 : blue);
-                accumulator[0] += step[0];
-                accumulator[1] += step[1];
-                accumulator[2] += step[2];
-            }
+        int pair = 0;
+        const Channels fourSteps = {4 * step.r, 4 * step.g, 4 * step.b};
+        for (; pair + kLanes / 2 <= pairs; pair += kLanes / 2, in += kLanes, out += kLanes) {
+            Store8(out, Blended8(Load8(in), static_cast<Sint16>(32 - weight), even, odd, step));
+            Advance(&even, fourSteps);
+            Advance(&odd, fourSteps);
         }
-        if (oddWidth) {
-            const Uint32 pixel = *in;
-            const int red = (Red(pixel) * keep + even[0]) >> 21;
-            const int green = (Green(pixel) * keep + even[1]) >> 21;
-            const int blue = (Blue(pixel) * keep + even[2]) >> 21;
-            *out = Compose(red < 0 ? 0 : red, green < 0 ? 0 : green, blue < 0 ? 0 : blue);
+        for (; pair < pairs; pair++, in += 2, out += 2) {
+            out[0] = Blended(in[0], keep, even);
+            out[1] = Blended(in[1], keep, odd);
+            Advance(&even, step);
+            Advance(&odd, step);
         }
-        for (int c = 0; c < 3; c++) {
-            left[c] += leftStep[c];
-            right[c] += rightStep[c];
-        }
+        if ((width & 1) != 0)
+            *out = Blended(*in, keep, even);
+        Advance(&left, leftStep);
+        Advance(&right, rightStep);
     }
 }
 

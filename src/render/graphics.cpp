@@ -267,13 +267,14 @@ void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
     const Uint32 deadline = MTickCount() + displayTicks;
+    // A request to quit (window closed, Alt+F4) cuts every screen short.
     if (end == kEndsWhenLoaded) {
         RetrieveResources();
         // A button held through the loading keeps the title up a while.
-        while (SDLU_Button() && MTickCount() < deadline)
+        while (SDLU_Button() && MTickCount() < deadline && !finished)
             SDLU_Yield();
     } else {
-        while (MTickCount() < deadline && !SDLU_Button())
+        while (MTickCount() < deadline && !SDLU_Button() && !finished)
             SDLU_Yield();
     }
     WaitForRelease();

@@ -229,6 +229,25 @@ void QuickFadeOut(const MRGBColor*)
     RampBrightness(1.0f, 0.0f);
 }
 
+void MaskRect(const MRect* rect)
+{
+    SDL_Rect from, to;
+    SDLU_MRectToSDLRect(rect, &from);
+    to = from;
+    SDLU_BlitFrontSurface(backdropSurface, &from, &to);
+}
+
+void RefreshPlayerWindow(int player)
+{
+    if (control[player] == kNobodyControl) {
+        MaskRect(&playerWindowRect[player]);
+        return;
+    }
+    const MRect board = {0, 0, 312, 144};
+    SetUpdateRect(player, &board);
+    UpdatePlayerWindow(player);
+}
+
 void NeedRefresh()
 {
     needsRefresh = true;
@@ -331,13 +350,14 @@ int SDL_main()
         mkdir(PreferenceResource, 0755);
 
     ReserveMonitor();
+    // The title loads everything, so it always runs; a quit request skips the rest.
     ShowTitle();
-    ShowStory();
-    ShowTaviksCredits();
-    ShowWindowsPicture();
-    ShowAuthorsIntro();
-    ShowTaviksPicture();
-    ShowControlsPicture();
+    void (*const openingScreens[])() = {ShowStory, ShowTaviksCredits, ShowWindowsPicture, ShowAuthorsIntro,
+                                        ShowTaviksPicture, ShowControlsPicture};
+    for (auto screen : openingScreens) {
+        if (!finished)
+            screen();
+    }
     MainLoop();
     ReleaseMonitor();
     return 0;

@@ -1,0 +1,593 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "headless.h"
+#include "pictures.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/tweak.h"
+#include "render/blitter.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/players.h"
+#include "shell/main.h"
+
+namespace {
+
+int Red(Uint16 p) { return (p >> 10) & 31; }
+int Green(Uint16 p) { return (p >> 5) & 31; }
+int Blue(Uint16 p) { return p & 31; }
+Uint16 Pixel15(int r, int g, int b) { return static_cast<Uint16>((r << 10) | (g << 5) | b); }
+
+bool MaskBit(const SDL_Surface* mask, int x, int y)
+{
+    return (static_cast<const Uint8*>(mask->pixels)[y * mask->pitch + x / 8] & (0x80 >> (x % 8))) != 0;
+}
+
+SDL_Surface* Copy(SDL_Surface* surface)
+{
+    SDL_Rect rect = {0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(surface->h)};
+    SDL_Surface* copy = SDLU_InitSurface(&rect, 16);
+    SDL_BlitSurface(surface, nullptr, copy, nullptr);
+    return copy;
+}
+
+void FillDistinct(SDL_Surface* surface, int seed)
+{
+    for (int y = 0; y < surface->h; y++)
+        for (int x = 0; x < surface->w; x++)
+            SetWordAt(surface, x, y, static_cast<Uint16>((x * 131 + y * 977 + seed * 7919) & 0x7FFF));
+}
+
+// The first pixel where two surfaces differ, as "x,y", or "" when they agree.
+std::string FirstDifference(const SDL_Surface* a, const SDL_Surface* b)
+{
+    for (int y = 0; y < a->h; y++)
+        for (int x = 0; x < a->w; x++)
+            if (WordAt(a, x, y) != WordAt(b, x, y))
+                return std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+MRect Rect(int top, int left, int bottom, int right)
+{
+    return {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+            static_cast<int16_t>(right)};
+}
+
+// Candy sheet, masks and boards from fixture pictures, loaded once for all cell tests.
+class Cells : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new std::string(MakeTemporaryFolder());
+        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder->c_str());
+        WriteStartupPictures(*folder, true);
+        GetBlobGraphics();
+        InitPlayerWorlds();
+        InitTweak();
+    }
+    static void TearDownTestSuite()
+    {
+        RemoveFolder(*folder);
+        delete folder;
+    }
+    void SetUp() override
+    {
+        InitBlitter();
+        SDL_Rect rect = {0, 0, 72, 72};
+        dest = SDLU_InitSurface(&rect, 16);
+        FillDistinct(dest, 1);
+        SDLU_AcquireSurface(dest);
+    }
+    void TearDown() override
+    {
+        SDLU_ReleaseSurface(dest);
+        SDL_FreeSurface(dest);
+    }
+
+    static Uint16 Sheet(int x, int y) { return WordAt(blobSurface, x, y); }
+
+    static std::string* folder;
+    SDL_Surface* dest = nullptr;
+};
+
+std::string* Cells::folder = nullptr;
+
+}  // namespace
+
+TEST_F(Cells, SpriteCopiesTheSheetCellThroughItsMask)
+{
+    SDL_Surface* before = Copy(dest);
+    const MRect rect = Rect(30, 17, 54, 41);
+    SurfaceDrawSprite(&rect, 2, 3);  // sheet cell x 72, y 24
+    int drawn = 0;
+    for (int y = 0; y < 72; y++) {
+        for (int x = 0; x < 72; x++) {
+            const int cx = x - 17, cy = y - 30;
+            const bool inside = cx >= 0 && cx < 24 && cy >= 0 && cy < 24 && MaskBit(maskSurface, 72 + cx, 24 + cy);
+            drawn += inside;
+            ASSERT_EQ(WordAt(dest, x, y), inside ? Sheet(72 + cx, 24 + cy) : WordAt(before, x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(drawn, 100);
+
+    const MRect other = Rect(0, 0, 24, 24);
+    SurfaceDrawSprite(&other, 0, 3);
+    EXPECT_EQ(WordAt(dest, 12, 12), WordAt(before, 12, 12));
+    SDL_FreeSurface(before);
+}
+
+TEST_F(Cells, ShadowCompoundsFourFaintPassesAroundTheOutline)
+{
+    for (int left : {24, 0}) {  // the second lies against the surface's edge
+        FillDistinct(dest, left);
+        SDL_Surface* expected = Copy(dest);
+        const MRect rect = Rect(24, left, 48, left + 24);
+        const int shifts[4][2] = {{0, -2}, {-2, 0}, {0, 2}, {2, 0}};
+        for (const auto& shift : shifts) {
+            for (int cy = 0; cy < 24; cy++) {
+                for (int cx = 0; cx < 24; cx++) {
+                    const int x = left + cx + shift[0], y = 24 + cy + shift[1];
+                    if (!MaskBit(maskSurface, 5 * 24 + cx, 3 * 24 + cy) || x < 0 || y < 0 || x >= 72 || y >= 72)
+                        continue;
+                    const Uint16 p = WordAt(expected, x, y);
+                    SetWordAt(expected, x, y, Pixel15(Red(p) * 29 >> 5, Green(p) * 29 >> 5, Blue(p) * 29 >> 5));
+                }
+            }
+        }
+        SurfaceDrawShadow(&rect, 4, 5);
+        EXPECT_EQ(FirstDifference(dest, expected), "") << "left " << left;
+        SDL_FreeSurface(expected);
+    }
+}
+
+TEST_F(Cells, ColourTintGoesThroughTheSecondMask)
+{
+    SDL_Surface* before = Copy(dest);
+    const MRect rect = Rect(0, 0, 24, 24);
+    SurfaceDrawColor(&rect, 6, 2, 31, 0, 0, 32);
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 24; x++)
+            ASSERT_EQ(WordAt(dest, x, y), MaskBit(charMaskSurface, 48 + x, 120 + y) ? 0x7C00 : WordAt(before, x, y))
+                << x << "," << y;
+    SDL_FreeSurface(before);
+}
+
+TEST_F(Cells, GarbageCandyShowsTheBoardThroughItsAlpha)
+{
+    SDL_Surface* before = Copy(dest);
+    const MRect rect = Rect(24, 24, 48, 48);
+    SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
+    int kept = 0, replaced = 0, mixed = 0;
+    for (int cy = 0; cy < 24; cy++) {
+        for (int cx = 0; cx < 24; cx++) {
+            const Uint16 board = WordAt(before, 24 + cx, 24 + cy);
+            const Uint16 image = Sheet(cx, 9 * 24 + cy), alpha = Sheet(cx, 10 * 24 + cy);
+            Uint16 expected;
+            if (alpha == 0x7FFF) {
+                expected = board;
+                kept++;
+            } else if (alpha == 0) {
+                expected = image;
+                replaced++;
+            } else {
+                expected = Pixel15((Red(board) * Red(alpha) + Red(image) * (31 - Red(alpha))) >> 5,
+                                   (Green(board) * Green(alpha) + Green(image) * (31 - Green(alpha))) >> 5,
+                                   (Blue(board) * Blue(alpha) + Blue(image) * (31 - Blue(alpha))) >> 5);
+                mixed++;
+            }
+            ASSERT_EQ(WordAt(dest, 24 + cx, 24 + cy), expected) << cx << "," << cy;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(replaced, 0);
+    EXPECT_GT(mixed, 0);
+    EXPECT_EQ(WordAt(dest, 10, 10), WordAt(before, 10, 10));
+    SDL_FreeSurface(before);
+}
+
+TEST_F(Cells, BoardBackgroundStartsAtRowOne)
+{
+    SDL_Surface* before = Copy(dest);
+    const MRect rowZero = Rect(0, 0, 24, 24);
+    SurfaceDrawBoard(0, &rowZero);
+    EXPECT_EQ(FirstDifference(dest, before), "");
+
+    const MRect rowsZeroAndOne = Rect(0, 24, 48, 48);
+    SurfaceDrawBoard(1, &rowsZeroAndOne);
+    for (int y = 0; y < 72; y++) {
+        for (int x = 0; x < 72; x++) {
+            const bool restored = y >= 24 && y < 48 && x >= 24 && x < 48;
+            ASSERT_EQ(WordAt(dest, x, y), restored ? WordAt(boardSurface[1], x, y - 24) : WordAt(before, x, y))
+                << x << "," << y;
+        }
+    }
+    SDL_FreeSurface(before);
+}
+
+TEST_F(Cells, SettledCandyWithScorchMarks)
+{
+    struct Case {
+        int charred;
+        int weight;  // -1: no overlay
+    };
+    const Case cases[] = {{0x10, -1}, {0xF7, 30}, {0x37, 6}, {static_cast<signed char>(0xF7), 30}};
+    const MRect rect = Rect(24, 24, 48, 48);
+    const int colour = 3, shape = 5;
+    for (const Case& c : cases) {
+        FillDistinct(dest, c.charred);
+        SDL_Surface* expected = Copy(dest);
+        int overlaid = 0;
+        for (int cy = 0; cy < 24; cy++) {
+            for (int cx = 0; cx < 24; cx++) {
+                const int sx = shape * 24 + cx, sy = (colour - 1) * 24 + cy;
+                Uint16 p = WordAt(boardSurface[0], 24 + cx, cy);
+                if (MaskBit(maskSurface, sx, sy))
+                    p = Sheet(sx, sy);
+                if (c.weight >= 0 && MaskBit(charMaskSurface, sx, sy)) {
+                    const int column = c.charred & 15;
+                    const Uint16 over = Sheet(column * 24 + cx, 7 * 24 + cy), a = Sheet(column * 24 + cx, 8 * 24 + cy);
+                    const int ar = Red(a) * c.weight >> 5, ag = Green(a) * c.weight >> 5, ab = Blue(a) * c.weight >> 5;
+                    if (ar || ag || ab) {
+                        p = Pixel15((Red(over) * ar + Red(p) * (31 - ar)) >> 5,
+                                    (Green(over) * ag + Green(p) * (31 - ag)) >> 5,
+                                    (Blue(over) * ab + Blue(p) * (31 - ab)) >> 5);
+                        overlaid++;
+                    }
+                }
+                SetWordAt(expected, 24 + cx, 24 + cy, p);
+            }
+        }
+        SurfaceDrawBlob(0, &rect, colour, shape, c.charred);
+        EXPECT_EQ(FirstDifference(dest, expected), "") << "charred " << c.charred;
+        EXPECT_EQ(overlaid > 0, c.weight > 0) << "charred " << c.charred;
+        SDL_FreeSurface(expected);
+    }
+}
+
+TEST_F(Cells, EmptyCellIsOnlyTheBackground)
+{
+    const MRect rect = Rect(48, 0, 72, 24);
+    SurfaceDrawBlob(1, &rect, 0, 5, 0xF7);
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 24; x++)
+            ASSERT_EQ(WordAt(dest, x, 48 + y), WordAt(boardSurface[1], x, 24 + y));
+}
+
+// ---------------------------------------------------------------------------
+// The falling pair
+
+namespace {
+
+class FallingPair : public Cells {
+protected:
+    void SetUp() override
+    {
+        Cells::SetUp();
+        FillDistinct(playerSurface[0], 7);
+        FillDistinct(playerSpriteSurface[0], 8);  // stale sprites from an earlier frame
+        colorA[0] = 2;
+        colorB[0] = 5;
+        blobX[0] = 2;
+        blobY[0] = 5;
+        blobR[0] = 0;
+        halfway[0] = 0;
+        grenade[0] = 0;
+        shadowDepth[0] = 6;
+        xTweak[0] = yTweak[0] = rTweak[0] = 0;
+    }
+
+    // The sprite surface as it must look: the grown areas cleaned from the
+    // settled board, then both shadows, then both candies.
+    SDL_Surface* Expected(const MRect& first, const MRect& second, int firstColour, int secondColour,
+                          int firstShape, int secondShape)
+    {
+        SDL_Surface* expected = Copy(playerSpriteSurface[0]);
+        for (const MRect* candy : {&first, &second}) {
+            SDL_Rect area = {static_cast<Sint16>(candy->left - 2), static_cast<Sint16>(candy->top - 2), 34, 34};
+            SDL_Rect to = area;
+            SDL_BlitSurface(playerSurface[0], &area, expected, &to);
+        }
+        SDLU_AcquireSurface(expected);
+        MRect shadow = first;
+        OffsetMRect(&shadow, shadowDepth[0], shadowDepth[0]);
+        SurfaceDrawShadow(&shadow, firstColour, firstShape);
+        shadow = second;
+        OffsetMRect(&shadow, shadowDepth[0], shadowDepth[0]);
+        SurfaceDrawShadow(&shadow, secondColour, secondShape);
+        SurfaceDrawSprite(&first, firstColour, firstShape);
+        SurfaceDrawSprite(&second, secondColour, secondShape);
+        SDLU_ReleaseSurface(expected);
+        return expected;
+    }
+};
+
+}  // namespace
+
+TEST_F(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
+{
+    struct Case {
+        const char* name;
+        int style, animBefore, grenadePair;
+        int firstShape, secondShape, animAfter;
+    };
+    const Case cases[] = {
+        {"style 0 plain", 0, 3, 0, 0, 0, 3},
+        {"style 0 highlighted", 0, 12, 0, 27, 0, 12},
+        {"style 0 wraps at 24", 0, 24, 0, 0, 0, 0},
+        {"style 1 squash", 0 + 1, 3, 0, 18, 18, 3},
+        {"style 1 holds at 9", 1, 9, 0, 0, 0, 8},
+        {"style 2 chooser", 2, 5, 0, 25, 25, 5},
+        {"style 2 wraps at 8", 2, 8, 0, 24, 24, 0},
+        {"grenade falls in style 3", 0, 1, 1, 1, 1, 1},
+        {"grenade wraps at 3", 0, 3, 1, 0, 0, 0},
+        {"grenade jiggle is style 4", 1, 2, 1, 5, 5, 2},
+        {"grenade never animates in the chooser", 2, 4, 1, 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        FillDistinct(playerSpriteSurface[0], 8);
+        grenade[0] = static_cast<signed char>(c.grenadePair);
+        colorA[0] = c.grenadePair ? kGrenadeBottom : 2;
+        colorB[0] = c.grenadePair ? kGrenadeTop : 5;
+        anim[0] = static_cast<signed char>(c.animBefore);
+        const MRect first = Rect(120, 48, 144, 72), second = Rect(120, 72, 144, 96);
+        SDL_Surface* expected = Expected(first, second, colorA[0], colorB[0], c.firstShape, c.secondShape);
+        DrawSpriteBlobs(0, c.style);
+        EXPECT_EQ(anim[0], c.animAfter) << c.name;
+        EXPECT_EQ(FirstDifference(playerSpriteSurface[0], expected), "") << c.name;
+        SDL_FreeSurface(expected);
+    }
+    EXPECT_EQ(s_acquireHead, 0);  // only the fixture's own surface is still acquired
+}
+
+TEST_F(FallingPair, PositionHalfwayTweaksAndShadowDepth)
+{
+    struct Case {
+        const char* name;
+        int orientation, half, shadow, slide, slideDirection, swing;
+        MRect first, second;
+    };
+    const Case cases[] = {
+        {"right, shadow 6", 0, 0, 6, 0, 1, 0, Rect(120, 48, 144, 72), Rect(120, 72, 144, 96)},
+        {"below, halfway", 1, 1, 6, 0, 1, 0, Rect(132, 48, 156, 72), Rect(156, 48, 180, 72)},
+        {"above, shadow 0", 3, 0, 0, 0, 1, 0, Rect(120, 48, 144, 72), Rect(96, 48, 120, 72)},
+        {"left, sliding right", 2, 0, 6, 5, 1, 0, Rect(120, 36, 144, 60), Rect(120, 12, 144, 36)},
+        {"swinging to the right", 0, 0, 6, 0, 1, 3, Rect(120, 48, 144, 72), Rect(108, 69, 132, 93)},
+    };
+    for (const Case& c : cases) {
+        FillDistinct(playerSpriteSurface[0], 8);
+        anim[0] = 0;
+        blobR[0] = static_cast<signed char>(c.orientation);
+        halfway[0] = static_cast<signed char>(c.half);
+        shadowDepth[0] = c.shadow;
+        xTweak[0] = c.slide;
+        xDirection[0] = c.slideDirection;
+        rTweak[0] = c.swing;
+        SDL_Surface* expected = Expected(c.first, c.second, 2, 5, 0, 0);
+        DrawSpriteBlobs(0, 0);
+        EXPECT_EQ(FirstDifference(playerSpriteSurface[0], expected), "") << c.name;
+        SDL_FreeSurface(expected);
+    }
+}
+
+TEST_F(FallingPair, EraseRestoresTheSettledBoardAndMarksTheCells)
+{
+    anim[0] = 0;
+    blobY[0] = 0;
+    blobR[0] = 3;  // the second candy stands above the board
+    DrawSpriteBlobs(0, 0);
+    InitBlitter();
+    SDL_Surface* drawn = Copy(playerSpriteSurface[0]);
+    EraseSpriteBlobs(0);
+    for (int y = 0; y < 312; y++) {
+        for (int x = 0; x < 144; x++) {
+            const bool cleaned = x >= 46 && x < 80 && y < 32;
+            ASSERT_EQ(WordAt(playerSpriteSurface[0], x, y),
+                      cleaned ? WordAt(playerSurface[0], x, y) : WordAt(drawn, x, y))
+                << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(refresh[0]);
+    for (int column = 0; column < kGridAcross; column++)
+        for (int row = 0; row < kGridDown; row++)
+            EXPECT_EQ(update[0][column][row], column >= 1 && column <= 3 && row <= 1) << column << "," << row;
+    SDL_FreeSurface(drawn);
+}
+
+// ---------------------------------------------------------------------------
+// Fades
+
+TEST_F(Cells, BandedFadeDarkensBandByBand)
+{
+    UseFakeClock(0);
+    millisecondSource = [] { return fakeMilliseconds += 20; };
+    frontSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Rect whole = {0, 0, 640, 480};
+    SDL_Surface* source = SDLU_InitSurface(&whole, 16);
+    SDL_Surface* work = SDLU_InitSurface(&whole, 16);
+    FillDistinct(source, 3);
+
+    const auto darkened = [&](int x, int y, int d) {
+        const Uint16 p = WordAt(source, x, y);
+        return Pixel15(Red(p) * (32 - d) >> 5, Green(p) * (32 - d) >> 5, Blue(p) * (32 - d) >> 5);
+    };
+    struct Case {
+        int from, to;
+        std::function<int(int band)> darkness;
+    };
+    const Case cases[] = {
+        {31, -32, [](int) { return 0; }},                           // fading in ends on the picture
+        {-31, 32, [](int) { return 31; }},                          // fading out ends black
+        {31, 0, [](int band) { return band == 0 ? 31 : 32 - band; }},  // the bottom band clears first
+        {-31, 0, [](int band) { return band; }},                    // the bottom band darkens first
+    };
+    for (const Case& c : cases) {
+        FadeScreen(source, work, c.from, c.to);
+        for (int band = 0; band < 32; band++) {
+            const int d = c.darkness(band);
+            for (int y = band * 15; y < band * 15 + 15; y += 7) {
+                for (int x = 0; x < 640; x += 13) {
+                    const Uint16 expected = d == 0 ? WordAt(source, x, y) : d == 31 ? 0 : darkened(x, y, d);
+                    ASSERT_EQ(WordAt(work, x, y), expected) << c.from << " to " << c.to << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    // The last frame reached the screen.
+    const Uint16 last = WordAt(work, 5, 470);
+    EXPECT_EQ(WordAt(frontSurface, 5, 470),
+              static_cast<Uint16>((last & 0x1F) | ((last << 1) & 0xFFC0) | ((last >> 4) & 0x0020)));
+    SDL_FreeSurface(work);
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(frontSurface);
+    frontSurface = nullptr;
+    UseRealClock();
+}
+
+// ---------------------------------------------------------------------------
+// Opening screens
+
+namespace {
+
+// A clock that runs by itself, and a mouse button or key that a script holds
+// between two tick counts. Every reading moves the clock, so the fades take
+// about twice their real 25 ticks here; the bounds below allow for that.
+struct InputScript {
+    bool mouse = false;
+    bool key = false;
+    uint32_t pressAt = 0, releaseAt = 0;
+    uint32_t quitAt = 0xFFFFFFFF;  // when the window system asks the game to end
+};
+
+InputScript script;
+
+uint32_t ScriptedClock()
+{
+    fakeMilliseconds += 17;
+    const uint32_t tick = static_cast<uint32_t>(fakeMilliseconds * 0.06);
+    const bool held = tick >= script.pressAt && tick < script.releaseAt;
+    s_mouseButton = script.mouse && held ? 1 : 0;
+    SDL_GetKeyState(nullptr)[SDLK_SPACE] = script.key && held ? 1 : 0;
+    if (tick >= script.quitAt)
+        finished = true;
+    return fakeMilliseconds;
+}
+
+class Opening : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = MakeTemporaryFolder();
+        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+        ASSERT_NE(frontSurface, nullptr);
+        fakeMilliseconds = 0;
+        millisecondSource = ScriptedClock;
+        script = InputScript();
+    }
+    void TearDown() override
+    {
+        UseRealClock();
+        finished = false;
+        SDL_GetKeyState(nullptr)[SDLK_SPACE] = 0;
+        s_mouseButton = 0;
+        SDL_FreeSurface(frontSurface);
+        frontSurface = nullptr;
+        SDL_Quit();
+        RemoveFolder(folder);
+    }
+
+    // Runs a screen and returns how many ticks it stayed.
+    static uint32_t Ticks(void (*screen)())
+    {
+        const uint32_t start = MTickCount();
+        screen();
+        return MTickCount() - start;
+    }
+
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(Opening, ClickEndsAScreenOnceReleased)
+{
+    RGBPicture picture = MakeRGBPicture(640, 480);
+    WritePNG(PictureFile(folder, 1313, ".png"), picture);
+    script.mouse = true;
+    script.pressAt = 200;
+    script.releaseAt = 260;
+    const uint32_t ticks = Ticks(ShowStory);
+    EXPECT_GE(ticks, 260u);
+    EXPECT_LT(ticks, 400u);  // against 3013 without the click
+    // It leaves a black screen behind, fully faded out.
+    EXPECT_EQ(WordAt(frontSurface, 320, 240), 0);
+    EXPECT_LT(s_brightness, 0.01f);
+}
+
+TEST_F(Opening, HeldKeyDoesNotEndAScreen)
+{
+    script.key = true;
+    script.pressAt = 100;
+    script.releaseAt = 2000;
+    const uint32_t ticks = Ticks(ShowStory);
+    EXPECT_GE(ticks, 3013u);
+    EXPECT_LT(ticks, 3013u + 150u);
+}
+
+TEST_F(Opening, QuitRequestCutsAScreenShort)
+{
+    script.quitAt = 300;
+    const uint32_t ticks = Ticks(ShowAuthorsIntro);
+    EXPECT_GE(ticks, 300u);
+    EXPECT_LT(ticks, 400u);  // against 3013
+}
+
+TEST_F(Opening, ScreensKeepTheirDisplayTimes)
+{
+    struct Case {
+        void (*screen)();
+        uint32_t ticks;
+    };
+    const Case cases[] = {{ShowTaviksCredits, 1013}, {ShowWindowsPicture, 1005}, {ShowAuthorsIntro, 3013},
+                          {ShowTaviksPicture, 1005}, {ShowControlsPicture, 1005}};
+    for (const Case& c : cases) {
+        const uint32_t ticks = Ticks(c.screen);
+        EXPECT_GE(ticks, c.ticks);
+        EXPECT_LT(ticks, c.ticks + 150u);
+    }
+}
+
+TEST_F(Opening, TitleEndsWhenLoadingIsDoneUnlessTheButtonIsHeld)
+{
+    WriteStartupPictures(folder, false);
+    const uint32_t quick = Ticks(ShowTitle);
+    EXPECT_LT(quick, 150u);  // against 1013 when held
+    ASSERT_NE(backdropSurface, nullptr);
+    ASSERT_NE(GetFont(258)->surface, nullptr);
+    ASSERT_NE(playerSpriteSurface[1], nullptr);
+
+    fakeMilliseconds = 0;
+    script.mouse = true;
+    script.pressAt = 0;
+    script.releaseAt = 600;
+    const uint32_t held = Ticks(ShowTitle);
+    EXPECT_GE(held, 600u);
+    EXPECT_LT(held, 750u);
+}
+
+TEST_F(Opening, MonitorGetsItsIconFromTwoPictures)
+{
+    WriteStartupPictures(folder, false);
+    SDL_FreeSurface(frontSurface);
+    frontSurface = nullptr;
+    ReserveMonitor();
+    ASSERT_NE(frontSurface, nullptr);
+    EXPECT_EQ(frontSurface->w, 640);
+
+    std::remove(PictureFile(folder, 10001, ".png").c_str());
+    EXPECT_EXIT(ReserveMonitor(), ::testing::ExitedWithCode(0), "Picture 10001 \\(PICT_10001\\) is missing");
+}
