@@ -40,7 +40,7 @@ start_game() {
 
 # Waits for the game's window (the splash shows for about six seconds first).
 wait_for_window() {
-  WINDOW=$(xdotool search --sync --limit 1 --name "Tavik's Sugarquake!" 2>/dev/null | head -n 1)
+  WINDOW=$(timeout 30 xdotool search --sync --limit 1 --name "Tavik's Sugarquake!" 2>/dev/null | head -n 1)
   [ -n "$WINDOW" ] || fail "the game window never appeared"
 }
 

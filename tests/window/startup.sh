@@ -6,7 +6,14 @@ set -u
 start_display
 rm -rf "$GAME_DIR/Configuration"
 start_game
+# The splash shows first, borderless, for about six seconds, before the screen opens.
+if [ -f "$GAME_DIR/Sugarquake-Data/QXZB-REQUIRED" ]; then
+  splash=$(timeout 10 xdotool search --sync --limit 1 --name "^Banner$" 2>/dev/null | head -n 1)
+  [ -n "$splash" ] || fail "the splash window never appeared"
+  screenshot splash
+fi
 wait_for_window
+xdotool search --name "^Banner$" >/dev/null 2>&1 && fail "the splash window is still open"
 geometry=$(xdotool getwindowgeometry "$WINDOW")
 echo "$geometry" | grep -q "Geometry: 640x480" || fail "window is not 640x480: $geometry"
 [ -d "$GAME_DIR/Configuration" ] || fail "the Configuration folder was not made beside the executable"
