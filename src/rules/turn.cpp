@@ -6,6 +6,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
@@ -16,10 +17,13 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/moving.h"
+#include "rules/grays.h"
+#include "rules/hint.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
+#include "rules/victory.h"
 #include "rules/zap.h"
 
 static const int kFallingShadow = 6;
@@ -98,6 +102,10 @@ void HandlePlayers()
     for (int player = 0; player < 2; player++) {
         UpdateScore(player);
         UpdateNext(player);
+        BlinkGrays(player);
+        GlowBlobs(player);
+        BlinkBored(player);
+        FadeCharred(player);
 
         switch (role[player]) {
         case kFalling:
@@ -107,9 +115,11 @@ void HandlePlayers()
             if (control[player] == kAutoControl)
                 break;
             role[player] = kRetrieveBlobs;
+            LockGrays(Other(player));
             RetrieveBlobs(player);
             break;
         case kRetrieveBlobs:
+            LockGrays(Other(player));
             RetrieveBlobs(player);
             break;
         case kPlaceBlobs:
@@ -126,6 +136,21 @@ void HandlePlayers()
             break;
         case kDropBlobs:
             DropBlobs(player);
+            break;
+        case kZapBlobs:
+            ZapBlobs(player);
+            break;
+        case kKillBlobs:
+            KillBlobs(player);
+            break;
+        case kDropGrays:
+            DropGrays(player);
+            break;
+        case kLosing:
+            Lose(player);
+            break;
+        case kWinning:
+            Win(player);
             break;
         case kWaitingForOther:
             if (role[Other(player)] == kWaitingForOther)
