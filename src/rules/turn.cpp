@@ -213,8 +213,10 @@ static void StartPotentialCombo(int player)
 void RetrieveBlobs(int player)
 {
     // Once the other board is losing, this one can no longer lose.
-    if (role[Other(player)] != kLosing && grid[player][2][1] != kEmpty)
+    if (role[Other(player)] != kLosing && grid[player][2][1] != kEmpty) {
+        EndRound(player);
         return;
+    }
 
     if (control[1] == kNobodyControl)
         AdvanceSoloStage(player);
@@ -227,6 +229,7 @@ void RetrieveBlobs(int player)
     grenade[player] = nextG[player];
     zapIteration[player] = 0;
     chain[player] = 1;
+    emotions[player] = DetermineEmotion(player);
 
     if (players == 1 && player == 0) {
         if (emotions[0] == kEmotionPanic)
@@ -241,6 +244,7 @@ void RetrieveBlobs(int player)
     colorA[player] = nextA[player];
     colorB[player] = nextB[player];
     RefillQueue(player);
+    ChooseGlowingBlobs(player);
 
     if (control[player] == kPlayerControl)
         StartPotentialCombo(player);
@@ -256,6 +260,9 @@ void RetrieveBlobs(int player)
 
     animTime[player] = blobTime[player] = static_cast<int>(Now());
     role[player] = kFalling;
+
+    if (control[player] == kAIControl)
+        ChooseAIDestination(player);
 }
 
 void Falling(int player)
