@@ -267,8 +267,10 @@ void RetrieveBlobs(int player)
 
 void Falling(int player)
 {
-    if (role[Other(player)] == kLosing)
+    if (role[Other(player)] == kLosing) {
+        BeginVictory(player);
         return;
+    }
 
     shadowDepth[player] = kFallingShadow;
     UpdateTweak(player, 0);
