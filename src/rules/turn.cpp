@@ -92,6 +92,9 @@ static void ControlStep(int player)
     case kPlayerControl:
         PlayerControl(player);
         break;
+    case kAIControl:
+        AIControl(player);
+        break;
     default:
         break;
     }
