@@ -17,6 +17,7 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "flow/level.h"
+#include "flow/startmenu.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
@@ -132,6 +133,7 @@ void RetrieveResources()
     OpeningProgress(5, 10);
     OpeningProgress(6, 10);
     OpeningProgress(7, 10);
+    InitStage();
     InitGameTickCount();
     InitPlayers();
     InitFont();
@@ -248,6 +250,18 @@ void RefreshPlayerWindow(int player)
     UpdatePlayerWindow(player);
 }
 
+void RefreshAll()
+{
+    DrawBackdrop();
+    RefreshNext(0);
+    RefreshNext(1);
+    RefreshPlayerWindow(0);
+    RefreshPlayerWindow(1);
+    DrawStage();
+    ShowScore(0);
+    ShowScore(1);
+}
+
 void NeedRefresh()
 {
     needsRefresh = true;
@@ -266,71 +280,24 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
-// Until the start menu and the round set-up exist: one keyboard board in the
-// middle of the screen, dealt three colours at the first stage's fall speed.
-static void StartPlayableRound()
-{
-    control[0] = kPlayerControl;
-    control[1] = kNobodyControl;
-    players = 1;
-    level = 1;
-    character[0].speed = character[1].speed = 25;
-    playerWindowVisible[1] = nextWindowVisible[1] = scoreWindowVisible[1] = false;
-    CenterRectOnScreen(&playerWindowRect[0], 0.5, 0.5);
-    CenterRectOnScreen(&scoreWindowRect[0], 0.5, 0.89);
-    CenterRectOnScreen(&nextWindowRect[0], 0.3, 0.25);
-
-    InitRandom(3);
-    std::memset(grid, 0, sizeof grid);
-    std::memset(suction, 0, sizeof suction);
-    std::memset(charred, 0, sizeof charred);
-    std::memset(glow, 0, sizeof glow);
-    const int now = static_cast<int>(GameTickCount());
-    for (int player = 0; player < 2; player++) {
-        nextA[player] = static_cast<signed char>(GetPiece(player));
-        nextB[player] = static_cast<signed char>(GetPiece(player));
-        nextM[player] = nextG[player] = 0;
-        halfway[player] = anim[player] = 0;
-        blobTime[player] = fadeCharTime[player] = boredTime[player] = hintTime[player] = now;
-        role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
-    }
-
-    DrawBackdrop();
-    RedrawBoardContents(0);
-    RefreshNext(0);
-    ShowScore(0);
-    const MRect board = {0, 0, 312, 144};
-    SetUpdateRect(0, &board);
-    UpdatePlayerWindow(0);
-    // The opening sequence leaves the screen faded out.
-    QuickFadeIn(nullptr);
-}
-
-// Until clearing and garbage exist: a board that has settled its pair asks
-// for the next one straight away.
-static void SkipClearing()
-{
-    for (int player = 0; player < 2; player++) {
-        if (role[player] == kZapBlobs)
-            role[player] = kWaitForRetrieval;
-    }
-}
-
 void MainLoop()
 {
     while (!finished) {
         if (showStartMenu) {
-            StartPlayableRound();
+            GameStartMenu();
             showStartMenu = false;
+            if (finished)
+                break;
         }
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
-        SkipClearing();
         UpdateSound();
         DoFullRepaint = NoPaint;
-        if (needsRefresh)
+        if (needsRefresh) {
+            RefreshAll();
             needsRefresh = false;
+        }
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
