@@ -299,9 +299,7 @@ static void StartPlayableRound()
     RedrawBoardContents(0);
     RefreshNext(0);
     ShowScore(0);
-    const MRect board = {0, 0, 312, 144};
-    SetUpdateRect(0, &board);
-    UpdatePlayerWindow(0);
+    RefreshPlayerWindow(0);
     // The opening sequence leaves the screen faded out.
     QuickFadeIn(nullptr);
 }
