@@ -360,6 +360,37 @@ static void SettleCandy(int player, int x, int y, int colour)
     RedrawCell(player, x, y);
 }
 
+// A magic candy takes the colour that does most where it comes to rest, with
+// its partner already beside it.
+static void ChooseMagicColor(int player)
+{
+    const int x = blobX[player];
+    int restX = x, restY = GetRowHeight(player, x);
+    int partnerX = x, partnerY = restY;
+    switch (blobR[player]) {
+    case 0:
+    case 2:
+        partnerX = x + (blobR[player] == 0 ? 1 : -1);
+        partnerY = GetRowHeight(player, partnerX);
+        break;
+    case 1:
+        restY = partnerY - 1;
+        break;
+    default:
+        partnerY = restY - 1;
+        break;
+    }
+    if (!InsideBoard(restX, restY))
+        return;
+
+    const bool partnerInside = InsideBoard(partnerX, partnerY);
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = colorB[player];
+    colorA[player] = static_cast<signed char>(BestColor(player, restX, restY));
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = kEmpty;
+}
+
 void PlaceBlobs(int player)
 {
     const int x = blobX[player];
@@ -376,6 +407,9 @@ void PlaceBlobs(int player)
         PlaceGrenade(player);
         return;
     }
+
+    if (magic[player])
+        ChooseMagicColor(player);
 
     int dx, dy;
     CalcSecondBlobOffset(player, &dx, &dy);
