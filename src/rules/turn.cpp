@@ -525,8 +525,10 @@ void PlaceGrenade(int player)
         count = BlastSquare(player, x, y);
 
     PlayStereo(player, kSoundBlast);
-    if (count > 0)
+    if (count > 0) {
         score[player] += points * count;
+        ZapScoreDisplay(player, points, count, x, y, kGrenadeTop);
+    }
 
     blobTime[player] = static_cast<int>(Now());
     role[player] = kKillBlobs;
