@@ -21,6 +21,7 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -123,6 +124,7 @@ protected:
         InitPlayerWorlds();
         InitTweak();
         InitPlayers();
+        InitGrayMonitors();
         MakeSounds();
         ResetBoards();
     }
@@ -138,7 +140,7 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &frontSurface}) {
+                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;
         }
