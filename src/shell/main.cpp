@@ -12,6 +12,8 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -134,7 +136,9 @@ void RetrieveResources()
     OpeningProgress(4, 10);
     InitScore();
     OpeningProgress(5, 10);
+    InitGrayMonitors();
     OpeningProgress(6, 10);
+    InitOpponent();
     OpeningProgress(7, 10);
     InitGameTickCount();
     InitPlayers();
@@ -350,6 +354,7 @@ void MainLoop()
         CheckKeys();
         HandlePlayers();
         CarryOnAfterRound();
+        UpdateOpponent();
         UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh)
