@@ -140,7 +140,7 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &frontSurface}) {
+                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &backdropSurface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;
         }
@@ -170,6 +170,7 @@ protected:
         scoreSurface = Blank(144, 32, 16);
         numberSurface = Blank(41 * 16, 32, 16);
         numberMaskSurface = Blank(41 * 16, 32, 1);
+        backdropSurface = Blank(640, 480, 16);
     }
 
     void MakeSounds()
