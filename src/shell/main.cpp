@@ -11,6 +11,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "prefs/prefs.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -178,6 +179,7 @@ bool OptionKeyIsPressed()
 
 bool ExitKeyIsPressed()
 {
+    SavePrefs();
     SDLU_PumpEvents();
     return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
 }
@@ -348,6 +350,7 @@ int SDL_main()
     // Beside the executable, where the preferences path points.
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);
+    LoadPrefs();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
@@ -359,6 +362,7 @@ int SDL_main()
             screen();
     }
     MainLoop();
+    SavePrefs();
     ReleaseMonitor();
     return 0;
 }
