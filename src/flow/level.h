@@ -23,7 +23,13 @@ struct Character {
 
 extern int level;
 extern int players;
+extern int credits;
+extern int difficulty[2];
 extern Character character[2];
 
 // Which board windows the current game shows.
 extern bool playerWindowVisible[2];
+
+// Copies stage entry `index` (0 to 14) into the player's settings; false for
+// the entries that mark the ends of the stage list.
+bool InitCharacter(int player, int index);

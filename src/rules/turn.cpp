@@ -6,6 +6,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
@@ -16,10 +17,13 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/moving.h"
+#include "rules/grays.h"
+#include "rules/hint.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
+#include "rules/victory.h"
 #include "rules/zap.h"
 
 static const int kFallingShadow = 6;
@@ -88,6 +92,9 @@ static void ControlStep(int player)
     case kPlayerControl:
         PlayerControl(player);
         break;
+    case kAIControl:
+        AIControl(player);
+        break;
     default:
         break;
     }
@@ -98,6 +105,10 @@ void HandlePlayers()
     for (int player = 0; player < 2; player++) {
         UpdateScore(player);
         UpdateNext(player);
+        BlinkGrays(player);
+        GlowBlobs(player);
+        BlinkBored(player);
+        FadeCharred(player);
 
         switch (role[player]) {
         case kFalling:
@@ -107,9 +118,11 @@ void HandlePlayers()
             if (control[player] == kAutoControl)
                 break;
             role[player] = kRetrieveBlobs;
+            LockGrays(Other(player));
             RetrieveBlobs(player);
             break;
         case kRetrieveBlobs:
+            LockGrays(Other(player));
             RetrieveBlobs(player);
             break;
         case kPlaceBlobs:
@@ -126,6 +139,21 @@ void HandlePlayers()
             break;
         case kDropBlobs:
             DropBlobs(player);
+            break;
+        case kZapBlobs:
+            ZapBlobs(player);
+            break;
+        case kKillBlobs:
+            KillBlobs(player);
+            break;
+        case kDropGrays:
+            DropGrays(player);
+            break;
+        case kLosing:
+            Lose(player);
+            break;
+        case kWinning:
+            Win(player);
             break;
         case kWaitingForOther:
             if (role[Other(player)] == kWaitingForOther)
@@ -188,8 +216,10 @@ static void StartPotentialCombo(int player)
 void RetrieveBlobs(int player)
 {
     // Once the other board is losing, this one can no longer lose.
-    if (role[Other(player)] != kLosing && grid[player][2][1] != kEmpty)
+    if (role[Other(player)] != kLosing && grid[player][2][1] != kEmpty) {
+        EndRound(player);
         return;
+    }
 
     if (control[1] == kNobodyControl)
         AdvanceSoloStage(player);
@@ -202,6 +232,7 @@ void RetrieveBlobs(int player)
     grenade[player] = nextG[player];
     zapIteration[player] = 0;
     chain[player] = 1;
+    emotions[player] = DetermineEmotion(player);
 
     if (players == 1 && player == 0) {
         if (emotions[0] == kEmotionPanic)
@@ -216,6 +247,7 @@ void RetrieveBlobs(int player)
     colorA[player] = nextA[player];
     colorB[player] = nextB[player];
     RefillQueue(player);
+    ChooseGlowingBlobs(player);
 
     if (control[player] == kPlayerControl)
         StartPotentialCombo(player);
@@ -231,12 +263,17 @@ void RetrieveBlobs(int player)
 
     animTime[player] = blobTime[player] = static_cast<int>(Now());
     role[player] = kFalling;
+
+    if (control[player] == kAIControl)
+        ChooseAIDestination(player);
 }
 
 void Falling(int player)
 {
-    if (role[Other(player)] == kLosing)
+    if (role[Other(player)] == kLosing) {
+        BeginVictory(player);
         return;
+    }
 
     shadowDepth[player] = kFallingShadow;
     UpdateTweak(player, 0);
@@ -323,6 +360,37 @@ static void SettleCandy(int player, int x, int y, int colour)
     RedrawCell(player, x, y);
 }
 
+// A magic candy takes the colour that does most where it comes to rest, with
+// its partner already beside it.
+static void ChooseMagicColor(int player)
+{
+    const int x = blobX[player];
+    int restX = x, restY = GetRowHeight(player, x);
+    int partnerX = x, partnerY = restY;
+    switch (blobR[player]) {
+    case 0:
+    case 2:
+        partnerX = x + (blobR[player] == 0 ? 1 : -1);
+        partnerY = GetRowHeight(player, partnerX);
+        break;
+    case 1:
+        restY = partnerY - 1;
+        break;
+    default:
+        partnerY = restY - 1;
+        break;
+    }
+    if (!InsideBoard(restX, restY))
+        return;
+
+    const bool partnerInside = InsideBoard(partnerX, partnerY);
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = colorB[player];
+    colorA[player] = static_cast<signed char>(BestColor(player, restX, restY));
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = kEmpty;
+}
+
 void PlaceBlobs(int player)
 {
     const int x = blobX[player];
@@ -339,6 +407,9 @@ void PlaceBlobs(int player)
         PlaceGrenade(player);
         return;
     }
+
+    if (magic[player])
+        ChooseMagicColor(player);
 
     int dx, dy;
     CalcSecondBlobOffset(player, &dx, &dy);
@@ -454,8 +525,10 @@ void PlaceGrenade(int player)
         count = BlastSquare(player, x, y);
 
     PlayStereo(player, kSoundBlast);
-    if (count > 0)
+    if (count > 0) {
         score[player] += points * count;
+        ZapScoreDisplay(player, points, count, x, y, kGrenadeTop);
+    }
 
     blobTime[player] = static_cast<int>(Now());
     role[player] = kKillBlobs;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "audio/fmodsoundfx.h"
+#include "control/ai.h"
 #include "control/control.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -18,11 +19,14 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "flow/level.h"
+#include "rules/grays.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/victory.h"
+#include "rules/zap.h"
 #include "shell/splash.h"
 
 char sugarquakeResources[kPathSize] = "";
@@ -136,10 +140,12 @@ void RetrieveResources()
     InitGameTickCount();
     InitPlayers();
     InitFont();
+    InitZapStyle();
     OpeningProgress(8, 10);
     InitBlitter();
     InitPlayerWorlds();
     OpeningProgress(9, 10);
+    InitVictory();
     InitTweak();
     OpeningProgress(10, 10);
 }
@@ -268,53 +274,70 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
-// Until the start menu and the round set-up exist: one keyboard board in the
-// middle of the screen, dealt three colours at the first stage's fall speed.
+// Until the start menu and the round set-up exist: one player against the
+// computer at the current stage, both boards dealt the same five colours.
 static void StartPlayableRound()
 {
     control[0] = kPlayerControl;
-    control[1] = kNobodyControl;
+    control[1] = kAIControl;
     players = 1;
-    level = 1;
-    character[0].speed = character[1].speed = 25;
-    playerWindowVisible[1] = nextWindowVisible[1] = scoreWindowVisible[1] = false;
-    CenterRectOnScreen(&playerWindowRect[0], 0.5, 0.5);
-    CenterRectOnScreen(&scoreWindowRect[0], 0.5, 0.89);
-    CenterRectOnScreen(&nextWindowRect[0], 0.3, 0.25);
+    InitCharacter(1, level);
+    character[0] = character[1];
+    character[0].zapStyle = static_cast<int16_t>(RandomBefore(5));
 
-    InitRandom(3);
+    InitRandom(5);
+    InitGrays();
     std::memset(grid, 0, sizeof grid);
     std::memset(suction, 0, sizeof suction);
     std::memset(charred, 0, sizeof charred);
     std::memset(glow, 0, sizeof glow);
     const int now = static_cast<int>(GameTickCount());
+    startTime = now;
     for (int player = 0; player < 2; player++) {
         nextA[player] = static_cast<signed char>(GetPiece(player));
         nextB[player] = static_cast<signed char>(GetPiece(player));
         nextM[player] = nextG[player] = 0;
         halfway[player] = anim[player] = 0;
-        blobTime[player] = fadeCharTime[player] = boredTime[player] = hintTime[player] = now;
-        role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
+        lockGrays[player] = 0;
+        roundStartScore[player] = score[player];
+        blobTime[player] = fadeCharTime[player] = boredTime[player] = hintTime[player] = timeAI[player] = now;
+        role[player] = kWaitForRetrieval;
     }
 
     DrawBackdrop();
-    RedrawBoardContents(0);
-    RefreshNext(0);
-    ShowScore(0);
-    const MRect board = {0, 0, 312, 144};
-    SetUpdateRect(0, &board);
-    UpdatePlayerWindow(0);
+    for (int player = 0; player < 2; player++) {
+        RedrawBoardContents(player);
+        RefreshNext(player);
+        ShowScore(player);
+        RefreshPlayerWindow(player);
+    }
+}
+
+static void StartPlayableGame()
+{
+    level = 1;
+    credits = 5;
+    for (int player = 0; player < 2; player++)
+        score[player] = displayedScore[player] = 0;
+    StartPlayableRound();
     // The opening sequence leaves the screen faded out.
     QuickFadeIn(nullptr);
 }
 
-// Until clearing and garbage exist: a board that has settled its pair asks
-// for the next one straight away.
-static void SkipClearing()
+// Until the next round, the continue dialog and the ending exist: a won round
+// moves on to the next stage, a lost one with credits left plays the stage
+// again from the score it began with.
+static void CarryOnAfterRound()
 {
-    for (int player = 0; player < 2; player++) {
-        if (role[player] == kZapBlobs)
-            role[player] = kWaitForRetrieval;
+    if (role[0] == kWinning && winStage >= 280) {
+        level++;
+        if (level > 12)
+            showStartMenu = true;
+        else
+            StartPlayableRound();
+    } else if (role[0] == kLosing && loseStage >= 242 && credits > 0) {
+        score[0] = displayedScore[0] = roundStartScore[0];
+        StartPlayableRound();
     }
 }
 
@@ -322,13 +345,13 @@ void MainLoop()
 {
     while (!finished) {
         if (showStartMenu) {
-            StartPlayableRound();
+            StartPlayableGame();
             showStartMenu = false;
         }
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
-        SkipClearing();
+        CarryOnAfterRound();
         UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh)
