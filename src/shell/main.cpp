@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
@@ -384,6 +385,7 @@ int SDL_main()
         if (!finished)
             screen();
     }
+    ChooseMusic(13);
     MainLoop();
     SavePrefs();
     ReleaseMonitor();
