@@ -29,6 +29,13 @@ HighScore scores[kHallOfFameSize] = {
     {"Your Name Here", 8000},  {"Your Name Here", 4000},
 };
 
+// Drop the recorded pair where it stands, let the chain play out, and leave a
+// second later. The closing empty step is never reached.
+const AutoStep hiScorePattern[kHiScorePatternSteps] = {
+    {kAutoWait, 60, 0, nullptr}, {kAutoDrop, 0, 0, nullptr}, {kAutoWaitRetrieval, 0, 0, nullptr},
+    {kAutoWait, 60, 0, nullptr}, {kAutoEnd, 0, 0, nullptr},  {kAutoBalloon, 0, 0, nullptr},
+};
+
 char highScoreName[kHighScoreNameSize];
 const char* highScoreText = "";
 const char* highScoreRank = "";
