@@ -14,6 +14,7 @@
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
 #include "prefs/prefs.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -353,6 +354,7 @@ void MainLoop()
         CheckKeys();
         HandlePlayers();
         CarryOnAfterRound();
+        UpdateBalloon();
         UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh)
