@@ -267,6 +267,9 @@ protected:
             difficulty[player] = 90;
             chain[player] = 1;
             zapIteration[player] = 0;
+            // As the last, empty scan of a turn leaves the floating score.
+            zapScoreFrame[player] = 0;
+            zapScorePt[player].v = 0;
             potentialCombo[player].points = 0;
         }
         startTime = endTime = static_cast<int>(GameTickCount());
