@@ -13,6 +13,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
@@ -95,6 +96,9 @@ static void ControlStep(int player)
     case kAIControl:
         AIControl(player);
         break;
+    case kAutoControl:
+        AutoControl(player);
+        break;
     default:
         break;
     }
@@ -115,8 +119,10 @@ void HandlePlayers()
             Falling(player);
             break;
         case kWaitForRetrieval:
-            if (control[player] == kAutoControl)
+            if (control[player] == kAutoControl) {
+                AutoControl(player);
                 break;
+            }
             role[player] = kRetrieveBlobs;
             LockGrays(Other(player));
             RetrieveBlobs(player);

@@ -6,14 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -189,6 +192,7 @@ bool OptionKeyIsPressed()
 
 bool ExitKeyIsPressed()
 {
+    SavePrefs();
     SDLU_PumpEvents();
     return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
 }
@@ -302,6 +306,7 @@ void MainLoop()
         CheckKeys();
         HandlePlayers();
         UpdateOpponent();
+        UpdateBalloon();
         UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh) {
@@ -325,6 +330,7 @@ int SDL_main()
     // Beside the executable, where the preferences path points.
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);
+    LoadPrefs();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
@@ -335,7 +341,9 @@ int SDL_main()
         if (!finished)
             screen();
     }
+    ChooseMusic(13);
     MainLoop();
+    SavePrefs();
     ReleaseMonitor();
     return 0;
 }
