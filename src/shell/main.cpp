@@ -16,6 +16,7 @@
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
+#include "present/pause.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -293,6 +294,22 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
+// The boards are hidden while paused, so the pause cannot be used to study them.
+static void Pause()
+{
+    FreezeGameTickCount();
+    PauseMusic();
+    MaskRect(&playerWindowRect[0]);
+    MaskRect(&playerWindowRect[1]);
+    WaitForRelease();
+    HandleDialog(kPauseDialog);
+    WaitForRelease();
+    RefreshPlayerWindow(0);
+    RefreshPlayerWindow(1);
+    ResumeMusic();
+    UnfreezeGameTickCount();
+}
+
 void MainLoop()
 {
     while (!finished) {
@@ -313,6 +330,10 @@ void MainLoop()
             RefreshAll();
             needsRefresh = false;
         }
+        if (showStartMenu)
+            continue;
+        if (pauseKey)
+            Pause();
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
