@@ -6,6 +6,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
+#include "flow/endings.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -35,6 +36,7 @@ static const int kVerdictStage = 240;
 static const int kLastSweepStage = 77;
 static const int kLastClearingStage = 139;
 static const int kTimerStage = 140;
+static const int kNextRoundStage = 280;
 static const int kBonusStage = 200;
 
 static const int kSweepGrayPoints = 20;
@@ -116,12 +118,14 @@ void Lose(int player)
         CleanSpriteArea(player, &kWholeBoard);
     } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
         loseStage = kVerdictStage + 2;
-        // A lone keyboard player pays a credit; the continue dialog, the hall of
-        // fame and the game-over screen take it from here once they exist.
+        // A lone keyboard player pays a credit; the continue dialog and the
+        // hall of fame take it from here once they exist.
         if (players == 1 && control[player] == kPlayerControl) {
             credits--;
-            if (credits <= 0)
+            if (credits <= 0) {
+                ShowGameOverScreen();
                 showStartMenu = true;
+            }
         }
     }
 }
@@ -199,6 +203,13 @@ void Win(int player)
 
     if (winStage <= kLastClearingStage)
         KillBlobs(player);
+
+    // Only a keyboard winner moves the game on; a computer winner waits for
+    // the loser's continue or game over.
+    if (winStage >= kNextRoundStage && keyboard) {
+        IncrementLevel();
+        BeginRound(1);
+    }
 }
 
 static int RoundSeconds()

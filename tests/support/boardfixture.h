@@ -143,7 +143,7 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &blankFont.surface, &frontSurface}) {
+                                      &playerSpriteSurface[1], &blankFont.surface, &backdropSurface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;
         }
@@ -173,6 +173,7 @@ protected:
         scoreSurface = Blank(144, 32, 16);
         numberSurface = Blank(41 * 16, 32, 16);
         numberMaskSurface = Blank(41 * 16, 32, 1);
+        backdropSurface = Blank(640, 480, 16);
     }
 
     // Glyphs without ink, every character kGlyphWidth pixels wide, for the
