@@ -14,6 +14,8 @@
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
 #include "prefs/prefs.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -137,7 +139,9 @@ void RetrieveResources()
     OpeningProgress(4, 10);
     InitScore();
     OpeningProgress(5, 10);
+    InitGrayMonitors();
     OpeningProgress(6, 10);
+    InitOpponent();
     OpeningProgress(7, 10);
     InitStage();
     InitGameTickCount();
@@ -301,6 +305,7 @@ void MainLoop()
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
+        UpdateOpponent();
         UpdateBalloon();
         UpdateSound();
         DoFullRepaint = NoPaint;

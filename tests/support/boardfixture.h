@@ -22,6 +22,7 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -128,6 +129,7 @@ protected:
         InitPlayerWorlds();
         InitTweak();
         InitPlayers();
+        InitGrayMonitors();
         MakeSounds();
         ResetBoards();
     }
@@ -143,7 +145,8 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &blankFont.surface, &backdropSurface, &frontSurface}) {
+                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &backdropSurface,
+                                      &blankFont.surface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;
         }
