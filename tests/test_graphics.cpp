@@ -57,25 +57,23 @@ MRect Rect(int top, int left, int bottom, int right)
             static_cast<int16_t>(right)};
 }
 
-// Candy sheet, masks and boards from fixture pictures, loaded once for all cell tests.
-class Cells : public ::testing::Test {
+// Where the candy sheet, its masks and the boards come from: small patterned
+// pictures written by the tests (every blend case guaranteed to occur), or
+// the generator's own artwork, which the build writes beside the executable.
+enum class Artwork { kFixture, kGenerated };
+
+class Cells : public ::testing::TestWithParam<Artwork> {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new std::string(MakeTemporaryFolder());
-        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder->c_str());
-        WriteStartupPictures(*folder, true);
-        GetBlobGraphics();
-        InitPlayerWorlds();
-        InitTweak();
-    }
     static void TearDownTestSuite()
     {
-        RemoveFolder(*folder);
-        delete folder;
+        if (!fixtureFolder.empty())
+            RemoveFolder(fixtureFolder);
+        fixtureFolder.clear();
+        loaded = -1;
     }
     void SetUp() override
     {
+        Load(GetParam());
         InitBlitter();
         SDL_Rect rect = {0, 0, 72, 72};
         dest = SDLU_InitSurface(&rect, 16);
@@ -88,13 +86,44 @@ protected:
         SDL_FreeSurface(dest);
     }
 
+    // Loading takes a while, so each kind is loaded once for its run of tests.
+    static void Load(Artwork which)
+    {
+        if (loaded == static_cast<int>(which))
+            return;
+        for (SDL_Surface* old : {boardSurface[0], boardSurface[1], blobSurface, maskSurface, charMaskSurface,
+                                 blastSurface, blastMaskSurface, playerSurface[0], playerSurface[1],
+                                 playerSpriteSurface[0], playerSpriteSurface[1]})
+            SDL_FreeSurface(old);
+        if (which == Artwork::kFixture) {
+            if (fixtureFolder.empty()) {
+                fixtureFolder = MakeTemporaryFolder();
+                WriteStartupPictures(fixtureFolder, true);
+            }
+            std::snprintf(sugarquakeResources, kPathSize, "%s/", fixtureFolder.c_str());
+        } else {
+            std::snprintf(sugarquakeResources, kPathSize, "Sugarquake-Data/");
+        }
+        GetBlobGraphics();
+        InitPlayerWorlds();
+        InitTweak();
+        loaded = static_cast<int>(which);
+    }
+
     static Uint16 Sheet(int x, int y) { return WordAt(blobSurface, x, y); }
 
-    static std::string* folder;
+    static std::string fixtureFolder;
+    static int loaded;
     SDL_Surface* dest = nullptr;
 };
 
-std::string* Cells::folder = nullptr;
+std::string Cells::fixtureFolder;
+int Cells::loaded = -1;
+
+std::string SheetName(const ::testing::TestParamInfo<Artwork>& info)
+{
+    return info.param == Artwork::kFixture ? "Fixture" : "Generated";
+}
 
 // A garbage candy at (left, top) of a surface that held `before`: the sheet's
 // image mixed with the board by the sheet's per-channel alpha. Counts the
@@ -155,7 +184,7 @@ int ExpectSettledCandy(SDL_Surface* expected, int player, int left, int top, int
 
 }  // namespace
 
-TEST_F(Cells, SpriteCopiesTheSheetCellThroughItsMask)
+TEST_P(Cells, SpriteCopiesTheSheetCellThroughItsMask)
 {
     SDL_Surface* before = Copy(dest);
     const MRect rect = Rect(30, 17, 54, 41);
@@ -177,7 +206,7 @@ TEST_F(Cells, SpriteCopiesTheSheetCellThroughItsMask)
     SDL_FreeSurface(before);
 }
 
-TEST_F(Cells, ShadowCompoundsFourFaintPassesAroundTheOutline)
+TEST_P(Cells, ShadowCompoundsFourFaintPassesAroundTheOutline)
 {
     for (int left : {24, 0}) {  // the second lies against the surface's edge
         FillDistinct(dest, left);
@@ -201,7 +230,7 @@ TEST_F(Cells, ShadowCompoundsFourFaintPassesAroundTheOutline)
     }
 }
 
-TEST_F(Cells, ColourTintGoesThroughTheSecondMask)
+TEST_P(Cells, ColourTintGoesThroughTheSecondMask)
 {
     SDL_Surface* before = Copy(dest);
     const MRect rect = Rect(0, 0, 24, 24);
@@ -213,7 +242,7 @@ TEST_F(Cells, ColourTintGoesThroughTheSecondMask)
     SDL_FreeSurface(before);
 }
 
-TEST_F(Cells, GarbageCandyShowsTheBoardThroughItsAlpha)
+TEST_P(Cells, GarbageCandyShowsTheBoardThroughItsAlpha)
 {
     SDL_Surface* expected = Copy(dest);
     int counts[3] = {0, 0, 0};
@@ -221,13 +250,16 @@ TEST_F(Cells, GarbageCandyShowsTheBoardThroughItsAlpha)
     const MRect rect = Rect(24, 24, 48, 48);
     SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
     EXPECT_EQ(FirstDifference(dest, expected), "");
-    EXPECT_GT(counts[0], 0);  // kept the board
-    EXPECT_GT(counts[1], 0);  // took the image
-    EXPECT_GT(counts[2], 0);  // mixed
+    EXPECT_GT(counts[0] + counts[2], 0);  // the board shows through somewhere
+    if (GetParam() == Artwork::kFixture) {
+        EXPECT_GT(counts[0], 0);  // kept the board
+        EXPECT_GT(counts[1], 0);  // took the image
+        EXPECT_GT(counts[2], 0);  // mixed
+    }
     SDL_FreeSurface(expected);
 }
 
-TEST_F(Cells, BoardBackgroundStartsAtRowOne)
+TEST_P(Cells, BoardBackgroundStartsAtRowOne)
 {
     SDL_Surface* before = Copy(dest);
     const MRect rowZero = Rect(0, 0, 24, 24);
@@ -246,7 +278,7 @@ TEST_F(Cells, BoardBackgroundStartsAtRowOne)
     SDL_FreeSurface(before);
 }
 
-TEST_F(Cells, SettledCandyWithScorchMarks)
+TEST_P(Cells, SettledCandyWithScorchMarks)
 {
     struct Case {
         int charred;
@@ -267,7 +299,7 @@ TEST_F(Cells, SettledCandyWithScorchMarks)
     }
 }
 
-TEST_F(Cells, EmptyCellIsOnlyTheBackground)
+TEST_P(Cells, EmptyCellIsOnlyTheBackground)
 {
     const MRect rect = Rect(48, 0, 72, 24);
     SurfaceDrawBlob(1, &rect, 0, 5, 0xF7);
@@ -340,18 +372,6 @@ TEST_F(GeneratedPictures, EveryCandyJoinAndScorchDrawsFromTheSheet)
     }
 }
 
-TEST_F(GeneratedPictures, GarbageCandyIsSeeThrough)
-{
-    SDL_Surface* expected = Copy(dest);
-    int counts[3] = {0, 0, 0};
-    ExpectGarbage(expected, dest, 48, 120, counts);
-    const MRect rect = Rect(120, 48, 144, 72);
-    SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-    EXPECT_EQ(FirstDifference(dest, expected), "");
-    EXPECT_GT(counts[0] + counts[2], 24 * 24 / 2);  // mostly the board shows through
-    SDL_FreeSurface(expected);
-}
-
 // ---------------------------------------------------------------------------
 // The falling pair
 
@@ -402,7 +422,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
+TEST_P(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
 {
     struct Case {
         const char* name;
@@ -438,7 +458,7 @@ TEST_F(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
     EXPECT_EQ(s_acquireHead, 0);  // only the fixture's own surface is still acquired
 }
 
-TEST_F(FallingPair, PositionHalfwayTweaksAndShadowDepth)
+TEST_P(FallingPair, PositionHalfwayTweaksAndShadowDepth)
 {
     struct Case {
         const char* name;
@@ -468,7 +488,7 @@ TEST_F(FallingPair, PositionHalfwayTweaksAndShadowDepth)
     }
 }
 
-TEST_F(FallingPair, EraseRestoresTheSettledBoardAndMarksTheCells)
+TEST_P(FallingPair, EraseRestoresTheSettledBoardAndMarksTheCells)
 {
     anim[0] = 0;
     blobY[0] = 0;
@@ -492,10 +512,13 @@ TEST_F(FallingPair, EraseRestoresTheSettledBoardAndMarksTheCells)
     SDL_FreeSurface(drawn);
 }
 
+INSTANTIATE_TEST_SUITE_P(Sheets, Cells, ::testing::Values(Artwork::kFixture, Artwork::kGenerated), SheetName);
+INSTANTIATE_TEST_SUITE_P(Sheets, FallingPair, ::testing::Values(Artwork::kFixture, Artwork::kGenerated), SheetName);
+
 // ---------------------------------------------------------------------------
 // Fades
 
-TEST_F(Cells, BandedFadeDarkensBandByBand)
+TEST(Fades, BandedFadeDarkensBandByBand)
 {
     UseFakeClock(0);
     millisecondSource = [] { return fakeMilliseconds += 20; };

@@ -4,12 +4,18 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
+#include "flow/level.h"
+#include "platform/gameticks.h"
 #include "platform/SDLU.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "rules/next.h"
+#include "rules/players.h"
 #include "rules/random.h"
+#include "rules/score.h"
+#include "rules/turn.h"
 #include "shell/main.h"
 
 // Column 2 holds three of colour 1 over two of colour 2, column 3 two more of
@@ -149,4 +155,63 @@ void ShowHiscore()
     s_hallPicture = nullptr;
     SDL_FreeSurface(fade);
     SDL_FreeSurface(picture);
+}
+
+static bool IsPlayableStage(int stage)
+{
+    return (stage >= 1 && stage <= 12) || stage == 14;
+}
+
+static void DrawReplayTitles()
+{
+    DuroveziFont* font = GetFont(kBigFont);
+    const int white[3] = {31, 31, 31};
+    SDLU_AcquireSurface(backdropSurface);
+    MPoint pen = {40, 225};
+    DrawText(font, "THE BEST COMBO...", &pen, white);
+    char holder[80];
+    std::snprintf(holder, sizeof holder, "%s (%d points)", best.name, static_cast<int>(best.points));
+    pen = {410, static_cast<int16_t>(320 - GetTextWidth(font, holder) / 2)};
+    DrawText(font, holder, &pen, white);
+    SDLU_ReleaseSurface(backdropSurface);
+}
+
+bool ShowBestCombo()
+{
+    StopBalloon();
+    InitGame(kAutoControl, kNobodyControl);
+    scoreWindowVisible[0] = false;
+
+    level = best.stage;
+    if (!IsPlayableStage(level)) {
+        best = defaultBest;
+        return false;
+    }
+
+    // The menu music plays on under the replay.
+    BeginRound(0);
+    character[0].speed = 12;
+    DrawReplayTitles();
+
+    std::memcpy(grid[0], best.cells, sizeof best.cells);
+    ResolveSuction(0);
+    RedrawBoardContents(0);
+    RefreshAll();
+
+    nextA[0] = best.pairColorA;
+    nextB[0] = best.pairColorB;
+    nextG[0] = best.pairGrenade;
+    nextM[0] = best.pairMagic;
+    RetrieveBlobs(0);
+    EraseSpriteBlobs(0);
+    blobX[0] = best.column;
+    blobR[0] = best.rotation;
+    DrawSpriteBlobs(0, 0);
+
+    QuickFadeIn(nullptr);
+    animTime[0] = blobTime[0] = static_cast<int>(GameTickCount());
+
+    autoPattern = hiScorePattern;
+    tutorialTime = 0;
+    return true;
 }

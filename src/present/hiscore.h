@@ -47,4 +47,6 @@ void InitPotentialCombos();
 void SubmitCombo(Combo* combo);
 void AddHiscore(long points);
 void ShowHiscore();
-void ShowBestCombo();
+// Sets up the replay and returns true; an unusable record is reset to the
+// initial one instead, and false tells the start menu to carry on.
+bool ShowBestCombo();
