@@ -9,6 +9,8 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "present/tutorial.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -443,6 +445,7 @@ void GameStartMenu()
             InitGame(kAutoControl, kNobodyControl);
             level = kTutorialStage;
             BeginRound(1);
+            InitTutorial();
             QuickFadeIn(nullptr);
             return;
         case kMenuAgainstComputer:
@@ -455,6 +458,9 @@ void GameStartMenu()
             StartGame(kPlayerControl, kNobodyControl);
             return;
         case kMenuHallOfFame:
+            ShowHiscore();
+            if (ShowBestCombo())
+                return;
             break;
         case kMenuQuit:
             NewCreditVictory2011();

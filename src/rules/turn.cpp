@@ -13,6 +13,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
@@ -95,6 +96,9 @@ static void ControlStep(int player)
     case kAIControl:
         AIControl(player);
         break;
+    case kAutoControl:
+        AutoControl(player);
+        break;
     default:
         break;
     }
@@ -115,8 +119,10 @@ void HandlePlayers()
             Falling(player);
             break;
         case kWaitForRetrieval:
-            if (control[player] == kAutoControl)
+            if (control[player] == kAutoControl) {
+                AutoControl(player);
                 break;
+            }
             role[player] = kRetrieveBlobs;
             LockGrays(Other(player));
             RetrieveBlobs(player);
@@ -373,6 +379,37 @@ static void SettleCandy(int player, int x, int y, int colour)
     RedrawCell(player, x, y);
 }
 
+// A magic candy takes the colour that does most where it comes to rest, with
+// its partner already beside it.
+static void ChooseMagicColor(int player)
+{
+    const int x = blobX[player];
+    int restX = x, restY = GetRowHeight(player, x);
+    int partnerX = x, partnerY = restY;
+    switch (blobR[player]) {
+    case 0:
+    case 2:
+        partnerX = x + (blobR[player] == 0 ? 1 : -1);
+        partnerY = GetRowHeight(player, partnerX);
+        break;
+    case 1:
+        restY = partnerY - 1;
+        break;
+    default:
+        partnerY = restY - 1;
+        break;
+    }
+    if (!InsideBoard(restX, restY))
+        return;
+
+    const bool partnerInside = InsideBoard(partnerX, partnerY);
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = colorB[player];
+    colorA[player] = static_cast<signed char>(BestColor(player, restX, restY));
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = kEmpty;
+}
+
 void PlaceBlobs(int player)
 {
     const int x = blobX[player];
@@ -389,6 +426,9 @@ void PlaceBlobs(int player)
         PlaceGrenade(player);
         return;
     }
+
+    if (magic[player])
+        ChooseMagicColor(player);
 
     int dx, dy;
     CalcSecondBlobOffset(player, &dx, &dy);
@@ -504,8 +544,10 @@ void PlaceGrenade(int player)
         count = BlastSquare(player, x, y);
 
     PlayStereo(player, kSoundBlast);
-    if (count > 0)
+    if (count > 0) {
         score[player] += points * count;
+        ZapScoreDisplay(player, points, count, x, y, kGrenadeTop);
+    }
 
     blobTime[player] = static_cast<int>(Now());
     role[player] = kKillBlobs;

@@ -6,11 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/ai.h"
 #include "control/control.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "prefs/prefs.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
+#include "present/pause.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -23,6 +30,8 @@
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/victory.h"
+#include "rules/zap.h"
 #include "shell/splash.h"
 
 char sugarquakeResources[kPathSize] = "";
@@ -131,16 +140,20 @@ void RetrieveResources()
     OpeningProgress(4, 10);
     InitScore();
     OpeningProgress(5, 10);
+    InitGrayMonitors();
     OpeningProgress(6, 10);
+    InitOpponent();
     OpeningProgress(7, 10);
     InitStage();
     InitGameTickCount();
     InitPlayers();
     InitFont();
+    InitZapStyle();
     OpeningProgress(8, 10);
     InitBlitter();
     InitPlayerWorlds();
     OpeningProgress(9, 10);
+    InitVictory();
     InitTweak();
     OpeningProgress(10, 10);
 }
@@ -180,6 +193,7 @@ bool OptionKeyIsPressed()
 
 bool ExitKeyIsPressed()
 {
+    SavePrefs();
     SDLU_PumpEvents();
     return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
 }
@@ -280,6 +294,22 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
+// The boards are hidden while paused, so the pause cannot be used to study them.
+static void Pause()
+{
+    FreezeGameTickCount();
+    PauseMusic();
+    MaskRect(&playerWindowRect[0]);
+    MaskRect(&playerWindowRect[1]);
+    WaitForRelease();
+    HandleDialog(kPauseDialog);
+    WaitForRelease();
+    RefreshPlayerWindow(0);
+    RefreshPlayerWindow(1);
+    ResumeMusic();
+    UnfreezeGameTickCount();
+}
+
 void MainLoop()
 {
     while (!finished) {
@@ -292,12 +322,18 @@ void MainLoop()
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
+        UpdateOpponent();
+        UpdateBalloon();
         UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh) {
             RefreshAll();
             needsRefresh = false;
         }
+        if (showStartMenu)
+            continue;
+        if (pauseKey)
+            Pause();
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
@@ -315,6 +351,7 @@ int SDL_main()
     // Beside the executable, where the preferences path points.
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);
+    LoadPrefs();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
@@ -325,7 +362,9 @@ int SDL_main()
         if (!finished)
             screen();
     }
+    ChooseMusic(13);
     MainLoop();
+    SavePrefs();
     ReleaseMonitor();
     return 0;
 }
