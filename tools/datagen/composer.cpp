@@ -1,6 +1,7 @@
 #include "composer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -16,7 +17,7 @@ constexpr int kIntroBars = 4;
 enum Channel { kLead, kShadow, kArp, kPad0, kPad1, kPad2, kBass, kKick, kSnare, kHat, kPerc, kCrash, kChannels };
 
 // How loud each part sits in the mix before a note's own velocity.
-const double kLevel[kChannels] = {1.0, 0.55, 0.65, 0.68, 0.68, 0.68, 1.0, 0.9, 0.8, 0.5, 0.55, 0.55};
+const double kLevel[kChannels] = {1.0, 0.55, 0.65, 0.68, 0.68, 0.68, 1.0, 0.8, 0.8, 0.5, 0.55, 0.45};
 const int kPan[kChannels] = {0x80, 0xC0, 0x44, 0x48, 0x80, 0xB8, 0x80, 0x80, 0x70, 0xB0, 0x50, 0xA0};
 
 struct Event {
@@ -120,7 +121,7 @@ Motif RhythmToMotif(const std::string& rhythm, Rng& rng, bool hook, int finalLen
     return m;
 }
 
-Motif MakeMotif(Rng& rng, double density, bool hook)
+Motif MakeMotif(Rng& rng, double density, bool hook, bool fast)
 {
     static const std::vector<std::string> sparse = {"x...x...x.......", "x.......x...x...", "x.....x.....x...",
                                                     "x...x.....x....."};
@@ -129,7 +130,9 @@ Motif MakeMotif(Rng& rng, double density, bool hook)
     static const std::vector<std::string> dense = {"x.xxx.x.x.xxx...", "x.x.x.x.x.x.x...", "x.xxx.x.xx.x.x..",
                                                    "xx.x.xx.x.x.x..."};
     const double pick = density + rng.Range(-0.2, 0.2);
-    const std::vector<std::string>& pool = pick < 0.35 ? sparse : pick < 0.7 ? medium : dense;
+    // Runs of sixteenths turn into a blur in the fast stages, above all at
+    // the quicker tempo of a board in danger; those melodies keep to eighths.
+    const std::vector<std::string>& pool = pick < 0.35 ? sparse : pick < 0.7 || fast ? medium : dense;
     return RhythmToMotif(pool[size_t(rng.Below(int(pool.size())))], rng, hook, 4);
 }
 
@@ -137,19 +140,21 @@ Motif MakeCadence(Rng& rng)
 {
     static const std::vector<std::string> pool = {"x...x...x.......", "x.x.x...x.......", "x...x.x.x.......",
                                                   "x..x..x.x......."};
-    Motif m = RhythmToMotif(pool[size_t(rng.Below(int(pool.size())))], rng, false, 7);
-    return m;
+    return RhythmToMotif(pool[size_t(rng.Below(int(pool.size())))], rng, false, 7);
 }
 
 struct MotifSet {
     Motif call, answer, halfCadence, fullCadence;
 };
 
-int RealizeNote(const PieceStyle& style, const Section& s, int row, int anchor, const MotifNote& n, bool strong)
+// A note moved onto a chord tone moves the way the motif was heading, so
+// the line keeps its rise and fall.
+int RealizeNote(const PieceStyle& style, const Section& s, int row, int anchor, const MotifNote& n,
+                int previousStep, bool strong)
 {
     const Chord& chord = ChordAt(s, row);
     int p = StepFrom(style.key, chord, anchor, n.step);
-    if (strong) p = NearestChordTone(style.key, chord, p, n.step >= 0);
+    if (strong) p = NearestChordTone(style.key, chord, p, n.step >= previousStep);
     return p;
 }
 
@@ -157,7 +162,7 @@ int RealizeNote(const PieceStyle& style, const Section& s, int row, int anchor, 
 // that keeps the whole motif within the lead's range. Notes on beats and
 // long notes are chord tones; the short ones between them move by step.
 std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int bar, const Motif& motif,
-                                int target, int instrument, bool tonicEnding)
+                                int target, int previousNote, int instrument, bool tonicEnding)
 {
     const int barRow = bar * kRowsPerBar;
     const Chord& first = ChordAt(s, barRow + motif.front().onset);
@@ -165,19 +170,33 @@ std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int b
     for (int a = style.leadLow - 5; a <= style.leadHigh + 5; ++a) {
         if (!InChord(style.key, first, a)) continue;
         int cost = std::abs(a - target);
+        int previousStep = 0;
         for (const MotifNote& n : motif) {
-            const int p = RealizeNote(style, s, barRow + n.onset, a, n, n.onset % 4 == 0 || n.length >= 4);
+            const bool strong = n.onset % 4 == 0 || n.length >= 4;
+            const int p = RealizeNote(style, s, barRow + n.onset, a, n, previousStep, strong);
+            previousStep = n.step;
             if (p > style.leadHigh) cost += 8 * (p - style.leadHigh);
             if (p < style.leadLow) cost += 8 * (style.leadLow - p);
+            // Prefer the anchor on which the motif keeps its own shape.
+            if (strong && p != StepFrom(style.key, ChordAt(s, barRow + n.onset), a, n.step)) cost += 3;
         }
         if (cost < bestCost) { bestCost = cost; bestAnchor = a; }
     }
     std::vector<Event> out;
+    int previous = previousNote;
     for (size_t i = 0; i < motif.size(); ++i) {
         const MotifNote& n = motif[i];
         const int row = barRow + n.onset;
         const bool strong = n.onset % 4 == 0 || n.length >= 4;
-        int p = RealizeNote(style, s, row, bestAnchor, n, strong);
+        const int previousStep = i > 0 ? motif[i - 1].step : 0;
+        int p = RealizeNote(style, s, row, bestAnchor, n, previousStep, strong);
+        if (strong && i > 0 && p == previous && n.step != previousStep) {
+            // A step of the motif that the chord flattened into a repeated
+            // note moves on to the next chord tone the motif's way instead.
+            const int other = NearestChordTone(style.key, ChordAt(s, row), p + (n.step > previousStep ? 1 : -1),
+                                               n.step > previousStep);
+            if (std::abs(other - p) <= 4) p = other;
+        }
         if (tonicEnding && i + 1 == motif.size()) {
             // A closing phrase comes home to the tonic.
             int best = p;
@@ -189,10 +208,17 @@ std::vector<Event> RealizeMotif(const PieceStyle& style, const Section& s, int b
         }
         while (p > style.leadHigh) p -= 12;
         while (p < style.leadLow) p += 12;
+        // Sevenths and leaps past the octave are hard to sing; the same
+        // note an octave nearer keeps the harmony.
+        if (previous > 0 && std::abs(p - previous) >= 10) {
+            const int nearer = p + (p > previous ? -12 : 12);
+            if (nearer >= style.leadLow - 3 && nearer <= style.leadHigh + 3) p = nearer;
+        }
         const double accent = n.onset == 0 ? 1.0 : n.onset % 4 == 0 ? 0.92 : 0.85;
         // Short notes run legato into the next; longer ones leave a breath.
         const int length = n.length >= 4 ? n.length - 1 : n.length;
         out.push_back({row, p, instrument, accent, length});
+        previous = p;
     }
     return out;
 }
@@ -206,8 +232,9 @@ MotifSet SectionMotifs(const PieceStyle& style, char kind, Rng& rng)
         m.answer = style.motifs[base + 1];
     } else {
         const double density = style.density + (kind == 'B' ? -0.1 : kind == 'C' ? -0.25 : 0);
-        m.call = MakeMotif(rng, density, kind == 'B');
-        m.answer = MakeMotif(rng, density, false);
+        const bool fast = style.bpm >= 136;
+        m.call = MakeMotif(rng, density, kind == 'B', fast);
+        m.answer = MakeMotif(rng, density, false, fast);
     }
     m.halfCadence = MakeCadence(rng);
     m.fullCadence = MakeCadence(rng);
@@ -250,10 +277,14 @@ private:
 
     void Melody(const Section& s)
     {
-        if (s.kind == 'I') return;
-        const MotifSet& m = motifs_.at(s.kind);
+        if (s.kind == 'I' && !style_.introHook) return;
+        // An intro with the hook previews the chorus, softly.
+        const MotifSet& m = motifs_.at(s.kind == 'I' ? 'B' : s.kind);
         const Motif* plan[kSectionBars];
-        if (s.kind == 'C') {
+        if (s.kind == 'I') {
+            const Motif* p[] = {&m.call, &m.answer, &m.call, &m.halfCadence};
+            std::copy(p, p + kIntroBars, plan);
+        } else if (s.kind == 'C') {
             const Motif* p[] = {&m.call, &m.answer, &m.call, &m.halfCadence,
                                 &m.call, &m.answer, &m.answer, &m.halfCadence};
             std::copy(p, p + kSectionBars, plan);
@@ -262,12 +293,19 @@ private:
                                 &m.call, &m.call, &m.answer, &m.fullCadence};
             std::copy(p, p + kSectionBars, plan);
         }
-        const double level = Intensity(s);
+        const double level = Intensity(s) * (s.kind == 'I' ? 0.8 : 1.0);
         int target = (style_.leadLow + style_.leadHigh) / 2 + (s.kind == 'B' ? 3 : s.kind == 'C' ? -2 : 0);
-        for (int bar = 0; bar < kSectionBars; ++bar) {
-            const bool last = bar == kSectionBars - 1;
+        const int bars = int(s.bars.size());
+        int targets[kSectionBars];
+        for (int bar = 0; bar < bars; ++bar) {
+            // The second phrase starts where the first did, so over the same
+            // chords it is heard again note for note.
+            if (bar == kSectionBars / 2) target = targets[0];
+            targets[bar] = target;
+            const bool last = bar == bars - 1;
             const bool home = last && ChordRoot(style_.key, s.bars[size_t(bar)].back()) == style_.key.tonic;
-            std::vector<Event> notes = RealizeMotif(style_, s, bar, *plan[bar], target, ins_.lead, home);
+            std::vector<Event> notes =
+                RealizeMotif(style_, s, bar, *plan[bar], target, lastLead_, ins_.lead, home);
             for (Event e : notes) {
                 const int row = s.firstBar * kRowsPerBar + e.row;
                 e.velocity *= level;
@@ -275,6 +313,7 @@ private:
                 Shadow(s, e, row);
             }
             target = notes.back().midi;
+            lastLead_ = target;
         }
     }
 
@@ -289,7 +328,7 @@ private:
                 h = e.midi - 3;
                 while (!InChord(style_.key, chord, h) && h > e.midi - 10) --h;
             }
-            score_.Add(kShadow, {row, h, e.instrument, e.velocity * 1.5, e.length});
+            score_.Add(kShadow, {row, h, e.instrument, e.velocity * 1.1, e.length});
         } else if (style_.echo) {
             score_.Add(kShadow, {row + 3, e.midi, e.instrument, e.velocity, e.length});
         }
@@ -458,6 +497,7 @@ private:
     Score& score_;
     Rng rng_;
     std::map<char, MotifSet> motifs_;
+    int lastLead_ = 0;
     bool havePad_ = false;
     std::array<int, 3> lastPad_{};
 };
@@ -486,11 +526,6 @@ std::vector<Section> Layout(const PieceStyle& style)
 }
 
 }  // namespace
-
-double IntroSeconds(const PieceStyle& style)
-{
-    return kIntroBars * 4 * 60.0 / style.bpm;
-}
 
 double LoopSeconds(const PieceStyle& style)
 {

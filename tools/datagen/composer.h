@@ -44,12 +44,12 @@ struct PieceStyle {
     int leadLow = 67, leadHigh = 86;
     bool echo = true;       // a delayed, quieter copy of the lead
     bool harmony = false;   // a third below the lead in choruses
+    bool introHook = false; // the intro previews the chorus melody
     // Optional written motifs: verse call, verse answer, chorus call, chorus answer.
     std::vector<Motif> motifs;
 };
 
 XmModule ComposePiece(const PieceStyle& style, InstrumentBank& bank);
 
-// Seconds the intro takes and seconds one pass of the loop takes.
-double IntroSeconds(const PieceStyle& style);
+// Seconds one pass of the loop takes.
 double LoopSeconds(const PieceStyle& style);

@@ -33,8 +33,6 @@ struct ToneDesign {
     int period = 128;          // samples per cycle of the fundamental
     int loopCycles = 200;
     Shape shape;
-    uint8_t volume = 64;
-    uint8_t panning = 128;
 };
 
 std::vector<Partial> Harmonics(int count, double rolloff, double brightCorner, double attackBoost)
@@ -63,36 +61,36 @@ ToneDesign Design(Voice voice)
     switch (voice) {
     case Voice::Marimba:
         return {{{1, 1.0, 1.0}, {3.9, 0.0, 0.45}, {9.2, 0.0, 0.15}, {2, 0.05, 0.05}}, 96, 1, 0.06, 0,
-                128, 200, {1, 350, 0, 100, true}, 64, 128};
+                128, 200, {1, 350, 0, 100, true}};
     case Voice::Bell:
         return {{{1, 1.0, 1.0}, {2.76, 0.2, 0.5}, {5.4, 0.05, 0.25}, {8.93, 0.0, 0.12}}, 96, 1, 0.15, 0,
-                128, 200, {1, 700, 0, 200, true}, 56, 128};
+                128, 200, {1, 700, 0, 200, true}};
     case Voice::Pluck:
-        return {Harmonics(16, 1.2, 4, 3), 88, 1, 0.12, 0, 128, 200, {1, 500, 0.15, 150, false}, 64, 128};
+        return {Harmonics(16, 1.2, 4, 3), 88, 1, 0.12, 0, 128, 200, {1, 500, 0.15, 150, false}};
     case Voice::ArpPluck:
-        return {OddHarmonics(15, 4), 100, 1, 0.05, 0, 128, 200, {1, 180, 0, 80, true}, 48, 128};
+        return {OddHarmonics(15, 4), 100, 1, 0.05, 0, 128, 200, {1, 180, 0, 80, true}};
     case Voice::SquareLead:
-        return {OddHarmonics(21, 7), 91, 3, 0, 0, 128, 200, {4, 250, 0.7, 120, false, 3, 5.5, 250}, 56, 128};
+        return {OddHarmonics(21, 7), 91, 3, 0, 0, 128, 200, {4, 250, 0.7, 120, false, 3, 5.5, 250}};
     case Voice::SawLead:
-        return {Harmonics(24, 1.0, 7, 1.6), 91, 3, 0.05, 0, 128, 200, {4, 250, 0.75, 120, false, 3, 5.5, 250}, 52, 128};
+        return {Harmonics(24, 1.0, 7, 1.6), 91, 3, 0.05, 0, 128, 200, {4, 250, 0.75, 120, false, 3, 5.5, 250}};
     case Voice::Flute:
         return {{{1, 1.0, 1.0}, {2, 0.22, 0.3}, {3, 0.1, 0.15}, {4, 0.03, 0.05}}, 96, 1, 0.08, 0.25,
-                128, 200, {35, 200, 0.85, 150, false, 4, 5.0, 300}, 64, 128};
+                128, 200, {35, 200, 0.85, 150, false, 4, 5.0, 300}};
     case Voice::Brass:
-        return {Harmonics(20, 1.0, 6, 0.5), 84, 3, 0.08, 0, 128, 200, {25, 300, 0.8, 130, false, 2, 5.0, 350}, 56, 128};
+        return {Harmonics(20, 1.0, 6, 0.5), 84, 3, 0.08, 0, 128, 200, {25, 300, 0.8, 130, false, 2, 5.0, 350}};
     case Voice::Strings:
-        return {Harmonics(20, 1.0, 5, 1.0), 84, 3, 0, 0, 128, 200, {220, 400, 0.85, 450, false}, 48, 128};
+        return {Harmonics(20, 1.0, 5, 1.0), 84, 3, 0, 0, 128, 200, {220, 400, 0.85, 450, false}};
     case Voice::Organ:
         return {{{1, 1.0, 1.0}, {2, 0.6, 0.6}, {3, 0.45, 0.45}, {4, 0.3, 0.3}, {6, 0.18, 0.3}, {8, 0.12, 0.25}},
-                84, 1, 0.02, 0.05, 128, 200, {6, 100, 0.9, 70, false}, 48, 128};
+                84, 1, 0.02, 0.05, 128, 200, {6, 100, 0.9, 70, false}};
     case Voice::Choir:
-        return {{{1, 1.0, 1.0}, {2, 0.5, 0.5}, {3, 0.3, 0.3}, {4, 0.12, 0.12}, {5, 0.06, 0.06}}, 84, 3, 0, 0.05,
-                128, 200, {350, 500, 0.9, 500, false}, 56, 128};
+        return {{{1, 1.0, 1.0}, {2, 0.5, 0.5}, {3, 0.3, 0.3}, {4, 0.12, 0.12}, {5, 0.06, 0.06}}, 84, 3, 0, 0,
+                128, 200, {350, 500, 0.9, 500, false}};
     case Voice::SynthBass:
-        return {Harmonics(24, 1.0, 4, 2.5), 55, 1, 0.08, 0, 256, 100, {2, 280, 0.55, 60, false}, 64, 128};
+        return {Harmonics(24, 1.0, 4, 2.5), 55, 1, 0.08, 0, 256, 100, {2, 280, 0.55, 60, false}};
     case Voice::RoundBass:
         return {{{1, 1.0, 1.0}, {2, 0.45, 0.6}, {3, 0.15, 0.35}, {4, 0.04, 0.2}, {5, 0.0, 0.1}}, 55, 1, 0.05, 0,
-                256, 100, {2, 350, 0.5, 60, false}, 64, 128};
+                256, 100, {2, 350, 0.5, 60, false}};
     default:
         return {};
     }
@@ -348,8 +346,6 @@ XmInstrument InstrumentBank::Make(Voice voice, int bpm)
     TuneForRate(ins, s.rate);
     if (!IsDrum(voice)) {
         const ToneDesign d = Design(voice);
-        ins.volume = d.volume;
-        ins.panning = d.panning;
         ApplyShape(ins, d.shape, bpm);
     }
     return ins;

@@ -1,6 +1,7 @@
 // Composes the fifteen music modules and masters them: each is rendered
 // once with the module player the game uses, and its global volume is set
 // so every tune sits at the same loudness without clipping.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr double kTargetRmsDb = -18.0;
 constexpr double kPeakCeilingDb = -2.0;
-constexpr int kMasteringRate = 22050;
+constexpr int kMasteringRate = 44100;
 
 struct Levels {
     double rmsDb, peakDb;
@@ -40,18 +41,25 @@ Levels Measure(const std::vector<uint8_t>& bytes)
     return {20 * std::log10(std::max(rms, 1e-9)), 20 * std::log10(std::max(peak, 1e-9))};
 }
 
-// Global volume (Gxx) on the first row the module plays.
-void SetGlobalVolume(XmModule& m, int volume)
+// Global volume (Gxx) on the first row the module plays, and again where
+// the loop starts, for players that reset it when a song loops.
+bool SetGlobalVolume(XmModule& m, int volume)
 {
-    XmPattern& first = m.patterns[m.orders.front()];
-    for (int ch = m.channels - 1; ch >= 0; --ch) {
-        XmCell& cell = first.cells[size_t(ch)];
-        if (cell.effect == 0 && cell.param == 0) {
-            cell.effect = 0x10;
-            cell.param = uint8_t(volume);
-            return;
+    for (int order : {0, m.restart}) {
+        bool placed = false;
+        XmPattern& pattern = m.patterns[m.orders[size_t(order)]];
+        for (int ch = m.channels - 1; ch >= 0; --ch) {
+            XmCell& cell = pattern.cells[size_t(ch)];
+            if (cell.effect == 0x10 || (cell.effect == 0 && cell.param == 0)) {
+                cell.effect = 0x10;
+                cell.param = uint8_t(volume);
+                placed = true;
+                break;
+            }
         }
+        if (!placed) return false;
     }
+    return true;
 }
 
 void Fail(const std::string& what)
@@ -76,7 +84,8 @@ void GenerateMusic(const std::string& folder)
         // tracker cannot amplify); the tests hold every tune near the target.
         const double gain = std::min(std::pow(10.0, (kTargetRmsDb - raw.rmsDb) / 20),
                                      std::pow(10.0, (kPeakCeilingDb - raw.peakDb) / 20));
-        SetGlobalVolume(module, int(std::lround(64 * std::min(gain, 1.0))));
+        if (!SetGlobalVolume(module, int(std::lround(64 * std::min(gain, 1.0)))))
+            Fail(style.title + " has no free effect slot for its volume");
         const std::string path = folder + "/mod_" + std::to_string(128 + n);
         if (!WriteXm(path, module)) Fail("cannot write " + path);
     }

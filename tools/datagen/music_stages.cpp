@@ -24,7 +24,7 @@ const char* const kOctaves = "R.O.R.O.R.O.R.O.";
 const char* const kEighths = "R.R.R.R.R.R.R.A.";
 const char* const kFunk = "R..R..O.R.F.R.A.";
 const char* const kSyncopated = "R..R..R.R..R..A.";
-const char* const kWalk = "R---T---F---A---";
+const char* const kArpeggio = "R---T---F---O---";
 }  // namespace basslines
 
 using namespace grooves;
@@ -153,6 +153,7 @@ std::vector<PieceStyle> StagePieces()
     p[5].pad = Voice::Organ;
     p[5].padStyle = PadStyle::Stabs;
     p[5].bass = Voice::SynthBass;
+    p[5].snare = Voice::Clap;
     p[5].intro = "1 4 1 5";
     p[5].verse = "1 4 1 4 2 5 1 5";
     p[5].chorus = "4 5 3 6 4 5 1 1";
@@ -160,7 +161,7 @@ std::vector<PieceStyle> StagePieces()
     p[5].form = "ABACB";
     p[5].bassVerse = kFunk;
     p[5].bassChorus = kFunk;
-    p[5].verseGroove = kBreak;
+    p[5].verseGroove = kPop;
     p[5].chorusGroove = kBreak;
     p[5].arpRows = 4;
     p[5].density = 0.55;
@@ -202,9 +203,9 @@ std::vector<PieceStyle> StagePieces()
     p[7].form = "ABACB";
     p[7].bassVerse = kEighths;
     p[7].bassChorus = kOctaves;
-    p[7].verseGroove = kRock;
-    p[7].chorusGroove = kFour;
-    p[7].arpRows = 2;
+    p[7].verseGroove = kDrive;
+    p[7].chorusGroove = kDrive;
+    p[7].arpRows = 1;
     p[7].density = 0.6;
     p[7].harmony = true;
     p[7].leadLow = 64;
@@ -225,9 +226,9 @@ std::vector<PieceStyle> StagePieces()
     p[8].form = "ABACB";
     p[8].bassVerse = kOctaves;
     p[8].bassChorus = kEighths;
-    p[8].verseGroove = kMarch;
-    p[8].chorusGroove = kBreak;
-    p[8].arpRows = 2;
+    p[8].verseGroove = kBreak;
+    p[8].chorusGroove = kDrive;
+    p[8].arpRows = 1;
     p[8].density = 0.62;
     p[8].leadLow = 67;
     p[8].leadHigh = 84;
@@ -240,6 +241,7 @@ std::vector<PieceStyle> StagePieces()
     p[9].counter = Voice::ArpPluck;
     p[9].pad = Voice::Strings;
     p[9].bass = Voice::SynthBass;
+    p[9].snare = Voice::Clap;
     p[9].intro = "6 4 1 5";
     p[9].verse = "1 4 1 5 6 4 2 5";
     p[9].chorus = "4 5 6 1 4 5 1 1";
@@ -247,9 +249,9 @@ std::vector<PieceStyle> StagePieces()
     p[9].form = "ABACB";
     p[9].bassVerse = kOctaves;
     p[9].bassChorus = kEighths;
-    p[9].verseGroove = kFour;
+    p[9].verseGroove = kDrive;
     p[9].chorusGroove = kDrive;
-    p[9].arpRows = 2;
+    p[9].arpRows = 1;
     p[9].density = 0.66;
     p[9].harmony = true;
 
@@ -270,7 +272,7 @@ std::vector<PieceStyle> StagePieces()
     p[10].bassChorus = kEighths;
     p[10].verseGroove = kDrive;
     p[10].chorusGroove = kBreak;
-    p[10].arpRows = 2;
+    p[10].arpRows = 1;
     p[10].density = 0.7;
     p[10].leadLow = 66;
     p[10].leadHigh = 85;

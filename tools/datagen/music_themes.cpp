@@ -60,6 +60,7 @@ PieceStyle Title()
     s.arpRows = 2;
     s.density = 0.5;
     s.harmony = true;
+    s.introHook = true;
     s.leadLow = 67;
     s.leadHigh = 86;
     s.motifs = {
@@ -89,15 +90,16 @@ PieceStyle Ending()
     s.bridge = "6 3 4 1 2 5 1 5";
     s.form = "ABACB";
     s.bassVerse = kRootFifth;
-    s.bassChorus = kWalk;
+    s.bassChorus = kArpeggio;
     s.verseGroove = kMarch;
     s.chorusGroove = kMarch;
     s.arpRows = 2;
     s.density = 0.45;
     s.harmony = true;
     s.echo = false;
-    s.leadLow = 62;
-    s.leadHigh = 81;
+    s.introHook = true;
+    s.leadLow = 64;
+    s.leadHigh = 84;
     s.motifs = {
         {{0, 3, 0}, {3, 1, 0}, {4, 4, 2}, {8, 4, 4}, {12, 4, 7}},
         {{0, 4, 7}, {4, 2, 6}, {6, 2, 5}, {8, 8, 4}},

@@ -19,5 +19,5 @@ extern const char* const kOctaves;
 extern const char* const kEighths;
 extern const char* const kFunk;
 extern const char* const kSyncopated;
-extern const char* const kWalk;
+extern const char* const kArpeggio;
 }

@@ -22,6 +22,13 @@ Buffer Silence(double seconds)
     return Buffer(size_t(SecondsToSamples(seconds)), 0.0f);
 }
 
+// A layer that stops before the sound does ends with a short fade, not a step.
+double EndFade(double t, double length)
+{
+    const double fade = 0.004;
+    return t < length - fade ? 1.0 : std::max(0.0, 0.5 - 0.5 * std::cos(kPi * (length - t) / fade));
+}
+
 // A struck tone: sine partials, each decaying at its own rate.
 void AddStrike(Buffer& b, double at, double hz, double gain,
                std::initializer_list<Partial> partials, double attack = 0.002)
@@ -72,7 +79,7 @@ void AddNoise(Buffer& b, double at, double length, double gain, uint64_t seed,
         const double t = double(i - start) / kSampleRate;
         filter.Set(cutoff(t), q);
         filter.Process(float(rng.Signed()));
-        b[i] += float(gain * env(t) * (bandpass ? filter.band : filter.low));
+        b[i] += float(gain * env(t) * EndFade(t, length) * (bandpass ? filter.band : filter.low));
     }
 }
 
@@ -85,7 +92,7 @@ void AddGlide(Buffer& b, double at, double length, double gain,
     const size_t end = std::min(b.size(), size_t(SecondsToSamples(at + length)));
     for (size_t i = start; i < end; ++i) {
         const double t = double(i - start) / kSampleRate;
-        b[i] += float(gain * env(t) * osc.Step(hz(t)));
+        b[i] += float(gain * env(t) * EndFade(t, length) * osc.Step(hz(t)));
     }
 }
 
@@ -119,7 +126,7 @@ Buffer Rotate()
 Buffer Land()
 {
     Buffer b = Silence(0.18);
-    AddGlide(b, 0, 0.18, 1.0, [](double t) { return 50 + 110 * ExpDecay(t, 0.03); },
+    AddGlide(b, 0, 0.18, 1.0, [](double t) { return 70 + 130 * ExpDecay(t, 0.03); },
              [](double t) { return AttackDecay(t, 0.002, 0.05); });
     AddNoise(b, 0, 0.06, 0.6, 33, [](double t) { return ExpDecay(t, 0.02); },
              [](double) { return 800.0; }, 0.7, false);
@@ -140,7 +147,7 @@ Buffer Zap()
 Buffer GrayLand()
 {
     Buffer b = Silence(0.22);
-    AddGlide(b, 0, 0.22, 1.0, [](double t) { return 45 + 65 * ExpDecay(t, 0.04); },
+    AddGlide(b, 0, 0.22, 1.0, [](double t) { return 60 + 80 * ExpDecay(t, 0.04); },
              [](double t) { return AttackDecay(t, 0.002, 0.07); });
     const double taps[] = {0, 0.03, 0.055};
     for (int i = 0; i < 3; ++i)
@@ -183,7 +190,7 @@ Buffer GrayFall()
             b[i] += float(env * trem * AdditiveSquare(phase, hz, 3000));
         }
     }
-    return Finish(b, -7);
+    return Finish(b, -9);
 }
 
 Buffer Choose()
@@ -201,7 +208,7 @@ Buffer Lose()
     const double midi[] = {67, 66, 65, 64};
     for (int i = 0; i < 4; ++i)
         AddBrass(b, 0.4 * i, i < 3 ? 0.3 : 0.75, MidiToHz(midi[i]), 0.7, i < 3 ? 0 : 0.012);
-    return Finish(b, -3, 0.001, 0.05);
+    return Finish(b, -5, 0.001, 0.05);
 }
 
 Buffer Win()

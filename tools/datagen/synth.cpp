@@ -34,11 +34,22 @@ float SineOsc::Step(double hz, int rate)
     return v;
 }
 
+namespace {
+
+// Harmonics fade out over the last stretch below the limit, so a gliding or
+// vibrato note never switches one on or off with a tick.
+double HarmonicWeight(double hz, double limitHz)
+{
+    return std::clamp((limitHz - hz) / (0.2 * limitHz), 0.0, 1.0);
+}
+
+}  // namespace
+
 float AdditiveSaw(double phase, double hz, double limitHz)
 {
     double sum = 0;
     for (int k = 1; k * hz < limitHz; ++k)
-        sum += std::sin(2.0 * kPi * k * phase) / k;
+        sum += HarmonicWeight(k * hz, limitHz) * std::sin(2.0 * kPi * k * phase) / k;
     return float(sum * (2.0 / kPi));
 }
 
@@ -46,7 +57,7 @@ float AdditiveSquare(double phase, double hz, double limitHz)
 {
     double sum = 0;
     for (int k = 1; k * hz < limitHz; k += 2)
-        sum += std::sin(2.0 * kPi * k * phase) / k;
+        sum += HarmonicWeight(k * hz, limitHz) * std::sin(2.0 * kPi * k * phase) / k;
     return float(sum * (4.0 / kPi));
 }
 
@@ -68,17 +79,6 @@ void SvFilter::Process(float in)
     low = float(v2);
     band = float(v1);
     high = float(in - k_ * v1 - v2);
-}
-
-void OnePole::Set(double cutoffHz, int rate)
-{
-    a_ = 1.0 - std::exp(-2.0 * kPi * cutoffHz / rate);
-}
-
-float OnePole::Low(float in)
-{
-    z_ += a_ * (in - z_);
-    return float(z_);
 }
 
 double ExpDecay(double t, double tau)
@@ -116,12 +116,6 @@ void ScaleToPeak(Buffer& b, double peakDb)
     if (p <= 0) return;
     const float g = float(DbToGain(peakDb) / p);
     for (float& v : b) v *= g;
-}
-
-void MixInto(Buffer& dst, const Buffer& src, float gain, size_t offset)
-{
-    if (dst.size() < offset + src.size()) dst.resize(offset + src.size(), 0.0f);
-    for (size_t i = 0; i < src.size(); ++i) dst[offset + i] += gain * src[i];
 }
 
 double DbToGain(double db)

@@ -50,15 +50,6 @@ private:
     double g_ = 0, k_ = 1, ic1_ = 0, ic2_ = 0;
 };
 
-class OnePole {
-public:
-    void Set(double cutoffHz, int rate = kSampleRate);
-    float Low(float in);
-    float High(float in) { return in - Low(in); }
-private:
-    double a_ = 1, z_ = 0;
-};
-
 // Envelope shapes as functions of time in seconds.
 double ExpDecay(double t, double tau);
 double AttackDecay(double t, double attack, double tau);
@@ -67,5 +58,4 @@ double AttackDecay(double t, double attack, double tau);
 void FadeEdges(Buffer& b, double inSeconds, double outSeconds, int rate = kSampleRate);
 void ScaleToPeak(Buffer& b, double peakDb);
 float Peak(const Buffer& b);
-void MixInto(Buffer& dst, const Buffer& src, float gain, size_t offset);
 double DbToGain(double db);

@@ -100,11 +100,12 @@ int NearestChordTone(const Key& key, const Chord& chord, int midi, bool preferUp
 int StepFrom(const Key& key, const Chord& chord, int midi, int steps)
 {
     int note = ScaleMidi(key, NearestScaleIndex(key, midi) + steps);
-    // Over the major dominant the seventh degree is raised, never clashing
-    // with the chord's own third.
+    // Over the major dominant the line follows the melodic minor: the
+    // seventh degree is raised to the chord's own third, and a lowered sixth
+    // goes up with it so no augmented second opens between them.
     if (chord.major && key.minor) {
-        const int leading = (key.tonic + 10) % 12;
-        if (Mod(note, 12) == leading) note += 1;
+        const int pc = Mod(note - key.tonic, 12);
+        if (pc == 10 || (pc == 8 && key.steps[5] == 8)) note += 1;
     }
     return note;
 }

@@ -37,6 +37,6 @@ std::vector<int> ChordPitchClasses(const Key& key, const Chord& chord);
 bool InChord(const Key& key, const Chord& chord, int midi);
 // The chord tone nearest to `midi`; ties go up when `preferUp`.
 int NearestChordTone(const Key& key, const Chord& chord, int midi, bool preferUp = true);
-// The scale note `steps` scale steps away, following a raised leading tone
-// over a major dominant in a minor key.
+// The scale note `steps` scale steps away; over the major dominant of a
+// minor key the line follows the melodic minor.
 int StepFrom(const Key& key, const Chord& chord, int midi, int steps);
