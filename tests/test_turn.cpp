@@ -399,7 +399,7 @@ TEST_F(Turn, FullThirdColumnEndsTheRoundUnlessTheOtherBoardIsLosing)
     role[0] = kRetrieveBlobs;
     role[1] = kFalling;
     RetrieveBlobs(0);
-    EXPECT_EQ(role[0], kRetrieveBlobs);
+    EXPECT_EQ(role[0], kLosing);
     EXPECT_EQ(pieceCount[0], 0);
 
     role[1] = kLosing;
@@ -437,13 +437,14 @@ TEST_F(Turn, SoloStageAdvancesOnlyAboveTheThreshold)
 TEST_F(Turn, BoardsWaitingForEachOtherScanTogether)
 {
     role[0] = kWaitingForOther;
-    role[1] = kDropGrays;
+    role[1] = kIdle;
     HandlePlayers();
     EXPECT_EQ(role[0], kWaitingForOther);
     role[1] = kWaitingForOther;
     HandlePlayers();
     EXPECT_EQ(role[0], kZapBlobs);
-    EXPECT_EQ(role[1], kZapBlobs);
+    // The right board scans its empty board in the same pass and ends its turn.
+    EXPECT_EQ(role[1], kDropGrays);
 }
 
 TEST_F(Turn, AutopilotDecidesWhenToRetrieve)

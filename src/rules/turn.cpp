@@ -6,20 +6,26 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/ai.h"
 #include "control/control.h"
+#include "flow/endings.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/moving.h"
+#include "rules/grays.h"
+#include "rules/hint.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
+#include "rules/victory.h"
 #include "rules/zap.h"
 
 static const int kFallingShadow = 6;
@@ -35,7 +41,6 @@ static const int squashShape[8] = {0, 17, 0, 18, 0, 17, 0, 18};
 static const int soloThreshold[13] = {0,     2500,  7000,   14000,  35000,  50000,  70000,
                                       90000, 120000, 160000, 200000, 500000, 1000000};
 
-static const int kLastStage = 12;
 static const int kGrenadeBlastSize = 72;
 
 static uint32_t Now()
@@ -88,6 +93,12 @@ static void ControlStep(int player)
     case kPlayerControl:
         PlayerControl(player);
         break;
+    case kAIControl:
+        AIControl(player);
+        break;
+    case kAutoControl:
+        AutoControl(player);
+        break;
     default:
         break;
     }
@@ -98,18 +109,26 @@ void HandlePlayers()
     for (int player = 0; player < 2; player++) {
         UpdateScore(player);
         UpdateNext(player);
+        BlinkGrays(player);
+        GlowBlobs(player);
+        BlinkBored(player);
+        FadeCharred(player);
 
         switch (role[player]) {
         case kFalling:
             Falling(player);
             break;
         case kWaitForRetrieval:
-            if (control[player] == kAutoControl)
+            if (control[player] == kAutoControl) {
+                AutoControl(player);
                 break;
+            }
             role[player] = kRetrieveBlobs;
+            LockGrays(Other(player));
             RetrieveBlobs(player);
             break;
         case kRetrieveBlobs:
+            LockGrays(Other(player));
             RetrieveBlobs(player);
             break;
         case kPlaceBlobs:
@@ -127,6 +146,24 @@ void HandlePlayers()
         case kDropBlobs:
             DropBlobs(player);
             break;
+        case kZapBlobs:
+            ZapBlobs(player);
+            break;
+        case kKillBlobs:
+            KillBlobs(player);
+            break;
+        case kDropGrays:
+            DropGrays(player);
+            break;
+        case kLosing:
+            Lose(player);
+            break;
+        case kWinning:
+            Win(player);
+            break;
+        case kChooseDifficulty:
+            ChooseDifficulty(player);
+            break;
         case kWaitingForOther:
             if (role[Other(player)] == kWaitingForOther)
                 role[0] = role[1] = kZapBlobs;
@@ -139,20 +176,30 @@ void HandlePlayers()
     }
 }
 
-// A solo game climbs a stage whenever the score passes the current stage's mark.
-static void AdvanceSoloStage(int player)
+// A solo game climbs a stage whenever the score passes the current stage's
+// mark; returns false when the climb went past the last stage and ended the game.
+static bool AdvanceSoloStage(int player)
 {
     if (level > kLastStage || score[player] <= soloThreshold[level])
-        return;
+        return true;
 
     // No game time passes while the next stage is set up.
     FreezeGameTickCount();
     PlayMono(kSoundStageUp);
     level++;
+    if (!InitCharacter(1, level)) {
+        UnfreezeGameTickCount();
+        TotalVictory();
+        return false;
+    }
+    character[0] = character[1];
+    character[0].zapStyle = 0;
     if (level == 2 || level == 4 || level == 7 || level == 9)
         AddExtraPiece();
+    PrepareStageGraphics(character[1].picture);
     ChooseMusic(character[1].music);
     UnfreezeGameTickCount();
+    return true;
 }
 
 static void RefillQueue(int player)
@@ -188,11 +235,13 @@ static void StartPotentialCombo(int player)
 void RetrieveBlobs(int player)
 {
     // Once the other board is losing, this one can no longer lose.
-    if (role[Other(player)] != kLosing && grid[player][2][1] != kEmpty)
+    if (role[Other(player)] != kLosing && grid[player][2][1] != kEmpty) {
+        EndRound(player);
         return;
+    }
 
-    if (control[1] == kNobodyControl)
-        AdvanceSoloStage(player);
+    if (control[1] == kNobodyControl && !AdvanceSoloStage(player))
+        return;
 
     PullNext(player);
 
@@ -202,6 +251,7 @@ void RetrieveBlobs(int player)
     grenade[player] = nextG[player];
     zapIteration[player] = 0;
     chain[player] = 1;
+    emotions[player] = DetermineEmotion(player);
 
     if (players == 1 && player == 0) {
         if (emotions[0] == kEmotionPanic)
@@ -216,6 +266,7 @@ void RetrieveBlobs(int player)
     colorA[player] = nextA[player];
     colorB[player] = nextB[player];
     RefillQueue(player);
+    ChooseGlowingBlobs(player);
 
     if (control[player] == kPlayerControl)
         StartPotentialCombo(player);
@@ -231,12 +282,17 @@ void RetrieveBlobs(int player)
 
     animTime[player] = blobTime[player] = static_cast<int>(Now());
     role[player] = kFalling;
+
+    if (control[player] == kAIControl)
+        ChooseAIDestination(player);
 }
 
 void Falling(int player)
 {
-    if (role[Other(player)] == kLosing)
+    if (role[Other(player)] == kLosing) {
+        BeginVictory(player);
         return;
+    }
 
     shadowDepth[player] = kFallingShadow;
     UpdateTweak(player, 0);
@@ -323,6 +379,37 @@ static void SettleCandy(int player, int x, int y, int colour)
     RedrawCell(player, x, y);
 }
 
+// A magic candy takes the colour that does most where it comes to rest, with
+// its partner already beside it.
+static void ChooseMagicColor(int player)
+{
+    const int x = blobX[player];
+    int restX = x, restY = GetRowHeight(player, x);
+    int partnerX = x, partnerY = restY;
+    switch (blobR[player]) {
+    case 0:
+    case 2:
+        partnerX = x + (blobR[player] == 0 ? 1 : -1);
+        partnerY = GetRowHeight(player, partnerX);
+        break;
+    case 1:
+        restY = partnerY - 1;
+        break;
+    default:
+        partnerY = restY - 1;
+        break;
+    }
+    if (!InsideBoard(restX, restY))
+        return;
+
+    const bool partnerInside = InsideBoard(partnerX, partnerY);
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = colorB[player];
+    colorA[player] = static_cast<signed char>(BestColor(player, restX, restY));
+    if (partnerInside)
+        grid[player][partnerX][partnerY] = kEmpty;
+}
+
 void PlaceBlobs(int player)
 {
     const int x = blobX[player];
@@ -339,6 +426,9 @@ void PlaceBlobs(int player)
         PlaceGrenade(player);
         return;
     }
+
+    if (magic[player])
+        ChooseMagicColor(player);
 
     int dx, dy;
     CalcSecondBlobOffset(player, &dx, &dy);
@@ -454,8 +544,10 @@ void PlaceGrenade(int player)
         count = BlastSquare(player, x, y);
 
     PlayStereo(player, kSoundBlast);
-    if (count > 0)
+    if (count > 0) {
         score[player] += points * count;
+        ZapScoreDisplay(player, points, count, x, y, kGrenadeTop);
+    }
 
     blobTime[player] = static_cast<int>(Now());
     role[player] = kKillBlobs;

@@ -1,6 +1,494 @@
 #include "rules/zap.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/fmodsoundfx.h"
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "render/blitter.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/grays.h"
+#include "rules/score.h"
+
 signed char death[2][kGridAcross][kGridDown];
 int zapIteration[2];
+char zapScore[2][20];
+MPoint zapScorePt[2];
+int zapScoreFrame[2];
+int zapScoreWidth[2];
+int zapScoreR[2], zapScoreG[2], zapScoreB[2];
+DuroveziFont* zapFont;
+DuroveziFont* zapOutline;
+int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
 int grenadeFrame[2] = {15, 15};
 MRect grenadeRect[2];
+
+static const int kMinimumGroup = 4;
+static const int kMultiplierCap = 999;
+static const int kLastScoreFrame = 35;
+static const int kBoardWidth = kGridAcross * kBlobSize;
+static const int kLastBlastFrame = 13;
+static const int kBlastSize = 72;
+
+// Waiting cells flash until their countdown reaches 0; then 20 vaporize steps.
+static const int kCandyWait = -12;
+static const int kGrayWait = -8;
+static const int kRecursionDelay = 3;
+static const int kFlashShape = 26;
+
+static const int vaporizeFrame[kZapSteps] = {16, 16, 16, 16, 19, 19, 19, 19, 20, 20,
+                                             20, 20, 21, 21, 21, 21, 22, 22, 22, 22};
+
+// How far the floating score has risen, and how strongly it is drawn, by frame.
+static const int textRise[kLastScoreFrame + 1] = {0,   15,  27,  39,  51,  63,  72,  81,  90,
+                                                  99,  105, 111, 117, 123, 126, 129, 131, 132,
+                                                  133, 134, 135, 135, 136, 136, 137, 137, 138,
+                                                  138, 138, 139, 139, 139, 139, 140, 140, 140};
+static const int textWeight[kLastScoreFrame + 1] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                    31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 30,
+                                                    29, 28, 26, 24, 21, 18, 15, 12, 9,  6,  3,  0};
+
+static const int burstDirection[7][2] = {{0, -2}, {-2, -1}, {-2, 1}, {0, 0}, {2, -1}, {2, 1}, {0, 2}};
+static const int burstSpread[kZapSteps] = {0, 5, 9, 13, 17, 21, 24, 26, 30, 33, 35, 37, 39, 41, 42, 43, 43, 44, 44, 44};
+static const int columnSpread[kZapSteps] = {0, 5, 9, 13, 17, 21, 24, 27, 30, 33, 35, 37, 39, 41, 42, 43, 43, 44, 44, 44};
+static const int fountainArc[3][kZapSteps] = {
+    {-4, -8, -12, -17, -22, -26, -30, -33, -36, -39, -41, -42, -43, -44, -44, -44, -43, -42, -41, -39},
+    {-4, -7, -10, -14, -18, -21, -23, -25, -26, -27, -27, -27, -26, -25, -23, -21, -18, -14, -10, -7},
+    {-2, -4, -5, -6, -7, -8, -9, -10, -10, -11, -11, -11, -10, -9, -8, -7, -6, -5, -3, -1},
+};
+
+static const int candyPieces[6] = {-3, -2, -1, 1, 2, 3};
+static const int grayPieces[4] = {-2, -1, 1, 2};
+static const int kSplatStyle = 4;
+
+static bool IsColor(int value)
+{
+    return value >= kFirstColor && value <= kLastColor;
+}
+
+static bool InsideBoard(int x, int y)
+{
+    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
+}
+
+static int ChunkFrame(int step)
+{
+    return 19 + step / 5;
+}
+
+int GetChainSize(signed char board[kGridAcross][kGridDown], int x, int y, int color)
+{
+    if (!InsideBoard(x, y) || board[x][y] != color)
+        return 0;
+    board[x][y] = static_cast<signed char>(-color);
+    return 1 + GetChainSize(board, x - 1, y, color) + GetChainSize(board, x + 1, y, color) +
+           GetChainSize(board, x, y - 1, color) + GetChainSize(board, x, y + 1, color);
+}
+
+void CleanSize(signed char board[kGridAcross][kGridDown], int x, int y, int color)
+{
+    if (!InsideBoard(x, y) || board[x][y] != -color)
+        return;
+    board[x][y] = static_cast<signed char>(color);
+    CleanSize(board, x - 1, y, color);
+    CleanSize(board, x + 1, y, color);
+    CleanSize(board, x, y - 1, color);
+    CleanSize(board, x, y + 1, color);
+}
+
+void CleanWithPolish(signed char board[kGridAcross][kGridDown], signed char polish[kGridAcross][kGridDown], int x,
+                     int y, int color)
+{
+    if (!InsideBoard(x, y) || board[x][y] != -color)
+        return;
+    board[x][y] = static_cast<signed char>(color);
+    polish[x][y] = 1;
+    CleanWithPolish(board, polish, x - 1, y, color);
+    CleanWithPolish(board, polish, x + 1, y, color);
+    CleanWithPolish(board, polish, x, y - 1, color);
+    CleanWithPolish(board, polish, x, y + 1, color);
+}
+
+int SizeUp(signed char board[kGridAcross][kGridDown], int x, int y, int color)
+{
+    const int size = GetChainSize(board, x, y, color);
+    CleanSize(board, x, y, color);
+    return size;
+}
+
+void RemoveBlobs(int player, int x, int y, int color, int delay)
+{
+    if (!InsideBoard(x, y))
+        return;
+    // Garbage goes with the group beside it but carries the group no further.
+    if (grid[player][x][y] == kGray) {
+        suction[player][x][y] = 1;
+        death[player][x][y] = static_cast<signed char>(kGrayWait - delay);
+        return;
+    }
+    if (grid[player][x][y] != color || suction[player][x][y] == kDying)
+        return;
+    suction[player][x][y] = kDying;
+    death[player][x][y] = static_cast<signed char>(kCandyWait - delay);
+    RemoveBlobs(player, x - 1, y, color, delay + kRecursionDelay);
+    RemoveBlobs(player, x + 1, y, color, delay + kRecursionDelay);
+    RemoveBlobs(player, x, y - 1, color, delay + kRecursionDelay);
+    RemoveBlobs(player, x, y + 1, color, delay + kRecursionDelay);
+}
+
+// Link 1 starts at 1; later links double from 8, and past the cap it no longer matters how far.
+static int StartingMultiplier(int link)
+{
+    if (link <= 1)
+        return 1;
+    if (link >= 10)
+        return kMultiplierCap + 1;
+    return 2 << link;
+}
+
+static int GroupBonus(int groups)
+{
+    switch (groups) {
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+        return 3;
+    case 3:
+        return 6;
+    case 4:
+        return 12;
+    default:
+        return 24;
+    }
+}
+
+void ZapBlobs(int player)
+{
+    zapScorePt[player].v = 0;
+    zapScoreFrame[player] = 0;
+
+    int multiplier = StartingMultiplier(chain[player]);
+    int points = 0, groups = 0;
+    int lastX = 0, lastY = 0, lastColor = 0;
+    for (int y = kGridDown - 1; y >= 0; y--) {
+        for (int x = kGridAcross - 1; x >= 0; x--) {
+            const int colour = grid[player][x][y];
+            if (!IsColor(colour) || suction[player][x][y] == kDying)
+                continue;
+            const int size = SizeUp(grid[player], x, y, colour);
+            if (size < kMinimumGroup)
+                continue;
+            groups++;
+            lastX = x;
+            lastY = y;
+            lastColor = colour;
+            points += 10 * size;
+            multiplier += size - kMinimumGroup;
+            RemoveBlobs(player, x, y, colour, 0);
+        }
+    }
+
+    if (groups > 0) {
+        multiplier += GroupBonus(groups);
+        if (multiplier > kMultiplierCap)
+            multiplier = kMultiplierCap;
+        CalculateGrays(1 - player, points * multiplier / difficulty[player]);
+        potentialCombo[player].points += points * multiplier;
+        // The stage factor rewards the player's score, never the garbage.
+        if (players == 1 && level <= 12)
+            points *= level;
+        score[player] += points * multiplier;
+        ZapScoreDisplay(player, points, multiplier, lastX, lastY, lastColor);
+    }
+
+    blobTime[player] = static_cast<int>(GameTickCount());
+
+    if (groups > 0) {
+        chain[player]++;
+        role[player] = kKillBlobs;
+        PlayStereoFrequency(player, kSoundZap, zapIteration[player]);
+        zapIteration[player]++;
+        return;
+    }
+
+    SetupGrays(player);
+    role[player] = kDropGrays;
+    if (BusyDroppingGrays(player))
+        PlayStereoFrequency(player, kSoundGrayFall, player);
+}
+
+void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int color)
+{
+    if (points <= 0 || multiplier <= 0 || !InsideBoard(x, y) || color < kFirstColor || color > kGrenadeTop)
+        return;
+
+    zapScorePt[player].v = static_cast<int16_t>(kBlobSize * y + 6);
+    zapScorePt[player].h = static_cast<int16_t>(kBlobSize * x + 6);
+    zapScoreR[player] = glowColors[color][0];
+    zapScoreG[player] = glowColors[color][1];
+    zapScoreB[player] = glowColors[color][2];
+    // Room for any two numbers; the board never shows more than the record holds.
+    char text[32];
+    if (multiplier == 1)
+        std::snprintf(text, sizeof text, "%d", points);
+    else
+        std::snprintf(text, sizeof text, "%d*%d", points, multiplier);
+    const size_t kept = std::min(std::strlen(text), sizeof zapScore[player] - 1);
+    std::memcpy(zapScore[player], text, kept);
+    zapScore[player][kept] = '\0';
+    zapScoreWidth[player] = GetTextWidth(zapFont, zapScore[player]);
+
+    // A wide text near the right edge is pulled back inside the board.
+    if (zapScorePt[player].h + zapScoreWidth[player] + 8 > kBoardWidth)
+        zapScorePt[player].h = static_cast<int16_t>(kBoardWidth - 8 - zapScoreWidth[player]);
+}
+
+// One cell of the vaporize animation; returns whether it is still busy.
+static bool KillCell(int player, int x, int y, int style)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    const int colour = grid[player][x][y];
+    signed char& countdown = death[player][x][y];
+
+    if (IsColor(colour) && suction[player][x][y] == kDying) {
+        countdown++;
+        if (countdown < 0 || countdown > kZapSteps) {
+            const int shape = (blobTime[player] & 2) ? kFlashShape : 0;
+            SurfaceDrawBlob(player, &rect, colour, shape, 0);
+            CleanSpriteArea(player, &rect);
+        } else if (countdown == kZapSteps) {
+            grid[player][x][y] = kEmpty;
+            suction[player][x][y] = 0;
+            charred[player][x][y] = 0;
+            SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
+            CleanSpriteArea(player, &rect);
+            CleanChunks(player, x, y, kZapSteps, style);
+        } else {
+            SurfaceDrawBlob(player, &rect, colour, vaporizeFrame[countdown], 0);
+            CleanSpriteArea(player, &rect);
+            CleanChunks(player, x, y, countdown, style);
+        }
+        return true;
+    }
+
+    if (colour == kGray && suction[player][x][y] == 1) {
+        bool busy = false;
+        if (countdown >= 0 && countdown <= kZapSteps) {
+            if (countdown == kZapSteps) {
+                grid[player][x][y] = kEmpty;
+                suction[player][x][y] = 0;
+                SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
+            } else {
+                const int fade = countdown < 6 ? 1 : countdown < 12 ? 2 : 3;
+                SurfaceDrawBoard(player, &rect);
+                SurfaceDrawAlpha(&rect, kGray, kGray + 1, fade);
+                busy = true;
+            }
+            CleanSpriteArea(player, &rect);
+        }
+        countdown++;
+        return busy;
+    }
+    return false;
+}
+
+// One frame of the floating score on the sprite layer; returns whether it is still rising.
+static bool FloatScore(int player)
+{
+    const int frame = zapScoreFrame[player];
+    if (frame > kLastScoreFrame)
+        return false;
+
+    const int v = zapScorePt[player].v;
+    const int h = zapScorePt[player].h;
+    const int risen = textRise[frame];
+    const int risenBefore = frame > 0 ? textRise[frame - 1] : 0;
+    const MRect old = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h),
+                       static_cast<int16_t>(v - risenBefore + 15), static_cast<int16_t>(h + zapScoreWidth[player])};
+    CleanSpriteArea(player, &old);
+    if (frame == kLastScoreFrame)
+        return false;
+
+    SDLU_AcquireSurface(playerSpriteSurface[player]);
+    MPoint textPen = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h)};
+    MPoint outlinePen = textPen;
+    for (const char* c = zapScore[player]; *c != '\0'; c++) {
+        const unsigned char glyph = static_cast<unsigned char>(*c);
+        SurfaceBlitWeightedCharacter(zapFont, glyph, &textPen, zapScoreR[player], zapScoreG[player],
+                                     zapScoreB[player], textWeight[frame]);
+        SurfaceBlitWeightedCharacter(zapOutline, glyph, &outlinePen, 0, 0, 0, textWeight[frame]);
+    }
+    SDLU_ReleaseSurface(playerSpriteSurface[player]);
+    zapScoreFrame[player]++;
+    return true;
+}
+
+void KillBlobs(int player)
+{
+    const uint32_t now = GameTickCount();
+    if (static_cast<uint32_t>(blobTime[player]) > now)
+        return;
+    blobTime[player]++;
+
+    const int style = character[player].zapStyle;
+    bool busy = false;
+
+    SDLU_AcquireSurface(playerSurface[player]);
+    if (grenadeFrame[player] <= kLastBlastFrame + 1) {
+        CleanSpriteArea(player, &grenadeRect[player]);
+        if (grenadeFrame[player] == kLastBlastFrame + 1)
+            grenadeFrame[player]++;
+    }
+
+    for (int x = 0; x < kGridAcross; x++) {
+        for (int y = 0; y < kGridDown; y++)
+            busy |= KillCell(player, x, y, style);
+    }
+
+    busy |= FloatScore(player);
+
+    for (int x = 0; x < kGridAcross; x++) {
+        for (int y = 0; y < kGridDown; y++) {
+            const int countdown = death[player][x][y];
+            if (IsColor(grid[player][x][y]) && suction[player][x][y] == kDying && countdown >= 0 &&
+                countdown < kZapSteps)
+                DrawChunks(player, x, y, countdown, style);
+        }
+    }
+    SDLU_ReleaseSurface(playerSurface[player]);
+
+    const int blast = grenadeFrame[player];
+    if (blast <= kLastBlastFrame) {
+        busy = true;
+        const MRect source = {static_cast<int16_t>(kBlastSize * blast), 0,
+                              static_cast<int16_t>(kBlastSize * blast + kBlastSize), kBlastSize};
+        SDL_Surface* sprite = playerSpriteSurface[player];
+        SDLU_AcquireSurface(sprite);
+        SurfaceBlitAlpha(sprite, blastSurface, blastMaskSurface, sprite, &grenadeRect[player], &source, &source,
+                         &grenadeRect[player]);
+        SDLU_ReleaseSurface(sprite);
+        grenadeFrame[player]++;
+    }
+
+    if (!busy && role[player] == kKillBlobs) {
+        blobTime[player] = static_cast<int>(GameTickCount());
+        halfway[player] = 0;
+        role[player] = kDropBlobs;
+    }
+}
+
+void InitZapStyle()
+{
+    zapFont = GetFont(254);
+    zapOutline = GetFont(255);
+
+    static const double angles[7] = {-30, -50, -70, 0, -110, -130, -150};
+    static const int radius[kZapSteps] = {0, 10, 20, 28, 35, 42, 48, 54, 60, 64, 68, 70, 72, 73, 73, 74, 74, 75, 75, 75};
+    const double toRadians = 3.1415926535898 / 180;
+    for (int a = 0; a < 7; a++) {
+        for (int s = 0; s < kZapSteps; s++) {
+            zapOffsetX[a][s] = static_cast<int>(std::floor(std::cos(angles[a] * toRadians) * radius[s] + 0.5));
+            zapOffsetY[a][s] = static_cast<int>(std::floor(std::sin(angles[a] * toRadians) * radius[s] + 0.5));
+        }
+    }
+}
+
+void GetZapStyle(int player, MRect* rect, int*, int* frame, int piece, int step, int style)
+{
+    *frame = ChunkFrame(step);
+    int dh = 0, dv = 0;
+    switch (style) {
+    case 0:
+        dh = burstDirection[piece + 3][0] * burstSpread[step];
+        dv = burstDirection[piece + 3][1] * burstSpread[step];
+        break;
+    case 1:
+        dh = 3 * piece * step;
+        dv = fountainArc[std::abs(piece) - 1][step];
+        break;
+    case 2:
+        dv = columnSpread[step] * piece;
+        break;
+    case 3: {
+        // Each board's chunks drift toward the middle of the screen.
+        const double k = step / 2.0;
+        dh = static_cast<int>(std::abs(piece) * k * (k - 1));
+        if (player == 1)
+            dh = -dh;
+        dv = static_cast<int>((piece - 3) * k);
+        break;
+    }
+    case 4:
+        dh = zapOffsetX[piece + 3][step];
+        dv = zapOffsetY[piece + 3][step];
+        break;
+    default:
+        break;
+    }
+    OffsetMRect(rect, dh, dv);
+}
+
+static MRect ChunkRect(int player, int x, int y, int piece, int step, int style)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    int frame;
+    GetZapStyle(player, &rect, nullptr, &frame, piece, step, style);
+    return rect;
+}
+
+template <size_t N>
+static void CleanPieces(int player, int x, int y, int step, int style, const int (&pieces)[N])
+{
+    for (int piece : pieces) {
+        if (step > 0) {
+            const MRect before = ChunkRect(player, x, y, piece, step - 1, style);
+            CleanSpriteArea(player, &before);
+        }
+        if (step < kZapSteps) {
+            const MRect now = ChunkRect(player, x, y, piece, step, style);
+            CleanSpriteArea(player, &now);
+        }
+    }
+}
+
+void CleanChunks(int player, int x, int y, int step, int style)
+{
+    CleanPieces(player, x, y, step, style, candyPieces);
+}
+
+void DrawChunks(int player, int x, int y, int step, int style)
+{
+    SDLU_AcquireSurface(playerSpriteSurface[player]);
+    for (int piece : candyPieces) {
+        const MRect rect = ChunkRect(player, x, y, piece, step, style);
+        SurfaceDrawSprite(&rect, grid[player][x][y], ChunkFrame(step));
+    }
+    SDLU_ReleaseSurface(playerSpriteSurface[player]);
+}
+
+void CleanSplat(int player, int x, int y, int step)
+{
+    CleanPieces(player, x, y, step, kSplatStyle, grayPieces);
+}
+
+void DrawSplat(int player, int x, int y, int step)
+{
+    if (step >= kZapSteps)
+        return;
+    SDLU_AcquireSurface(playerSpriteSurface[player]);
+    for (int piece : grayPieces) {
+        const MRect rect = ChunkRect(player, x, y, piece, step, kSplatStyle);
+        SurfaceDrawAlpha(&rect, kGray, kGray + 1, ChunkFrame(step));
+    }
+    SDLU_ReleaseSurface(playerSpriteSurface[player]);
+}

@@ -1,9 +1,42 @@
 #pragma once
-// Matching, clearing and chains: the clearing countdowns and the bomb blast.
+// Matching, clearing and chains: the group measure, the scan that scores and
+// marks groups, the vaporize animation with its chunks and floating score,
+// and the bomb blast.
 #include "platform/MTypes.h"
+#include "render/font.h"
 #include "rules/players.h"
+
+const int kZapStyles = 5;
+const int kZapSteps = 20;
 
 extern signed char death[2][kGridAcross][kGridDown];
 extern int zapIteration[2];
+extern char zapScore[2][20];
+extern MPoint zapScorePt[2];
+extern int zapScoreFrame[2];
+extern int zapScoreWidth[2];
+extern int zapScoreR[2], zapScoreG[2], zapScoreB[2];
+extern DuroveziFont* zapFont;
+extern DuroveziFont* zapOutline;
+extern int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
 extern int grenadeFrame[2];
 extern MRect grenadeRect[2];
+
+void ZapBlobs(int player);
+void KillBlobs(int player);
+void RemoveBlobs(int player, int x, int y, int color, int delay);
+
+int SizeUp(signed char board[kGridAcross][kGridDown], int x, int y, int color);
+int GetChainSize(signed char board[kGridAcross][kGridDown], int x, int y, int color);
+void CleanSize(signed char board[kGridAcross][kGridDown], int x, int y, int color);
+void CleanWithPolish(signed char board[kGridAcross][kGridDown], signed char polish[kGridAcross][kGridDown], int x,
+                     int y, int color);
+
+void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int color);
+
+void InitZapStyle();
+void GetZapStyle(int player, MRect* rect, int* color, int* frame, int piece, int step, int style);
+void CleanChunks(int player, int x, int y, int step, int style);
+void DrawChunks(int player, int x, int y, int step, int style);
+void CleanSplat(int player, int x, int y, int step);
+void DrawSplat(int player, int x, int y, int step);

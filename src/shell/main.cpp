@@ -13,17 +13,25 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "prefs/prefs.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
+#include "present/pause.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "flow/level.h"
+#include "flow/startmenu.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/victory.h"
+#include "rules/zap.h"
 #include "shell/splash.h"
 
 char sugarquakeResources[kPathSize] = "";
@@ -131,15 +139,20 @@ void RetrieveResources()
     OpeningProgress(4, 10);
     InitScore();
     OpeningProgress(5, 10);
+    InitGrayMonitors();
     OpeningProgress(6, 10);
+    InitOpponent();
     OpeningProgress(7, 10);
+    InitStage();
     InitGameTickCount();
     InitPlayers();
     InitFont();
+    InitZapStyle();
     OpeningProgress(8, 10);
     InitBlitter();
     InitPlayerWorlds();
     OpeningProgress(9, 10);
+    InitVictory();
     InitTweak();
     OpeningProgress(10, 10);
 }
@@ -179,6 +192,7 @@ bool OptionKeyIsPressed()
 
 bool ExitKeyIsPressed()
 {
+    SavePrefs();
     SDLU_PumpEvents();
     return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
 }
@@ -249,6 +263,21 @@ void RefreshPlayerWindow(int player)
     UpdatePlayerWindow(player);
 }
 
+void RefreshAll()
+{
+    DrawBackdrop();
+    ShowGrayMonitor(0);
+    ShowGrayMonitor(1);
+    RefreshNext(0);
+    RefreshNext(1);
+    RefreshPlayerWindow(0);
+    RefreshPlayerWindow(1);
+    DrawFrozenOpponent();
+    DrawStage();
+    ShowScore(0);
+    ShowScore(1);
+}
+
 void NeedRefresh()
 {
     needsRefresh = true;
@@ -267,69 +296,46 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
-// Until the start menu and the round set-up exist: one keyboard board in the
-// middle of the screen, dealt three colours at the first stage's fall speed.
-static void StartPlayableRound()
+// The boards are hidden while paused, so the pause cannot be used to study them.
+static void Pause()
 {
-    control[0] = kPlayerControl;
-    control[1] = kNobodyControl;
-    players = 1;
-    level = 1;
-    character[0].speed = character[1].speed = 25;
-    playerWindowVisible[1] = nextWindowVisible[1] = scoreWindowVisible[1] = false;
-    CenterRectOnScreen(&playerWindowRect[0], 0.5, 0.5);
-    CenterRectOnScreen(&scoreWindowRect[0], 0.5, 0.89);
-    CenterRectOnScreen(&nextWindowRect[0], 0.3, 0.25);
-
-    InitRandom(3);
-    std::memset(grid, 0, sizeof grid);
-    std::memset(suction, 0, sizeof suction);
-    std::memset(charred, 0, sizeof charred);
-    std::memset(glow, 0, sizeof glow);
-    const int now = static_cast<int>(GameTickCount());
-    for (int player = 0; player < 2; player++) {
-        nextA[player] = static_cast<signed char>(GetPiece(player));
-        nextB[player] = static_cast<signed char>(GetPiece(player));
-        nextM[player] = nextG[player] = 0;
-        halfway[player] = anim[player] = 0;
-        blobTime[player] = fadeCharTime[player] = boredTime[player] = hintTime[player] = now;
-        role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
-    }
-
-    DrawBackdrop();
-    RedrawBoardContents(0);
-    RefreshNext(0);
-    ShowScore(0);
+    FreezeGameTickCount();
+    PauseMusic();
+    MaskRect(&playerWindowRect[0]);
+    MaskRect(&playerWindowRect[1]);
+    WaitForRelease();
+    HandleDialog(kPauseDialog);
+    WaitForRelease();
     RefreshPlayerWindow(0);
-    // The opening sequence leaves the screen faded out.
-    QuickFadeIn(nullptr);
-}
-
-// Until clearing and garbage exist: a board that has settled its pair asks
-// for the next one straight away.
-static void SkipClearing()
-{
-    for (int player = 0; player < 2; player++) {
-        if (role[player] == kZapBlobs)
-            role[player] = kWaitForRetrieval;
-    }
+    RefreshPlayerWindow(1);
+    ResumeMusic();
+    UnfreezeGameTickCount();
 }
 
 void MainLoop()
 {
     while (!finished) {
         if (showStartMenu) {
-            StartPlayableRound();
+            GameStartMenu();
             showStartMenu = false;
+            if (finished)
+                break;
         }
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
-        SkipClearing();
+        UpdateOpponent();
+        UpdateBalloon();
         UpdateSound();
         DoFullRepaint = NoPaint;
-        if (needsRefresh)
+        if (needsRefresh) {
+            RefreshAll();
             needsRefresh = false;
+        }
+        if (showStartMenu)
+            continue;
+        if (pauseKey)
+            Pause();
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
@@ -347,6 +353,7 @@ int SDL_main()
     // Beside the executable, where the preferences path points.
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);
+    LoadPrefs();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
@@ -359,6 +366,7 @@ int SDL_main()
     }
     ChooseMusic(13);
     MainLoop();
+    SavePrefs();
     ReleaseMonitor();
     return 0;
 }

@@ -16,22 +16,27 @@
 
 #include "audio/fmodsoundfx.h"
 #include "audio/mixer.h"
+#include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
+#include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "rules/grays.h"
 #include "rules/moving.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/victory.h"
 #include "rules/zap.h"
 #include "shell/main.h"
 
@@ -119,10 +124,12 @@ protected:
         SetTick(1000);
         InitGameTickCount();
         MakeBlankPictures();
+        MakeBlankFont();
         InitBlitter();
         InitPlayerWorlds();
         InitTweak();
         InitPlayers();
+        InitGrayMonitors();
         MakeSounds();
         ResetBoards();
     }
@@ -138,7 +145,8 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &frontSurface}) {
+                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &backdropSurface,
+                                      &blankFont.surface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;
         }
@@ -168,6 +176,22 @@ protected:
         scoreSurface = Blank(144, 32, 16);
         numberSurface = Blank(41 * 16, 32, 16);
         numberMaskSurface = Blank(41 * 16, 32, 1);
+        backdropSurface = Blank(640, 480, 16);
+    }
+
+    // Glyphs without ink, every character kGlyphWidth pixels wide, for the
+    // floating score and the round-end displays.
+    static constexpr int kGlyphWidth = 8;
+    static inline DuroveziFont blankFont;
+
+    static void MakeBlankFont()
+    {
+        blankFont.surface = Blank(256 * kGlyphWidth, 16, 8);
+        for (int code = 0; code < 256; code++) {
+            blankFont.width[code] = kGlyphWidth;
+            blankFont.across[code] = code * kGlyphWidth;
+        }
+        zapFont = zapOutline = victoryFont = &blankFont;
     }
 
     void MakeSounds()
@@ -224,7 +248,9 @@ protected:
         std::memset(death, 0, sizeof death);
         std::memset(hitKey, 0, sizeof hitKey);
         std::memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
+        InitGrays();
         for (int player = 0; player < 2; player++) {
+            character[player] = Character{};
             role[player] = kIdle;
             control[player] = kPlayerControl;
             nextA[player] = 1;
@@ -241,7 +267,16 @@ protected:
             nextTime[player][0] = nextTime[player][1] = GameTickCount() + 100000;
             grenadeFrame[player] = 15;
             emotions[player] = 0;
+            lockGrays[player] = 0;
+            difficulty[player] = 90;
+            chain[player] = 1;
+            zapIteration[player] = 0;
+            // As the last, empty scan of a turn leaves the floating score.
+            zapScoreFrame[player] = 0;
+            zapScorePt[player].v = 0;
+            potentialCombo[player].points = 0;
         }
+        startTime = endTime = static_cast<int>(GameTickCount());
         level = 1;
         players = 1;
         numPieces = 5;

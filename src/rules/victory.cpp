@@ -1,0 +1,266 @@
+#include "rules/victory.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/control.h"
+#include "flow/endings.h"
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/pause.h"
+#include "render/blitter.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/grays.h"
+#include "rules/score.h"
+#include "rules/zap.h"
+#include "shell/main.h"
+
+int loseTime;
+int loseStage;
+int winTime;
+int winStage;
+float last[kGridAcross];
+DuroveziFont* victoryFont;
+
+static const int kFrozenBounce = 99;
+static const int kBoardHeight = kGridDown * kBlobSize;
+static const int kBoardWidth = kGridAcross * kBlobSize;
+static const MRect kWholeBoard = {0, 0, kBoardHeight, kBoardWidth};
+
+static const int kLastFallingStage = 119;
+static const int kEmptyBoardStage = 120;
+static const int kVerdictStage = 240;
+static const int kLastSweepStage = 77;
+static const int kLastClearingStage = 139;
+static const int kTimerStage = 140;
+static const int kNextRoundStage = 280;
+static const int kBonusStage = 200;
+
+static const int kSweepGrayPoints = 20;
+static const int kSweepCandyPoints = 100;
+static const int kTextShadow = 1;
+
+// The middle columns fall out first, then the outer ones.
+static const int columnStart[kGridAcross] = {28, 14, 0, 7, 21, 35};
+
+struct TimeBonus {
+    int seconds;
+    int bonus;
+};
+static const TimeBonus timeBonus[] = {{10, 30000}, {20, 10000}, {30, 5000},  {45, 4000},
+                                      {60, 3000},  {80, 2000},  {100, 1000}, {120, 500}};
+
+static int Now()
+{
+    return static_cast<int>(GameTickCount());
+}
+
+static void FreezeBounces(int player)
+{
+    for (int x = 0; x < kGridAcross; x++)
+        rowBounce[player][x] = kFrozenBounce;
+}
+
+void InitVictory()
+{
+    victoryFont = GetFont(256);
+}
+
+void EndRound(int player)
+{
+    loseTime = Now();
+    loseStage = 0;
+    role[player] = kLosing;
+    emotions[player] = kEmotionPanic;
+    for (float& fallen : last)
+        fallen = 0.1f;
+    FreezeBounces(player);
+    // The left board's result is what is heard.
+    if (player == 0) {
+        ChooseMusic(kNoMusic);
+        PlayMono(kSoundLose);
+    }
+}
+
+void BeginVictory(int player)
+{
+    endTime = winTime = Now();
+    winStage = 0;
+    role[player] = kWinning;
+    emotions[player] = kEmotionSmug;
+    EraseSpriteBlobs(player);
+    FreezeBounces(player);
+    if (player == 0) {
+        ChooseMusic(kNoMusic);
+        PlayMono(kSoundWin);
+    }
+}
+
+void Lose(int player)
+{
+    if (static_cast<uint32_t>(loseTime) > GameTickCount())
+        return;
+    // Late passes take two stages at once; the checkpoints below accept either.
+    const int steps = Now() > loseTime ? 2 : 1;
+    loseTime += steps;
+    loseStage += steps;
+
+    if (loseStage <= kLastFallingStage) {
+        DropLosers(player, steps);
+    } else if (loseStage == kEmptyBoardStage || loseStage == kEmptyBoardStage + 1) {
+        loseStage = kEmptyBoardStage + 2;
+        SDLU_AcquireSurface(playerSurface[player]);
+        SurfaceDrawBoard(player, &kWholeBoard);
+        SDLU_ReleaseSurface(playerSurface[player]);
+        CleanSpriteArea(player, &kWholeBoard);
+    } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
+        loseStage = kVerdictStage + 2;
+        // A lone keyboard player pays a credit for the round; between two
+        // players the winner's sequence starts the next round.
+        if (players == 1 && control[player] == kPlayerControl) {
+            credits--;
+            if (credits > 0) {
+                HandleDialog(kContinueDialog);
+            } else {
+                ShowGameOverScreen();
+                showStartMenu = true;
+            }
+        }
+    }
+}
+
+// One column of the losing board, drawn `offset` pixels below its place.
+static void DrawFallenColumn(int player, int x, int offset)
+{
+    MRect rect = {static_cast<int16_t>(offset), static_cast<int16_t>(kBlobSize * x),
+                  static_cast<int16_t>(offset + kBlobSize), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
+    for (int y = 0; y < kGridDown && rect.top < kBoardHeight; y++, OffsetMRect(&rect, 0, kBlobSize)) {
+        const int colour = grid[player][x][y];
+        if (colour == kGray) {
+            SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
+        } else if (colour != kEmpty) {
+            // Sideways joins break as the columns part.
+            const int shape = suction[player][x][y] & (kJoinUp | kJoinDown);
+            SurfaceDrawBlob(player, &rect, colour, shape ? shape : 16, charred[player][x][y]);
+        }
+    }
+}
+
+void DropLosers(int player, int steps)
+{
+    SDLU_AcquireSurface(playerSpriteSurface[player]);
+    for (int x = 0; x < kGridAcross; x++) {
+        if (loseStage < columnStart[x])
+            continue;
+        const float fallen = last[x] + steps * (last[x] / 12 + 0.7f);
+
+        const MRect old = {static_cast<int16_t>(last[x]), static_cast<int16_t>(kBlobSize * x),
+                           static_cast<int16_t>(kBoardHeight), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
+        SurfaceDrawBoard(player, &old);
+        SetUpdateRect(player, &old);
+
+        if (fallen < kBoardHeight) {
+            DrawFallenColumn(player, x, static_cast<int>(fallen));
+            last[x] = fallen;
+        }
+    }
+    SDLU_ReleaseSurface(playerSpriteSurface[player]);
+}
+
+// Row by row from the bottom, turning at each pair of rows like a plough.
+static void SweepCell(int player, int stage)
+{
+    const int y = kGridDown - 1 - stage / kGridAcross;
+    int x = stage % kGridAcross;
+    if (y & 2)
+        x = kGridAcross - 1 - x;
+
+    if (grid[player][x][y] == kGray) {
+        suction[player][x][y] = 1;
+        death[player][x][y] = 0;
+        score[player] += kSweepGrayPoints;
+    } else if (grid[player][x][y] >= kFirstColor && grid[player][x][y] <= kLastColor) {
+        suction[player][x][y] = kDying;
+        death[player][x][y] = 0;
+        score[player] += kSweepCandyPoints;
+    }
+}
+
+void Win(int player)
+{
+    const bool keyboard = control[player] == kPlayerControl;
+    if (GameTickCount() >= static_cast<uint32_t>(winTime)) {
+        if (winStage <= kLastSweepStage)
+            SweepCell(player, winStage);
+        else if (winStage == kTimerStage && keyboard)
+            DrawTimerCount(player);
+        else if (winStage == kBonusStage && keyboard)
+            DrawTimerBonus(player);
+        winTime++;
+        winStage++;
+    }
+
+    if (winStage <= kLastClearingStage)
+        KillBlobs(player);
+
+    // Only a keyboard winner moves the game on; a computer winner waits for
+    // the loser's continue or game over.
+    if (winStage >= kNextRoundStage && keyboard) {
+        IncrementLevel();
+        BeginRound(1);
+    }
+}
+
+static int RoundSeconds()
+{
+    return (endTime - startTime) / 60;
+}
+
+// White digits one pixel tighter than the font, then a unit glyph a little apart.
+static void DrawFigure(int value, char unit, MPoint pen)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    for (const char* c = digits; *c != '\0'; c++) {
+        SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(*c), &pen, 31, 31, 31, kTextShadow);
+        pen.h--;
+    }
+    pen.h += 6;
+    SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(unit), &pen, 31, 31, 31, kTextShadow);
+}
+
+static void DrawResult(int player, char label, int16_t top, int value, char unit)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+    MPoint pen = {top, 15};
+    SurfaceBlitCharacter(victoryFont, static_cast<unsigned char>(label), &pen, 31, 31, 0, kTextShadow);
+    DrawFigure(value, unit, {static_cast<int16_t>(top + 24), 24});
+    SDLU_ReleaseSurface(playerSurface[player]);
+    CleanSpriteArea(player, &kWholeBoard);
+    PlayStereo(player, kSoundBlast);
+}
+
+void DrawTimerCount(int player)
+{
+    DrawResult(player, 'A', 72, RoundSeconds(), 'S');
+}
+
+void DrawTimerBonus(int player)
+{
+    const int seconds = RoundSeconds();
+    int bonus = 0;
+    for (const TimeBonus& step : timeBonus) {
+        if (seconds <= step.seconds) {
+            bonus = step.bonus;
+            break;
+        }
+    }
+    if (players == 1)
+        bonus *= level;
+    score[player] += bonus;
+    DrawResult(player, 'B', 144, bonus, 'P');
+}

@@ -1,0 +1,63 @@
+// sugarquake-match --seed N --rounds R --stage S: plays R rounds between two
+// computer boards at stage S and prints what happened in each.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "match.h"
+
+// A round that has not ended after an hour of game time never will.
+static const int kRoundLimit = 60 * 60 * 60;
+
+static bool ReadNumber(const char* text, long low, long high, long* out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < low || value > high)
+        return false;
+    *out = value;
+    return true;
+}
+
+static int Usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n", program);
+    return 2;
+}
+
+int main(int argc, char** argv)
+{
+    long seed = 1, rounds = 1, stage = 12;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return Usage(argv[0]);
+        bool ok;
+        if (std::strcmp(argv[i], "--seed") == 0)
+            ok = ReadNumber(argv[i + 1], 0, 4294967295L, &seed);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            ok = ReadNumber(argv[i + 1], 1, 1000000, &rounds);
+        else if (std::strcmp(argv[i], "--stage") == 0)
+            ok = ReadNumber(argv[i + 1], 1, 12, &stage);
+        else
+            ok = false;
+        if (!ok)
+            return Usage(argv[0]);
+    }
+
+    StartMatch(static_cast<uint32_t>(seed));
+    for (int round = 1; round <= rounds; round++) {
+        BeginMatchRound(static_cast<int>(stage), round);
+        int ticks = 0;
+        while (!MatchPass()) {
+            if (++ticks > kRoundLimit) {
+                std::fprintf(stderr, "round %d did not end within %d ticks\n", round, kRoundLimit);
+                return 1;
+            }
+        }
+        const RoundResult r = MatchRoundResult();
+        std::printf("round %d winner %d ticks %d score %d %d chains %d %d garbage %d %d\n", round, r.winner,
+                    r.ticks, r.score[0], r.score[1], r.chains[0], r.chains[1], r.garbage[0], r.garbage[1]);
+    }
+    std::printf("passes %u ticks %u\n", matchPasses, matchTicks);
+    return 0;
+}
