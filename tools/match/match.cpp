@@ -14,6 +14,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -70,6 +71,8 @@ void StartMatch(uint32_t seed)
     GetBlobGraphics();
     InitNext();
     InitScore();
+    // Garbage counts redraw the monitors above the boards as they change.
+    InitGrayMonitors();
     InitGameTickCount();
     InitPlayers();
     InitFont();
