@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/SDLU.h"
 #include "shell/main.h"
@@ -37,9 +38,47 @@ bool PICTExists(int n)
     return FileExists(QuickResourceName("PICT", n, ".jpg")) || FileExists(QuickResourceName("PICT", n, ".png"));
 }
 
+// SDL_image ignores short reads from a PNG file, so a file whose chunks run
+// past its end can keep libpng reading forever. Such a file is refused here
+// by walking its chunk lengths first; anything that is not a PNG passes.
+static bool PNGChunksAreWhole(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return true;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char header[8];
+    bool whole = true;
+    if (std::fread(header, 1, 8, file) == 8 && std::memcmp(header, kSignature, 8) == 0) {
+        std::fseek(file, 0, SEEK_END);
+        const long size = std::ftell(file);
+        long at = 8;
+        whole = false;
+        while (at + 12 <= size) {
+            std::fseek(file, at, SEEK_SET);
+            if (std::fread(header, 1, 8, file) != 8)
+                break;
+            const unsigned long length = static_cast<unsigned long>(header[0]) << 24 | header[1] << 16 |
+                                         header[2] << 8 | header[3];
+            if (length > 0x7FFFFFFFUL || at + 12 + static_cast<long>(length) > size)
+                break;
+            at += 12 + static_cast<long>(length);
+            if (std::memcmp(header + 4, "IEND", 4) == 0) {
+                whole = true;
+                break;
+            }
+        }
+    }
+    std::fclose(file);
+    return whole;
+}
+
 SDL_Surface* LoadPICTAsSurface(int n, int depth)
 {
-    SDL_Surface* surface = IMG_Load(PICTFileName(n));
+    const char* path = PICTFileName(n);
+    if (!PNGChunksAreWhole(path))
+        return nullptr;
+    SDL_Surface* surface = IMG_Load(path);
     if (surface == nullptr || depth == 0)
         return surface;
     // SDL cannot blit into a 1-bit surface; a true-colour mask picture goes
