@@ -1,0 +1,47 @@
+// The preferences reader on files of any content: it takes only well-formed
+// values, leaves both switches true or false, and whatever bindings, names and
+// combo it took are safe for the screens that use them.
+#include <SDL.h>
+#include <cstring>
+
+#include "control/control.h"
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "harness.h"
+#include "prefs/prefs.h"
+#include "present/hiscore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& folder = StartHarness();
+    WriteScratchFile(folder + "Preferences.ini", data, size);
+
+    std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+    std::memset(scores, 0, sizeof scores);
+    best = defaultBest;
+    musicOn = soundOn = true;
+    LoadPrefs();
+
+    unsigned char raw[2];
+    std::memcpy(&raw[0], &musicOn, 1);
+    std::memcpy(&raw[1], &soundOn, 1);
+    if (raw[0] > 1 || raw[1] > 1)
+        __builtin_trap();
+
+    // Every binding, however odd, is looked up in the keyboard state and named.
+    CheckKeys();
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < 4; action++) {
+            if (SDL_GetKeyName(static_cast<SDLKey>(playerKeys[set][action])) == nullptr)
+                __builtin_trap();
+        }
+    }
+    // The reader's own view of the buffer: any key it finds has its full run.
+    for (const PrefEntry& entry : prefList) {
+        const char* value = FindPrefsLine(reinterpret_cast<const char*>(data), static_cast<long>(size),
+                                          entry.itemName, entry.size);
+        if (value != nullptr && value + 2 * entry.size > reinterpret_cast<const char*>(data) + size)
+            __builtin_trap();
+    }
+    return 0;
+}
