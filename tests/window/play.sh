@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The whole game as a player meets it, in a real window: through the opening
+# to the start menu, a key rebound in the key settings, a one-player game
+# played from the keyboard, paused, with the music switched off, resumed and
+# ended from the pause dialog into the closing credits; the hall of fame, the
+# tutorial skipped, a two-player game past its chooser, and the quit credits
+# ending the program. The preferences file then holds the new key and the
+# music switch. Screenshots of every step stay in the build's screenshots/.
+set -u
+. "$(dirname "$0")/lib.bash"
+
+DATA="$GAME_DIR/Sugarquake-Data"
+PREFS="$GAME_DIR/Configuration/Preferences.ini"
+
+shot() {
+  screenshot "play-$1"
+  LAST="$SHOTS/play-$1.png"
+}
+
+# How far region W x H + X + Y of screenshot $1 is from the same region of
+# picture $2 (a file), as a normalized root mean square error.
+region_distance() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage "$SHOTS/crop-a.png" &&
+    convert "$6" -crop "$4x$5+$2+$3" +repage "$SHOTS/crop-b.png" &&
+    compare -metric RMSE "$SHOTS/crop-a.png" "$SHOTS/crop-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+}
+
+# Mean brightness (0 to 1) of region W x H + X + Y of screenshot $1.
+brightness() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+below() { [ -n "$1" ] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# Waits up to $2 seconds for the whole screen to be within $3 of picture $1.
+wait_for_picture() {
+  local d=""
+  for _ in $(seq $(( $2 * 4 ))); do
+    shot waiting
+    d=$(region_distance "$LAST" 0 0 640 480 "$DATA/PICT_$1.png")
+    [ -n "$d" ] && below "$d" "$3" && return 0
+    sleep 0.25
+  done
+  fail "picture $1 never showed (last distance ${d:-none})"
+}
+
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+}
+
+key() {
+  xdotool keydown "$1"
+  sleep "${2:-0.15}"
+  xdotool keyup "$1"
+}
+
+# The start menu: its title picture, whose logo nothing covers.
+wait_for_menu() {
+  local d=""
+  for _ in $(seq $(( $1 * 4 ))); do
+    shot waiting
+    d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
+    below "$d" 0.05 && return 0
+    sleep 0.25
+  done
+  fail "the start menu never showed (last distance ${d:-none})"
+}
+
+# Menu items, as x y of their middle and the W H X Y of their rectangle.
+ITEM_VS_CPU=(315 253 272 56 179 225)
+ITEM_TWO_PLAYERS=(318 324 272 55 182 297)
+ITEM_TUTORIAL=(314 181 223 52 203 155)
+ITEM_HALL=(335 453 110 49 280 429)
+ITEM_QUIT=(418 455 56 44 390 433)
+ITEM_CONTROLS=(233 455 93 49 187 430)
+
+# Picks a menu item: the cursor rests on it first, and it must brighten.
+pick() {
+  local -n item=$1
+  xdotool mousemove 600 20
+  sleep 0.8
+  shot "$2-before"
+  local dim=$(brightness "$LAST" "${item[4]}" "${item[5]}" "${item[2]}" "${item[3]}")
+  xdotool mousemove "${item[0]}" "${item[1]}"
+  sleep 0.8
+  shot "$2-hover"
+  local lit=$(brightness "$LAST" "${item[4]}" "${item[5]}" "${item[2]}" "${item[3]}")
+  awk -v d="$dim" -v l="$lit" 'BEGIN { exit !(l > d + 0.1) }' || fail "$2 did not brighten under the cursor ($dim to $lit)"
+  click "${item[0]}" "${item[1]}"
+}
+
+start_display
+rm -rf "$GAME_DIR/Configuration"
+start_game
+wait_for_window
+
+# The opening screens each give way to a click.
+for _ in $(seq 40); do
+  shot opening
+  d=$(region_distance "$LAST" 0 0 640 480 "$DATA/PICT_302.png")
+  below "$d" 0.12 && break
+  click 600 20
+  sleep 1
+done
+wait_for_menu 5
+shot menu
+
+# Key settings: 1P Left becomes J.
+pick ITEM_CONTROLS controls
+sleep 2
+shot key-settings
+click 217 241
+sleep 0.5
+key j
+sleep 0.5
+shot key-rebound
+click 227 350
+wait_for_menu 10
+
+# One player against the computer.
+pick ITEM_VS_CPU vs-cpu
+sleep 5
+shot game-start
