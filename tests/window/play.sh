@@ -22,12 +22,33 @@ shot() {
 region_distance() {
   convert "$1" -crop "$4x$5+$2+$3" +repage "$SHOTS/crop-a.png" &&
     convert "$6" -crop "$4x$5+$2+$3" +repage "$SHOTS/crop-b.png" &&
-    compare -metric RMSE "$SHOTS/crop-a.png" "$SHOTS/crop-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+    echo "$(compare -metric RMSE "$SHOTS/crop-a.png" "$SHOTS/crop-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')"
 }
 
 # Mean brightness (0 to 1) of region W x H + X + Y of screenshot $1.
 brightness() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+# How far each of the left board's six columns is from the board picture,
+# one line per column: the falling pair's columns stand out.
+column_distances() {
+  local k
+  for k in 0 1 2 3 4 5; do
+    region_distance "$1" $(( 76 + 24 * k )) 96 24 288 "$SHOTS/board-picture.png"
+  done
+}
+
+# The left board's column (0 to 5) furthest from the empty board.
+pair_column() {
+  shot "$1"
+  column_distances "$LAST" | awk '{ if (NR == 1 || $1 > best) { best = $1; column = NR - 1 } } END { print column }'
+}
+
+# How many of the left board's columns hold candies.
+filled_columns() {
+  shot "$1"
+  column_distances "$LAST" | awk '$1 > 0.095 { n++ } END { print n + 0 }'
 }
 
 below() { [ -n "$1" ] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
@@ -93,6 +114,10 @@ pick() {
   click "${item[0]}" "${item[1]}"
 }
 
+# The stage 1 board picture, placed where both board windows show it.
+convert -size 640x480 xc:black "$DATA/PICT_1100.png" -geometry +76+96 -composite \
+  "$DATA/PICT_1100.png" -geometry +416+96 -composite "$SHOTS/board-picture.png"
+
 start_display
 rm -rf "$GAME_DIR/Configuration"
 start_game
@@ -123,5 +148,62 @@ wait_for_menu 10
 
 # One player against the computer.
 pick ITEM_VS_CPU vs-cpu
-sleep 5
+sleep 4
 shot game-start
+for window in "76 96" "416 96"; do
+  set -- $window
+  d=$(region_distance "$LAST" "$1" "$2" 144 288 "$SHOTS/board-picture.png")
+  below "$d" 0.15 || fail "no board window at $1,$2 (distance $d)"
+done
+# The score window below the left board stands on the stage's backdrop.
+d=$(region_distance "$LAST" 76 398 144 32 "$DATA/PICT_1101.png")
+below "$d" 0.1 && fail "no score window below the left board"
+
+# The pair enters in the third column; J, now the left key, and the right
+# arrow move it, the up arrow turns it beside itself, the down arrow drops it.
+[ "$(pair_column pair-enters)" -eq 2 ] || fail "the pair did not enter in the third column"
+key j
+[ "$(pair_column pair-left)" -eq 1 ] || fail "J did not move the pair left"
+key Right
+[ "$(pair_column pair-right)" -eq 2 ] || fail "the right arrow did not move the pair right"
+key Up
+[ "$(filled_columns pair-turned)" -eq 2 ] || fail "the up arrow did not turn the pair beside itself"
+key Down 2
+sleep 0.5
+shot pair-dropped
+
+# Escape pauses: the dialog hides the boards; music goes off, then resume.
+key Escape 0.3
+sleep 2
+shot pause-dialog
+d=$(region_distance "$LAST" 76 96 144 288 "$SHOTS/board-picture.png")
+below "$d" 0.15 && fail "the board stayed visible behind the pause dialog"
+click 250 250
+sleep 0.5
+shot music-off
+click 410 310
+sleep 2
+shot resumed
+d=$(region_distance "$LAST" 76 96 144 288 "$SHOTS/board-picture.png")
+below "$d" 0.15 || fail "the board did not come back after resuming (distance $d)"
+
+# Ending the game from the pause dialog leads through the game-over screen
+# to the closing credits; a click ends those.
+key Escape 0.3
+sleep 2
+shot pause-again
+click 410 250
+wait_for_picture 303 10 0.05
+shot game-over
+click 600 20
+for _ in $(seq 40); do
+  shot credits
+  d=$(region_distance "$LAST" 320 0 320 480 "$DATA/PICT_301.png")
+  below "$d" 0.05 && break
+  sleep 0.25
+done
+below "$d" 0.05 || fail "the closing credits never showed (distance $d)"
+sleep 2
+shot credits-rolling
+click 600 20
+wait_for_menu 10
