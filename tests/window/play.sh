@@ -99,6 +99,18 @@ ITEM_HALL=(335 453 110 49 280 429)
 ITEM_QUIT=(418 455 56 44 390 433)
 ITEM_CONTROLS=(233 455 93 49 187 430)
 
+# Clicks on until the start menu is back (through credits and fades).
+click_until_menu() {
+  for _ in $(seq "$1"); do
+    shot returning
+    d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
+    below "$d" 0.05 && return 0
+    click 600 20
+    sleep 1
+  done
+  fail "the start menu did not come back"
+}
+
 # Picks a menu item: the cursor rests on it first, and it must brighten.
 pick() {
   local -n item=$1
@@ -207,3 +219,66 @@ sleep 2
 shot credits-rolling
 click 600 20
 wait_for_menu 10
+
+# The hall of fame waits for a click; the best combo's replay follows and
+# gives the menu back by itself.
+pick ITEM_HALL hall
+sleep 3
+shot hall-of-fame
+d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
+below "$d" 0.05 && fail "the hall of fame did not open"
+click 600 20
+sleep 3
+shot best-combo
+wait_for_menu 30
+
+# The tutorial, skipped from its pause dialog.
+pick ITEM_TUTORIAL tutorial
+sleep 5
+shot tutorial
+key Escape 0.3
+sleep 2
+shot tutorial-pause
+click 410 250
+click_until_menu 30
+
+# Two players: the difficulty chooser opens the round and closes by itself.
+pick ITEM_TWO_PLAYERS two-players
+sleep 3
+shot chooser
+sleep 10
+shot two-player-round
+key Escape 0.3
+sleep 2
+shot two-player-pause
+click 410 250
+click_until_menu 30
+
+# Quit: the quit credits end the program by themselves.
+pick ITEM_QUIT quit
+sleep 3
+shot quit-credits
+wait_for_exit 120
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after the quit credits"
+
+# The rebound key and the music switch were saved.
+grep -qa '^keys: 6A000000' "$PREFS" || fail "the preferences file lacks the J binding: $(grep -a keys "$PREFS")"
+grep -qaP '^\x00mod: 00$' "$PREFS" || fail "the preferences file does not hold music off"
+
+# Escape during the quit credits ends the program with status 1.
+start_game
+wait_for_window
+for _ in $(seq 40); do
+  shot opening-again
+  d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
+  below "$d" 0.05 && break
+  click 600 20
+  sleep 1
+done
+wait_for_menu 5
+pick ITEM_QUIT quit-again
+sleep 3
+key Escape 0.5
+wait_for_exit 30
+[ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS after Escape in the quit credits"
+echo "PASS"
