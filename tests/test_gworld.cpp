@@ -109,6 +109,21 @@ TEST_F(Pictures, PngWhoseChunksRunPastItsEndLoadsAsNothing)
     }
 }
 
+TEST_F(Pictures, PictureBeyondTheLargestSizeLoadsAsNothing)
+{
+    const struct {
+        int width, height;
+        bool loads;
+    } cases[] = {{4096, 2, true}, {4097, 2, false}, {2, 4097, false}};
+    for (const auto& c : cases) {
+        WritePNG(PictureFile(folder, 306, ".png"), MakeGreyPicture(c.width, c.height));
+        SDL_Surface* surface = LoadPICTAsSurface(306, 16);
+        EXPECT_EQ(surface != nullptr, c.loads) << c.width << " x " << c.height;
+        if (surface != nullptr)
+            SDL_FreeSurface(surface);
+    }
+}
+
 TEST_F(Pictures, DepthsOfTheLoadedSurface)
 {
     GreyPicture grey = MakeGreyPicture(12, 3);

@@ -23,6 +23,7 @@ static const int kBoardPictureWidth = 144;
 static const int kBoardPictureHeight = 288;
 static const int kBlastFrames = 14;
 static const int kBlastSize = 72;
+static const int kLargestPicture = 4096;
 
 // The file that holds picture n: its JPEG when there is one, else its PNG.
 static const char* PICTFileName(int n)
@@ -79,7 +80,15 @@ SDL_Surface* LoadPICTAsSurface(int n, int depth)
     if (!PNGChunksAreWhole(path))
         return nullptr;
     SDL_Surface* surface = IMG_Load(path);
-    if (surface == nullptr || depth == 0)
+    if (surface == nullptr)
+        return nullptr;
+    // The game's largest picture is well inside this; a file claiming more is
+    // damaged, and converting it would stall start-up for seconds.
+    if (surface->w > kLargestPicture || surface->h > kLargestPicture) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    if (depth == 0)
         return surface;
     // SDL cannot blit into a 1-bit surface; a true-colour mask picture goes
     // through grey first, where black stays black.
