@@ -10,6 +10,7 @@ packages=(
   libopenmpt-dev
   xmp sox
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
 )
 
