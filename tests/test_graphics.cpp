@@ -8,6 +8,7 @@
 #include "platform/gameticks.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
+#include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/players.h"
@@ -56,25 +57,23 @@ MRect Rect(int top, int left, int bottom, int right)
             static_cast<int16_t>(right)};
 }
 
-// Candy sheet, masks and boards from fixture pictures, loaded once for all cell tests.
-class Cells : public ::testing::Test {
+// Where the candy sheet, its masks and the boards come from: small patterned
+// pictures written by the tests (every blend case guaranteed to occur), or
+// the generator's own artwork, which the build writes beside the executable.
+enum class Artwork { kFixture, kGenerated };
+
+class Cells : public ::testing::TestWithParam<Artwork> {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new std::string(MakeTemporaryFolder());
-        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder->c_str());
-        WriteStartupPictures(*folder, true);
-        GetBlobGraphics();
-        InitPlayerWorlds();
-        InitTweak();
-    }
     static void TearDownTestSuite()
     {
-        RemoveFolder(*folder);
-        delete folder;
+        if (!fixtureFolder.empty())
+            RemoveFolder(fixtureFolder);
+        fixtureFolder.clear();
+        loaded = -1;
     }
     void SetUp() override
     {
+        Load(GetParam());
         InitBlitter();
         SDL_Rect rect = {0, 0, 72, 72};
         dest = SDLU_InitSurface(&rect, 16);
@@ -87,17 +86,105 @@ protected:
         SDL_FreeSurface(dest);
     }
 
+    // Loading takes a while, so each kind is loaded once for its run of tests.
+    static void Load(Artwork which)
+    {
+        if (loaded == static_cast<int>(which))
+            return;
+        for (SDL_Surface* old : {boardSurface[0], boardSurface[1], blobSurface, maskSurface, charMaskSurface,
+                                 blastSurface, blastMaskSurface, playerSurface[0], playerSurface[1],
+                                 playerSpriteSurface[0], playerSpriteSurface[1]})
+            SDL_FreeSurface(old);
+        if (which == Artwork::kFixture) {
+            if (fixtureFolder.empty()) {
+                fixtureFolder = MakeTemporaryFolder();
+                WriteStartupPictures(fixtureFolder, true);
+            }
+            std::snprintf(sugarquakeResources, kPathSize, "%s/", fixtureFolder.c_str());
+        } else {
+            std::snprintf(sugarquakeResources, kPathSize, "Sugarquake-Data/");
+        }
+        GetBlobGraphics();
+        InitPlayerWorlds();
+        InitTweak();
+        loaded = static_cast<int>(which);
+    }
+
     static Uint16 Sheet(int x, int y) { return WordAt(blobSurface, x, y); }
 
-    static std::string* folder;
+    static std::string fixtureFolder;
+    static int loaded;
     SDL_Surface* dest = nullptr;
 };
 
-std::string* Cells::folder = nullptr;
+std::string Cells::fixtureFolder;
+int Cells::loaded = -1;
+
+std::string SheetName(const ::testing::TestParamInfo<Artwork>& info)
+{
+    return info.param == Artwork::kFixture ? "Fixture" : "Generated";
+}
+
+// A garbage candy at (left, top) of a surface that held `before`: the sheet's
+// image mixed with the board by the sheet's per-channel alpha. Counts the
+// pixels that kept the board, took the image, and mixed the two.
+void ExpectGarbage(SDL_Surface* expected, const SDL_Surface* before, int left, int top, int counts[3])
+{
+    for (int cy = 0; cy < 24; cy++) {
+        for (int cx = 0; cx < 24; cx++) {
+            const Uint16 board = WordAt(before, left + cx, top + cy);
+            const Uint16 image = WordAt(blobSurface, cx, 9 * 24 + cy), alpha = WordAt(blobSurface, cx, 10 * 24 + cy);
+            Uint16 p;
+            if (alpha == 0x7FFF) {
+                p = board;
+                counts[0]++;
+            } else if (alpha == 0) {
+                p = image;
+                counts[1]++;
+            } else {
+                p = Pixel15((Red(board) * Red(alpha) + Red(image) * (31 - Red(alpha))) >> 5,
+                            (Green(board) * Green(alpha) + Green(image) * (31 - Green(alpha))) >> 5,
+                            (Blue(board) * Blue(alpha) + Blue(image) * (31 - Blue(alpha))) >> 5);
+                counts[2]++;
+            }
+            SetWordAt(expected, left + cx, top + cy, p);
+        }
+    }
+}
+
+// A settled candy at board cell (left, top): background, the candy through
+// its mask, and the scorch overlay through the second mask. Returns how many
+// pixels the overlay changed.
+int ExpectSettledCandy(SDL_Surface* expected, int player, int left, int top, int colour, int shape, int charred)
+{
+    const int scorch = charred & 0xFF, column = scorch & 15, weight = column != 0 ? 2 * (scorch >> 4) : -1;
+    int overlaid = 0;
+    for (int cy = 0; cy < 24; cy++) {
+        for (int cx = 0; cx < 24; cx++) {
+            const int sx = shape * 24 + cx, sy = (colour - 1) * 24 + cy;
+            Uint16 p = WordAt(boardSurface[player], left + cx, top - 24 + cy);
+            if (MaskBit(maskSurface, sx, sy))
+                p = WordAt(blobSurface, sx, sy);
+            if (weight >= 0 && MaskBit(charMaskSurface, sx, sy)) {
+                const Uint16 over = WordAt(blobSurface, column * 24 + cx, 7 * 24 + cy);
+                const Uint16 a = WordAt(blobSurface, column * 24 + cx, 8 * 24 + cy);
+                const int ar = Red(a) * weight >> 5, ag = Green(a) * weight >> 5, ab = Blue(a) * weight >> 5;
+                if (ar || ag || ab) {
+                    p = Pixel15((Red(over) * ar + Red(p) * (31 - ar)) >> 5,
+                                (Green(over) * ag + Green(p) * (31 - ag)) >> 5,
+                                (Blue(over) * ab + Blue(p) * (31 - ab)) >> 5);
+                    overlaid++;
+                }
+            }
+            SetWordAt(expected, left + cx, top + cy, p);
+        }
+    }
+    return overlaid;
+}
 
 }  // namespace
 
-TEST_F(Cells, SpriteCopiesTheSheetCellThroughItsMask)
+TEST_P(Cells, SpriteCopiesTheSheetCellThroughItsMask)
 {
     SDL_Surface* before = Copy(dest);
     const MRect rect = Rect(30, 17, 54, 41);
@@ -119,7 +206,7 @@ TEST_F(Cells, SpriteCopiesTheSheetCellThroughItsMask)
     SDL_FreeSurface(before);
 }
 
-TEST_F(Cells, ShadowCompoundsFourFaintPassesAroundTheOutline)
+TEST_P(Cells, ShadowCompoundsFourFaintPassesAroundTheOutline)
 {
     for (int left : {24, 0}) {  // the second lies against the surface's edge
         FillDistinct(dest, left);
@@ -143,7 +230,7 @@ TEST_F(Cells, ShadowCompoundsFourFaintPassesAroundTheOutline)
     }
 }
 
-TEST_F(Cells, ColourTintGoesThroughTheSecondMask)
+TEST_P(Cells, ColourTintGoesThroughTheSecondMask)
 {
     SDL_Surface* before = Copy(dest);
     const MRect rect = Rect(0, 0, 24, 24);
@@ -155,40 +242,24 @@ TEST_F(Cells, ColourTintGoesThroughTheSecondMask)
     SDL_FreeSurface(before);
 }
 
-TEST_F(Cells, GarbageCandyShowsTheBoardThroughItsAlpha)
+TEST_P(Cells, GarbageCandyShowsTheBoardThroughItsAlpha)
 {
-    SDL_Surface* before = Copy(dest);
+    SDL_Surface* expected = Copy(dest);
+    int counts[3] = {0, 0, 0};
+    ExpectGarbage(expected, dest, 24, 24, counts);
     const MRect rect = Rect(24, 24, 48, 48);
     SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-    int kept = 0, replaced = 0, mixed = 0;
-    for (int cy = 0; cy < 24; cy++) {
-        for (int cx = 0; cx < 24; cx++) {
-            const Uint16 board = WordAt(before, 24 + cx, 24 + cy);
-            const Uint16 image = Sheet(cx, 9 * 24 + cy), alpha = Sheet(cx, 10 * 24 + cy);
-            Uint16 expected;
-            if (alpha == 0x7FFF) {
-                expected = board;
-                kept++;
-            } else if (alpha == 0) {
-                expected = image;
-                replaced++;
-            } else {
-                expected = Pixel15((Red(board) * Red(alpha) + Red(image) * (31 - Red(alpha))) >> 5,
-                                   (Green(board) * Green(alpha) + Green(image) * (31 - Green(alpha))) >> 5,
-                                   (Blue(board) * Blue(alpha) + Blue(image) * (31 - Blue(alpha))) >> 5);
-                mixed++;
-            }
-            ASSERT_EQ(WordAt(dest, 24 + cx, 24 + cy), expected) << cx << "," << cy;
-        }
+    EXPECT_EQ(FirstDifference(dest, expected), "");
+    EXPECT_GT(counts[0] + counts[2], 0);  // the board shows through somewhere
+    if (GetParam() == Artwork::kFixture) {
+        EXPECT_GT(counts[0], 0);  // kept the board
+        EXPECT_GT(counts[1], 0);  // took the image
+        EXPECT_GT(counts[2], 0);  // mixed
     }
-    EXPECT_GT(kept, 0);
-    EXPECT_GT(replaced, 0);
-    EXPECT_GT(mixed, 0);
-    EXPECT_EQ(WordAt(dest, 10, 10), WordAt(before, 10, 10));
-    SDL_FreeSurface(before);
+    SDL_FreeSurface(expected);
 }
 
-TEST_F(Cells, BoardBackgroundStartsAtRowOne)
+TEST_P(Cells, BoardBackgroundStartsAtRowOne)
 {
     SDL_Surface* before = Copy(dest);
     const MRect rowZero = Rect(0, 0, 24, 24);
@@ -207,53 +278,98 @@ TEST_F(Cells, BoardBackgroundStartsAtRowOne)
     SDL_FreeSurface(before);
 }
 
-TEST_F(Cells, SettledCandyWithScorchMarks)
+TEST_P(Cells, SettledCandyWithScorchMarks)
 {
     struct Case {
         int charred;
-        int weight;  // -1: no overlay
+        bool overlay;
     };
-    const Case cases[] = {{0x10, -1}, {0xF7, 30}, {0x37, 6}, {static_cast<signed char>(0xF7), 30}};
+    // 0x10 has no scorch picture; 0xF7 is picture 7 at weight 30, 0x37 at
+    // weight 6; the grid stores 0xF7 as a negative byte.
+    const Case cases[] = {{0x10, false}, {0xF7, true}, {0x37, true}, {static_cast<signed char>(0xF7), true}};
     const MRect rect = Rect(24, 24, 48, 48);
-    const int colour = 3, shape = 5;
     for (const Case& c : cases) {
         FillDistinct(dest, c.charred);
         SDL_Surface* expected = Copy(dest);
-        int overlaid = 0;
-        for (int cy = 0; cy < 24; cy++) {
-            for (int cx = 0; cx < 24; cx++) {
-                const int sx = shape * 24 + cx, sy = (colour - 1) * 24 + cy;
-                Uint16 p = WordAt(boardSurface[0], 24 + cx, cy);
-                if (MaskBit(maskSurface, sx, sy))
-                    p = Sheet(sx, sy);
-                if (c.weight >= 0 && MaskBit(charMaskSurface, sx, sy)) {
-                    const int column = c.charred & 15;
-                    const Uint16 over = Sheet(column * 24 + cx, 7 * 24 + cy), a = Sheet(column * 24 + cx, 8 * 24 + cy);
-                    const int ar = Red(a) * c.weight >> 5, ag = Green(a) * c.weight >> 5, ab = Blue(a) * c.weight >> 5;
-                    if (ar || ag || ab) {
-                        p = Pixel15((Red(over) * ar + Red(p) * (31 - ar)) >> 5,
-                                    (Green(over) * ag + Green(p) * (31 - ag)) >> 5,
-                                    (Blue(over) * ab + Blue(p) * (31 - ab)) >> 5);
-                        overlaid++;
-                    }
-                }
-                SetWordAt(expected, 24 + cx, 24 + cy, p);
-            }
-        }
-        SurfaceDrawBlob(0, &rect, colour, shape, c.charred);
+        const int overlaid = ExpectSettledCandy(expected, 0, 24, 24, 3, 5, c.charred);
+        SurfaceDrawBlob(0, &rect, 3, 5, c.charred);
         EXPECT_EQ(FirstDifference(dest, expected), "") << "charred " << c.charred;
-        EXPECT_EQ(overlaid > 0, c.weight > 0) << "charred " << c.charred;
+        EXPECT_EQ(overlaid > 0, c.overlay) << "charred " << c.charred;
         SDL_FreeSurface(expected);
     }
 }
 
-TEST_F(Cells, EmptyCellIsOnlyTheBackground)
+TEST_P(Cells, EmptyCellIsOnlyTheBackground)
 {
     const MRect rect = Rect(48, 0, 72, 24);
     SurfaceDrawBlob(1, &rect, 0, 5, 0xF7);
     for (int y = 0; y < 24; y++)
         for (int x = 0; x < 24; x++)
             ASSERT_EQ(WordAt(dest, x, 48 + y), WordAt(boardSurface[1], x, 24 + y));
+}
+
+// ---------------------------------------------------------------------------
+// The generator's own pictures, as the game loads them
+
+namespace {
+
+class GeneratedPictures : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The build writes them beside the executable; tests run from there.
+        std::snprintf(sugarquakeResources, kPathSize, "Sugarquake-Data/");
+        InitBackdrop();
+        GetBlobGraphics();
+        InitFont();
+    }
+    void SetUp() override
+    {
+        SDL_Rect rect = {0, 0, 144, 312};
+        dest = SDLU_InitSurface(&rect, 16);
+        FillDistinct(dest, 11);
+        SDLU_AcquireSurface(dest);
+    }
+    void TearDown() override
+    {
+        SDLU_ReleaseSurface(dest);
+        SDL_FreeSurface(dest);
+    }
+
+    SDL_Surface* dest = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GeneratedPictures, EveryFontHasAGlyphForEveryCharacterOfItsList)
+{
+    for (int number = kFirstFont; number < kFirstFont + kFontCount; number++) {
+        DuroveziFont* font = GetFont(number);
+        for (const unsigned char* c = kFontCharacters[number - kFirstFont]; *c != 0; c++) {
+            EXPECT_GT(font->width[*c], 0) << "font " << number << " code " << int(*c);
+            EXPECT_LE(font->across[*c] + font->width[*c], font->surface->w) << "font " << number;
+        }
+    }
+    EXPECT_EQ(backdropSurface->w, 640);
+    EXPECT_EQ(backdropSurface->h, 480);
+}
+
+TEST_F(GeneratedPictures, EveryCandyJoinAndScorchDrawsFromTheSheet)
+{
+    const int scorches[] = {0, 0xF6, 0xFE, 0x3A};
+    for (int colour = 1; colour <= 7; colour++) {
+        for (int shape = 0; shape < 16; shape++) {
+            const int charred = scorches[shape % 4];
+            const int column = shape % 6, row = 1 + (colour + shape) % 12;
+            SDL_Surface* expected = Copy(dest);
+            ExpectSettledCandy(expected, 1, column * 24, row * 24, colour, shape, charred);
+            MRect rect;
+            CalcBlobRect(column, row, &rect);
+            SurfaceDrawBlob(1, &rect, colour, shape, charred);
+            ASSERT_EQ(FirstDifference(dest, expected), "") << "colour " << colour << " shape " << shape;
+            SDL_FreeSurface(expected);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -306,7 +422,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
+TEST_P(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
 {
     struct Case {
         const char* name;
@@ -342,7 +458,7 @@ TEST_F(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
     EXPECT_EQ(s_acquireHead, 0);  // only the fixture's own surface is still acquired
 }
 
-TEST_F(FallingPair, PositionHalfwayTweaksAndShadowDepth)
+TEST_P(FallingPair, PositionHalfwayTweaksAndShadowDepth)
 {
     struct Case {
         const char* name;
@@ -372,7 +488,7 @@ TEST_F(FallingPair, PositionHalfwayTweaksAndShadowDepth)
     }
 }
 
-TEST_F(FallingPair, EraseRestoresTheSettledBoardAndMarksTheCells)
+TEST_P(FallingPair, EraseRestoresTheSettledBoardAndMarksTheCells)
 {
     anim[0] = 0;
     blobY[0] = 0;
@@ -396,10 +512,13 @@ TEST_F(FallingPair, EraseRestoresTheSettledBoardAndMarksTheCells)
     SDL_FreeSurface(drawn);
 }
 
+INSTANTIATE_TEST_SUITE_P(Sheets, Cells, ::testing::Values(Artwork::kFixture, Artwork::kGenerated), SheetName);
+INSTANTIATE_TEST_SUITE_P(Sheets, FallingPair, ::testing::Values(Artwork::kFixture, Artwork::kGenerated), SheetName);
+
 // ---------------------------------------------------------------------------
 // Fades
 
-TEST_F(Cells, BandedFadeDarkensBandByBand)
+TEST(Fades, BandedFadeDarkensBandByBand)
 {
     UseFakeClock(0);
     millisecondSource = [] { return fakeMilliseconds += 20; };

@@ -5,7 +5,6 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "render/gworld.h"
-#include "shell/main.h"
 
 bool update[2][kGridAcross][kGridDown];
 bool refresh[2];

@@ -1,5 +1,6 @@
 #include "render/graphics.h"
 
+#include "audio/fmodmusic.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/tweak.h"
@@ -211,7 +212,7 @@ void DrawBackdrop()
 
 void OpeningProgress(int, int)
 {
-    // The loading music starts here; it joins once the music player is in.
+    ChooseMusic(12);
 }
 
 void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
@@ -112,11 +114,10 @@ static void SetWindowIcon()
     SDL_Surface* icon = LoadRequiredPICT(10000, 16, 1, 1);
     SDL_Surface* mask = LoadRequiredPICT(10001, 1, icon->w, icon->h);
     const int rowBytes = (icon->w + 7) / 8;
-    Uint8* packed = new Uint8[rowBytes * icon->h];
+    std::vector<Uint8> packed(rowBytes * icon->h);
     for (int row = 0; row < icon->h; row++)
-        std::memcpy(packed + row * rowBytes, static_cast<const Uint8*>(mask->pixels) + row * mask->pitch, rowBytes);
-    SDL_WM_SetIcon(icon, packed);
-    delete[] packed;
+        std::memcpy(&packed[row * rowBytes], static_cast<const Uint8*>(mask->pixels) + row * mask->pitch, rowBytes);
+    SDL_WM_SetIcon(icon, packed.data());
     SDL_FreeSurface(mask);
     SDL_FreeSurface(icon);
 }
@@ -381,6 +382,7 @@ int SDL_main()
         if (!finished)
             screen();
     }
+    ChooseMusic(13);
     MainLoop();
     ReleaseMonitor();
     return 0;
