@@ -116,8 +116,9 @@ void Lose(int player)
         CleanSpriteArea(player, &kWholeBoard);
     } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
         loseStage = kVerdictStage + 2;
-        // A lone keyboard player pays a credit; the continue dialog, the hall of
-        // fame and the game-over screen take it from here once they exist.
+        // A lone keyboard player pays a credit, and the last one ends the game.
+        // The continue dialog, the hall of fame and the game-over screen that
+        // belong here are not built yet.
         if (players == 1 && control[player] == kPlayerControl) {
             credits--;
             if (credits <= 0)
