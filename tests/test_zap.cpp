@@ -91,10 +91,15 @@ TEST_F(Zap, ShapesThatAreNoGroupStayAndEndTheTurn)
         ResetBoards();
         Put(0, shape);
         role[0] = kZapBlobs;
+        zapScorePt[0].v = 100;
+        zapScoreFrame[0] = 20;
         ZapBlobs(0);
         EXPECT_EQ(role[0], kDropGrays);
         EXPECT_EQ(score[0], 0);
         EXPECT_EQ(chain[0], 1);
+        // The last text is left above the board, where a later replay is clipped away.
+        EXPECT_EQ(zapScorePt[0].v, 0);
+        EXPECT_EQ(zapScoreFrame[0], 0);
         for (const Cell& cell : shape)
             EXPECT_EQ(grid[0][cell.x][cell.y], cell.colour);
     }
