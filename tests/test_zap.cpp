@@ -174,6 +174,28 @@ TEST_F(Zap, DeeperCandiesWaitLongerAndTheLinkLastsUntilTheLastIsGone)
     EXPECT_EQ(halfway[0], 0);
 }
 
+TEST_F(Zap, AWaitingCandyFlashesThenVaporizesFrameByFrame)
+{
+    PaintSheet();
+    Put(0, kRowOfFour);
+    ZapBlobs(0);
+    const uint32_t scanned = GameTickCount();
+    const int vaporize[20] = {16, 16, 16, 16, 19, 19, 19, 19, 20, 20, 20, 20, 21, 21, 21, 21, 22, 22, 22, 22};
+    for (int step = 1; step <= 31; step++) {
+        Advance(1);
+        KillBlobs(0);
+        const Drawn seed = DrawnAt(playerSurface[0], 3 * 24 + 12, 12 * 24 + 12);
+        EXPECT_EQ(seed.colour, 1) << step;
+        if (step <= 11)
+            EXPECT_EQ(seed.shape, ((scanned + step) & 2) ? 26 : 0) << step;
+        else
+            EXPECT_EQ(seed.shape, vaporize[step - 12]) << step;
+    }
+    Advance(1);
+    KillBlobs(0);
+    EXPECT_EQ(WordAt(playerSurface[0], 3 * 24 + 12, 12 * 24 + 12), WordAt(boardSurface[0], 3 * 24 + 12, 11 * 24 + 12));
+}
+
 TEST_F(Zap, TheFloatingScoreHoldsALinkForThirtySixSteps)
 {
     // A bomb on the floor takes its neighbour after 21 steps; the text rises for 35.
