@@ -281,6 +281,7 @@ static void StartPlayableRound()
     control[1] = kAIControl;
     players = 1;
     InitCharacter(1, level);
+    score[1] = displayedScore[1] = 0;
     character[0] = character[1];
     character[0].zapStyle = static_cast<int16_t>(RandomBefore(5));
 
