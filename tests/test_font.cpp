@@ -85,14 +85,14 @@ TEST_F(Fonts, TooFewMarkersIsFatal)
     WriteMarkerStrip(256, {4, 2, 10, 2, 7, 1});
     DuroveziFont font;
     EXPECT_EXIT(LoadFont(&font, 256, Characters("ABC")), ::testing::ExitedWithCode(0),
-                "LoadFont: files are missing or corrupt");
+                "LoadFont: files are missing or corrupt \\(PICT_256\\)");
 }
 
 TEST_F(Fonts, MissingPictureIsFatal)
 {
     DuroveziFont font;
     EXPECT_EXIT(LoadFont(&font, 257, Characters("*")), ::testing::ExitedWithCode(0),
-                "LoadFont: files are missing or corrupt");
+                "LoadFont: files are missing or corrupt \\(PICT_257\\)");
 }
 
 TEST_F(Fonts, AllTenLoadFromTheirStripsAndMeasureText)

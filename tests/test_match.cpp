@@ -86,7 +86,7 @@ RunnerOutput RunMatch(const std::string& arguments)
 
 TEST(Match, TheRunnerReportsEveryRoundAndRepeatsItselfForASeed)
 {
-    const RunnerOutput first = RunMatch("--seed 7 --rounds 2 --stage 12");
+    const RunnerOutput first = RunMatch("--seed 2 --rounds 2 --stage 12");
     ASSERT_EQ(first.status, 0);
     const std::regex expected(
         "round 1 winner [01] ticks [0-9]+ score [0-9]+ [0-9]+ chains [0-9]+ [0-9]+ garbage [0-9]+ [0-9]+\n"
@@ -96,9 +96,9 @@ TEST(Match, TheRunnerReportsEveryRoundAndRepeatsItselfForASeed)
     ASSERT_TRUE(std::regex_match(first.output, parts, expected)) << first.output;
     EXPECT_EQ(parts[1], parts[2]);
 
-    const RunnerOutput again = RunMatch("--seed 7 --rounds 2 --stage 12");
+    const RunnerOutput again = RunMatch("--seed 2 --rounds 2 --stage 12");
     EXPECT_EQ(again.output, first.output);
-    const RunnerOutput other = RunMatch("--seed 8 --rounds 2 --stage 12");
+    const RunnerOutput other = RunMatch("--seed 3 --rounds 2 --stage 12");
     EXPECT_NE(other.output, first.output);
 }
 

@@ -1,5 +1,7 @@
 #include "render/font.h"
 
+#include <cstdio>
+
 #include "platform/SDLU.h"
 #include "render/gworld.h"
 #include "shell/main.h"
@@ -28,16 +30,18 @@ void InitFont()
         LoadFont(&s_fonts[index], kFirstFont + index, kFontCharacters[index]);
 }
 
-[[noreturn]] static void FontIsBroken()
+[[noreturn]] static void FontIsBroken(int picture)
 {
-    Error("LoadFont: files are missing or corrupt");
+    char message[64];
+    std::snprintf(message, sizeof message, "LoadFont: files are missing or corrupt (PICT_%d)", picture);
+    Error(message);
 }
 
 DuroveziFont* LoadFont(DuroveziFont* font, int picture, const unsigned char* characters)
 {
     SDL_Surface* strip = LoadPICTAsSurface(picture, 8);
     if (strip == nullptr)
-        FontIsBroken();
+        FontIsBroken(picture);
     SDL_Rect size = {0, 0, static_cast<Uint16>(strip->w), static_cast<Uint16>(strip->h)};
     font->surface = SDLU_InitSurface(&size, 8);
     SDL_Rect from = size, to = size;
@@ -61,14 +65,14 @@ DuroveziFont* LoadFont(DuroveziFont* font, int picture, const unsigned char* cha
         while (position < end && markers[position] != white)
             position++;
         if (position >= end)
-            FontIsBroken();
+            FontIsBroken(picture);
         const int cellStart = position;
         font->across[*character] = cellStart + margin / 2;
         while (position < end && markers[position] == white)
             position++;
         font->width[*character] = position - cellStart - margin;
         if (font->width[*character] < 0)
-            FontIsBroken();
+            FontIsBroken(picture);
     }
     return font;
 }

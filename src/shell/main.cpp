@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
@@ -16,6 +17,7 @@
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
+#include "present/pause.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -117,11 +119,10 @@ static void SetWindowIcon()
     SDL_Surface* icon = LoadRequiredPICT(10000, 16, 1, 1);
     SDL_Surface* mask = LoadRequiredPICT(10001, 1, icon->w, icon->h);
     const int rowBytes = (icon->w + 7) / 8;
-    Uint8* packed = new Uint8[rowBytes * icon->h];
+    std::vector<Uint8> packed(rowBytes * icon->h);
     for (int row = 0; row < icon->h; row++)
-        std::memcpy(packed + row * rowBytes, static_cast<const Uint8*>(mask->pixels) + row * mask->pitch, rowBytes);
-    SDL_WM_SetIcon(icon, packed);
-    delete[] packed;
+        std::memcpy(&packed[row * rowBytes], static_cast<const Uint8*>(mask->pixels) + row * mask->pitch, rowBytes);
+    SDL_WM_SetIcon(icon, packed.data());
     SDL_FreeSurface(mask);
     SDL_FreeSurface(icon);
 }
@@ -293,6 +294,22 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
+// The boards are hidden while paused, so the pause cannot be used to study them.
+static void Pause()
+{
+    FreezeGameTickCount();
+    PauseMusic();
+    MaskRect(&playerWindowRect[0]);
+    MaskRect(&playerWindowRect[1]);
+    WaitForRelease();
+    HandleDialog(kPauseDialog);
+    WaitForRelease();
+    RefreshPlayerWindow(0);
+    RefreshPlayerWindow(1);
+    ResumeMusic();
+    UnfreezeGameTickCount();
+}
+
 void MainLoop()
 {
     while (!finished) {
@@ -313,6 +330,10 @@ void MainLoop()
             RefreshAll();
             needsRefresh = false;
         }
+        if (showStartMenu)
+            continue;
+        if (pauseKey)
+            Pause();
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
