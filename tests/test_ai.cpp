@@ -183,6 +183,36 @@ TEST_F(Computer, SingleClearsCountOnlyForTheWeakerCharacters)
     }
 }
 
+// A board on which one candy of colour 6 dropped into column 3 sets off nine
+// clearing steps, past where ten to the ninth fits in 32 bits.
+const char* const kNineStepBoard[kGridDown] = {
+    "000000", "000000", "030003", "010063", "153016", "466012", "162514",
+    "255262", "625345", "562241", "514346", "512355", "622456",
+};
+
+TEST_F(Computer, LongChainsAreWorthTheMostNoMatterHowLong)
+{
+    for (int y = 0; y < kGridDown; y++) {
+        for (int x = 0; x < kGridAcross; x++)
+            grid[1][x][y] = static_cast<signed char>(kNineStepBoard[y][x] - '0');
+    }
+    std::memcpy(tempGrid, grid[1], sizeof tempGrid);
+    ASSERT_EQ(TestTemporaryGrid(), 0);
+    std::memcpy(tempGrid, grid[1], sizeof tempGrid);
+    tempGrid[3][5] = 6;
+    ASSERT_EQ(TestTemporaryGrid(), 9);
+
+    EXPECT_EQ(BestColor(1, 3, 5), 6);
+
+    // Colour 7 is nowhere else, so candy B only rides along.
+    PastTheOpening();
+    colorA[1] = 6;
+    colorB[1] = 7;
+    EXPECT_EQ(TestAIDestination(1, 3, 3), INT32_MAX);
+    ChooseAIDestination(1);
+    EXPECT_EQ(TestAIDestination(1, destinationX[1], destinationR[1]), INT32_MAX);
+}
+
 TEST_F(Computer, TheScratchBoardClearsInStepsAndSettlesInOrder)
 {
     std::memset(tempGrid, 0, sizeof tempGrid);

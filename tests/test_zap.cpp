@@ -237,6 +237,26 @@ TEST_F(Zap, FloatingScoreIsColouredByItsCandyAndIgnoresNonsense)
     EXPECT_STREQ(zapScore[0], "kept");
 }
 
+TEST_F(Zap, EachClearOfATurnSoundsHigherOnItsBoardsSide)
+{
+    Put(1, kRowOfFour);
+    role[1] = kZapBlobs;
+    ZapBlobs(1);
+    Heard heard = Listen();
+    EXPECT_EQ(heard.right, std::vector<int>{kSoundZap});
+    EXPECT_TRUE(heard.left.empty());
+    EXPECT_EQ(heard.length, kSoundLength);
+
+    Put(1, {{0, 11, 2}, {1, 11, 2}, {2, 11, 2}, {3, 11, 2}});
+    role[1] = kZapBlobs;
+    ZapBlobs(1);
+    heard = Listen();
+    EXPECT_EQ(heard.right, std::vector<int>{kSoundZap});
+    // The second clear plays at 17/16 of the sample's rate.
+    EXPECT_NEAR(heard.length, kSoundLength * 16 / 17, 2);
+    EXPECT_EQ(zapIteration[1], 2);
+}
+
 TEST_F(Zap, GarbageWaitsUntilTheTurnEnds)
 {
     unallocatedGrays[0] = lockGrays[0] = 6;
