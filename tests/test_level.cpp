@@ -230,17 +230,29 @@ TEST_F(Level, WinningTheLastStageEndsTheGameInsteadOfATwelfthOpponent)
     EXPECT_EQ(role[1], kIdle);
 }
 
-TEST_F(Level, AgainstTheComputerFourLossesAreForgivenAndTheFifthEndsTheGame)
+TEST_F(Level, AgainstTheComputerFourContinuesReplayTheStageThenTheGameIsOver)
 {
     InitGame(kPlayerControl, kAIControl);
+    level = 5;
+    score[0] = 500;
     BeginRound(0);
+    // Every continue dialog is answered Yes as soon as it can be.
+    s_mousePosition = {290, 240};
+    s_mouseButton = 1;
+    RunClockBy(17);
     for (int loss = 1; loss <= 4; loss++) {
+        SCOPED_TRACE(loss);
+        score[0] = 900 + loss;
         LoseRound();
         EXPECT_EQ(credits, 5 - loss);
-        EXPECT_FALSE(showStartMenu) << loss;
+        EXPECT_FALSE(showStartMenu);
+        EXPECT_EQ(level, 5);
+        EXPECT_EQ(score[0], 500);
+        EXPECT_EQ(displayedScore[0], 500);
+        EXPECT_EQ(roundStartScore[0], 500);
+        EXPECT_EQ(role[0], kWaitForRetrieval);
     }
     // The game-over screen leaves the screen faded out.
-    RunClockBy(70);
     LoseRound();
     StopClock();
     EXPECT_EQ(credits, 0);

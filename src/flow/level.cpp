@@ -9,6 +9,9 @@
 #include "flow/endings.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/hiscore.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
@@ -77,22 +80,27 @@ void InitGame(int control0, int control1)
 {
     const bool singleBoard = control1 == kNobodyControl;
 
-    playerWindowVisible[0] = nextWindowVisible[0] = scoreWindowVisible[0] = true;
-    playerWindowVisible[1] = nextWindowVisible[1] = scoreWindowVisible[1] = !singleBoard;
+    playerWindowVisible[0] = nextWindowVisible[0] = scoreWindowVisible[0] = grayMonitorVisible[0] = true;
+    playerWindowVisible[1] = nextWindowVisible[1] = scoreWindowVisible[1] = grayMonitorVisible[1] = !singleBoard;
 
     if (singleBoard) {
         CenterRectOnScreen(&playerWindowRect[0], 0.5, 0.5);
         CenterRectOnScreen(&scoreWindowRect[0], 0.5, 0.89);
+        CenterRectOnScreen(&grayMonitorRect[0], 0.5, 0.11);
         CenterRectOnScreen(&nextWindowRect[0], 0.3, 0.25);
         CenterRectOnScreen(&stageWindowRect, 0.3, 0.65);
+        CenterRectOnScreen(&opponentWindowRect, 0.3, 0.5);
     } else {
         CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
         CenterRectOnScreen(&scoreWindowRect[0], 0.16, 0.89);
+        CenterRectOnScreen(&grayMonitorRect[0], 0.16, 0.11);
         CenterRectOnScreen(&nextWindowRect[0], 0.46, 0.25);
         CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
         CenterRectOnScreen(&scoreWindowRect[1], 0.84, 0.89);
+        CenterRectOnScreen(&grayMonitorRect[1], 0.84, 0.11);
         CenterRectOnScreen(&nextWindowRect[1], 0.54, 0.25);
         CenterRectOnScreen(&stageWindowRect, 0.5, 0.65);
+        CenterRectOnScreen(&opponentWindowRect, 0.5, 0.5);
     }
 
     // The tutorial and the replay keep their queue to themselves.
@@ -141,6 +149,7 @@ static void ClearBoard(int player)
 void BeginRound(signed char playMusic)
 {
     InitGrays();
+    InitPotentialCombos();
 
     if (players < 2) {
         if (!InitCharacter(1, level)) {
@@ -221,6 +230,7 @@ void PrepareStageGraphics(int pictureSet)
     for (int player = 0; player < 2; player++)
         RedrawBoardBackground(player);
 
+    BeginOpponent(pictureSet);
     RedrawBoardContents(0);
     RedrawBoardContents(1);
     RefreshAll();

@@ -10,6 +10,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
+#include "present/pause.h"
 #include "present/tutorial.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -421,6 +422,7 @@ static void ShowKeySettings()
     DrawPICTInSurface(frontSurface, 1001 + 100 * stage);
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
+    HandleDialog(kControlsDialog);
     QuickFadeOut(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/pause.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
@@ -118,11 +119,13 @@ void Lose(int player)
         CleanSpriteArea(player, &kWholeBoard);
     } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
         loseStage = kVerdictStage + 2;
-        // A lone keyboard player pays a credit; the continue dialog and the
-        // hall of fame take it from here once they exist.
+        // A lone keyboard player pays a credit for the round; between two
+        // players the winner's sequence starts the next round.
         if (players == 1 && control[player] == kPlayerControl) {
             credits--;
-            if (credits <= 0) {
+            if (credits > 0) {
+                HandleDialog(kContinueDialog);
+            } else {
                 ShowGameOverScreen();
                 showStartMenu = true;
             }

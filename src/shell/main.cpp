@@ -267,10 +267,13 @@ void RefreshPlayerWindow(int player)
 void RefreshAll()
 {
     DrawBackdrop();
+    ShowGrayMonitor(0);
+    ShowGrayMonitor(1);
     RefreshNext(0);
     RefreshNext(1);
     RefreshPlayerWindow(0);
     RefreshPlayerWindow(1);
+    DrawFrozenOpponent();
     DrawStage();
     ShowScore(0);
     ShowScore(1);
