@@ -223,7 +223,8 @@ TEST_F(Victory, OnlyAKeyboardWinnerSeesItsTimeAndBonus)
         EXPECT_EQ(score[0], 0);
         RunHandler(Win, 0, 1);
         EXPECT_EQ(score[0], keyboard ? 30000 : 0);
-        RunHandler(Win, 0, 200);
+        // The bonus shows within the winner's sequence, before a keyboard winner moves on.
+        RunHandler(Win, 0, 50);
         EXPECT_EQ(role[0], kWinning);
     }
 }
