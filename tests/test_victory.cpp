@@ -80,9 +80,9 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
         int creditsAfter;
         bool gameOver;
     };
+    // A lone keyboard loser's verdict opens the continue dialog or the
+    // game-over screen; the match flow tests play those through.
     const Case cases[] = {
-        {"continues left", 1, kPlayerControl, 3, 2, false},
-        {"last continue", 1, kPlayerControl, 1, 0, true},
         {"the computer lost", 1, kAIControl, 3, 3, false},
         {"two keyboard players", 2, kPlayerControl, 5, 5, false},
     };
@@ -111,11 +111,15 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
 TEST_F(Victory, ALateLoserTakesTwoStagesAndMissesNoCheckpoint)
 {
     players = 1;
-    credits = 2;
+    credits = 1;
+    // The verdict's game-over screen waits on a running clock and passes at once with a key held.
+    Press(SDLK_SPACE);
     EndRound(0);
     std::vector<int> stages;
     for (int i = 0; i < 200 && loseStage < 250; i++) {
         Advance(3);
+        if (loseStage > 230)
+            millisecondSource = [] { return fakeMilliseconds += 17; };
         Lose(0);
         stages.push_back(loseStage);
     }
@@ -123,7 +127,8 @@ TEST_F(Victory, ALateLoserTakesTwoStagesAndMissesNoCheckpoint)
     EXPECT_EQ(stages[1], 4);
     EXPECT_NE(std::find(stages.begin(), stages.end(), 122), stages.end());
     EXPECT_NE(std::find(stages.begin(), stages.end(), 242), stages.end());
-    EXPECT_EQ(credits, 1);
+    EXPECT_EQ(credits, 0);
+    showStartMenu = false;
 }
 
 TEST_F(Victory, TheSweepPloughsFromTheBottomRow)
@@ -207,8 +212,9 @@ TEST_F(Victory, OnlyAKeyboardWinnerSeesItsTimeAndBonus)
         EXPECT_EQ(score[0], 0);
         RunHandler(Win, 0, 1);
         EXPECT_EQ(score[0], keyboard ? 30000 : 0);
+        // Only a keyboard winner goes on to the next round; two players choose handicaps first.
         RunHandler(Win, 0, 200);
-        EXPECT_EQ(role[0], kWinning);
+        EXPECT_EQ(role[0], keyboard ? kChooseDifficulty : kWinning);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -130,6 +131,7 @@ protected:
         InitTweak();
         InitPlayers();
         InitGrayMonitors();
+        InitOpponent();
         MakeSounds();
         ResetBoards();
     }
@@ -146,6 +148,7 @@ protected:
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
                                       &playerSpriteSurface[1], &smallGrayDrawSurface, &backdropSurface,
+                                      &opponentDrawSurface, &opponentSurface, &opponentMaskSurface,
                                       &blankFont.surface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;

@@ -19,6 +19,8 @@
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
 #include "present/tutorial.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -55,6 +57,9 @@ protected:
         InitBackdrop();
         InitNext();
         InitScore();
+        InitGrayMonitors();
+        InitOpponent();
+        InitStage();
         InitGameTickCount();
         InitPlayers();
         InitFont();
