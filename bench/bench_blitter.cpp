@@ -10,6 +10,7 @@
 #include "platform/SDLU.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
+#include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/players.h"
@@ -172,6 +173,56 @@ void BM_SurfaceBlitBlendOver(benchmark::State& state)
     CountPixels(state);
 }
 
+// A font of one 16 x 24 glyph, 'A', whose ink runs through every level.
+DuroveziFont* GlyphFont()
+{
+    static DuroveziFont font;
+    if (font.surface == nullptr) {
+        SDL_Rect rect = {0, 0, 16, 24};
+        font.surface = SDLU_InitSurface(&rect, 8);
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 16; x++)
+                static_cast<Uint8*>(font.surface->pixels)[y * font.surface->pitch + x] =
+                    static_cast<Uint8>((x * 16 + y * 11) & 255);
+        font.width['A'] = 16;
+    }
+    return &font;
+}
+
+// Glyphs tiled over the whole screen: 40 across, 20 down.
+template <typename Draw>
+void TileGlyphs(benchmark::State& state, Draw draw)
+{
+    Screens& s = Shared();
+    DuroveziFont* font = GlyphFont();
+    SDLU_AcquireSurface(s.dest);
+    for (auto _ : state) {
+        for (int row = 0; row < kHeight / 24; row++) {
+            MPoint pen = {static_cast<int16_t>(row * 24), 0};
+            for (int column = 0; column < kWidth / 16; column++)
+                draw(font, &pen);
+        }
+        benchmark::ClobberMemory();
+    }
+    SDLU_ReleaseSurface(s.dest);
+    CountPixels(state);
+}
+
+void BM_SurfaceBlitCharacter(benchmark::State& state)
+{
+    const int shadow = static_cast<int>(state.range(0));
+    TileGlyphs(state, [shadow](DuroveziFont* font, MPoint* pen) {
+        SurfaceBlitCharacter(font, 'A', pen, 31, 31, 0, shadow);
+    });
+}
+
+void BM_SurfaceBlitWeightedCharacter(benchmark::State& state)
+{
+    TileGlyphs(state, [](DuroveziFont* font, MPoint* pen) {
+        SurfaceBlitWeightedCharacter(font, 'A', pen, 31, 31, 0, 20);
+    });
+}
+
 // The game's own long-lived surfaces, filled in memory instead of from pictures.
 void SetUpBoards()
 {
@@ -245,4 +296,6 @@ BENCHMARK(BM_SurfaceBlitColorOver);
 BENCHMARK(BM_SurfaceBlitAlpha);
 BENCHMARK(BM_SurfaceBlitWeightedDualAlpha)->Arg(0)->Arg(1);
 BENCHMARK(BM_SurfaceBlitBlendOver);
+BENCHMARK(BM_SurfaceBlitCharacter)->Arg(0)->Arg(2);
+BENCHMARK(BM_SurfaceBlitWeightedCharacter);
 BENCHMARK(BM_FallingPairFrame);

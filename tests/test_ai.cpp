@@ -165,6 +165,23 @@ TEST_F(Computer, ASkilledCharacterFindsTheChain)
     EXPECT_FALSE(moveQuick[1]);
 }
 
+TEST_F(Computer, AWeakCharacterSeesOnlyAFewPlacements)
+{
+    PastTheOpening();
+    grid[1][0][12] = grid[1][0][11] = 3;
+    grid[1][0][10] = 1;
+    grid[1][1][12] = grid[1][2][12] = grid[1][3][12] = 1;
+    colorA[1] = colorB[1] = 3;
+    character[1].intelligence = 1;
+    int missed = 0;
+    for (int trial = 0; trial < 40; trial++) {
+        ChooseAIDestination(1);
+        missed += destinationX[1] > 2;
+    }
+    // One placement in 24, drawn at random: mostly not one of the chain's.
+    EXPECT_GT(missed, 10);
+}
+
 TEST_F(Computer, SingleClearsCountOnlyForTheWeakerCharacters)
 {
     grid[1][4][12] = grid[1][4][11] = 1;
@@ -181,6 +198,36 @@ TEST_F(Computer, SingleClearsCountOnlyForTheWeakerCharacters)
         const int emptied = ScoreTemporaryGrid();
         EXPECT_EQ(clearing - emptied, c.bonus) << c.intelligence;
     }
+}
+
+// A board on which one candy of colour 6 dropped into column 3 sets off nine
+// clearing steps, past where ten to the ninth fits in 32 bits.
+const char* const kNineStepBoard[kGridDown] = {
+    "000000", "000000", "030003", "010063", "153016", "466012", "162514",
+    "255262", "625345", "562241", "514346", "512355", "622456",
+};
+
+TEST_F(Computer, LongChainsAreWorthTheMostNoMatterHowLong)
+{
+    for (int y = 0; y < kGridDown; y++) {
+        for (int x = 0; x < kGridAcross; x++)
+            grid[1][x][y] = static_cast<signed char>(kNineStepBoard[y][x] - '0');
+    }
+    std::memcpy(tempGrid, grid[1], sizeof tempGrid);
+    ASSERT_EQ(TestTemporaryGrid(), 0);
+    std::memcpy(tempGrid, grid[1], sizeof tempGrid);
+    tempGrid[3][5] = 6;
+    ASSERT_EQ(TestTemporaryGrid(), 9);
+
+    EXPECT_EQ(BestColor(1, 3, 5), 6);
+
+    // Colour 7 is nowhere else, so candy B only rides along.
+    PastTheOpening();
+    colorA[1] = 6;
+    colorB[1] = 7;
+    EXPECT_EQ(TestAIDestination(1, 3, 3), INT32_MAX);
+    ChooseAIDestination(1);
+    EXPECT_EQ(TestAIDestination(1, destinationX[1], destinationR[1]), INT32_MAX);
 }
 
 TEST_F(Computer, TheScratchBoardClearsInStepsAndSettlesInOrder)

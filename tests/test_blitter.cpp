@@ -634,6 +634,74 @@ TEST_F(Glyphs, WeightedCharacter)
     EXPECT_EQ(WordAt(dest, 8, 0), Pixel15((20 + 31 * 31) >> 5, (20 + 31 * 31) >> 5, (20 + 31 * 31) >> 5));
 }
 
+TEST(WideGlyphs, EveryInkLevelFollowsTheGlyphAndShadowRules)
+{
+    // 19 columns: eight together twice, then three one by one; the ink runs
+    // through every level, full and empty included.
+    const int width = 19, height = 3;
+    SDL_Rect stripSize = {0, 0, 24, height};
+    DuroveziFont font;
+    font.surface = SDLU_InitSurface(&stripSize, 8);
+    for (int code = 0; code < 256; code++)
+        font.width[code] = font.across[code] = 0;
+    font.width['w'] = width;
+    font.across['w'] = 2;
+    Uint8 ink[height][width];
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            ink[y][x] = static_cast<Uint8>((x * 53 + y * 97) % 263 > 255 ? 255 : (x * 53 + y * 97) % 263);
+            static_cast<Uint8*>(font.surface->pixels)[y * font.surface->pitch + 2 + x] = ink[y][x];
+        }
+    }
+    ink[1][4] = 255;
+    ink[2][9] = 0;
+    static_cast<Uint8*>(font.surface->pixels)[1 * font.surface->pitch + 2 + 4] = 255;
+    static_cast<Uint8*>(font.surface->pixels)[2 * font.surface->pitch + 2 + 9] = 0;
+
+    const auto mix = [](Uint16 p, int a, int r, int g, int b) {
+        return Pixel15((((p >> 10) & 31) * (32 - a) + r * a) >> 5, (((p >> 5) & 31) * (32 - a) + g * a) >> 5,
+                       ((p & 31) * (32 - a) + b * a) >> 5);
+    };
+    struct Case {
+        int weight;  // -1: SurfaceBlitCharacter with shadow 2
+    };
+    for (const Case c : {Case{-1}, Case{20}, Case{32}}) {
+        SDL_Surface* dest = Surface15(24, 8);
+        FillDistinct(dest, 7);
+        SDL_Surface* expected = Surface15(24, 8);
+        SDL_BlitSurface(dest, nullptr, expected, nullptr);
+        const int left = 1, top = 1, r = 31, g = 12, b = 3;
+        if (c.weight < 0) {
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++) {
+                    const int a = ink[y][x] >> 3;
+                    const Uint16 p = WordAt(expected, left + x + 2, top + y + 2);
+                    SetWordAt(expected, left + x + 2, top + y + 2, a == 31 ? 0 : mix(p, a, 0, 0, 0));
+                }
+        }
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                const int a = c.weight < 0 ? ink[y][x] >> 3 : ((ink[y][x] >> 3) * c.weight) >> 5;
+                const Uint16 p = WordAt(expected, left + x, top + y);
+                SetWordAt(expected, left + x, top + y, c.weight < 0 && a == 31 ? Pixel15(r, g, b) : mix(p, a, r, g, b));
+            }
+        SDLU_AcquireSurface(dest);
+        MPoint pen = {top, left};
+        if (c.weight < 0)
+            SurfaceBlitCharacter(&font, 'w', &pen, r, g, b, 2);
+        else
+            SurfaceBlitWeightedCharacter(&font, 'w', &pen, r, g, b, c.weight);
+        SDLU_ReleaseSurface(dest);
+        EXPECT_EQ(pen.h, left + width);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 24; x++)
+                ASSERT_EQ(WordAt(dest, x, y), WordAt(expected, x, y)) << "weight " << c.weight << " at " << x << "," << y;
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(dest);
+    }
+    SDL_FreeSurface(font.surface);
+}
+
 // ---------------------------------------------------------------------------
 // Changed cells
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "headless.h"
@@ -683,6 +684,11 @@ TEST_F(Opening, ScreensKeepTheirDisplayTimes)
 TEST_F(Opening, TitleEndsWhenLoadingIsDoneUnlessTheButtonIsHeld)
 {
     WriteStartupPictures(folder, false);
+    // Loading takes the sound effects too: the generator's, from beside the tests.
+    for (int n = 128; n < 144; n++) {
+        const std::string name = "snd_" + std::to_string(n) + ".wav";
+        std::filesystem::copy_file("Sugarquake-Data/" + name, folder + "/" + name);
+    }
     const uint32_t quick = Ticks(ShowTitle);
     EXPECT_LT(quick, 150u);  // against 1013 when held
     ASSERT_NE(backdropSurface, nullptr);

@@ -169,6 +169,26 @@ TEST_F(Grays, AStackFallsSteadilyThenFasterAndLands)
     EXPECT_EQ(role[0], kWaitForRetrieval);
 }
 
+TEST_F(Grays, FallingAndLandingGarbageSoundOnTheBoardsSide)
+{
+    role[0] = kZapBlobs;
+    ZapBlobs(0);
+    EXPECT_TRUE(Listen().left.empty());
+
+    Due(1, 3);
+    role[1] = kZapBlobs;
+    ZapBlobs(1);
+    Heard heard = Listen();
+    EXPECT_EQ(heard.right, std::vector<int>{kSoundGrayFall});
+    EXPECT_NEAR(heard.length, kSoundLength * 16 / 17, 2);
+
+    grays[0][4] = 2;
+    PlaceGrayRow(0, 4);
+    heard = Listen();
+    EXPECT_EQ(heard.left, std::vector<int>{kSoundGrayLand});
+    EXPECT_EQ(heard.length, kSoundLength);
+}
+
 TEST_F(Grays, NoGarbageMeansOneStep)
 {
     role[0] = kDropGrays;

@@ -125,6 +125,26 @@ inline Pixels8 DualAlphaMix8(Pixels8 a, Pixels8 b, Pixels8 alpha, Uint16 weight)
     return Choose(none, a, Choose(all, b, mixed));
 }
 
+// Eight glyph pixels: ink bytes widened to lanes and cut to 0-31.
+typedef Uint8 Bytes8 __attribute__((vector_size(8)));
+
+inline Pixels8 Ink8(const Uint8* from)
+{
+    Bytes8 bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return __builtin_convertvector(bytes, Pixels8) >> 3;
+}
+
+// (pixel x (32 - a) + colour x a) >> 5 in every channel, a per lane.
+inline Pixels8 Tint8(Pixels8 pixels, Pixels8 a, Uint16 r, Uint16 g, Uint16 b)
+{
+    const Pixels8 keep = 32 - a;
+    const Pixels8 red = (((pixels >> 10) & 31) * keep + r * a) >> 5;
+    const Pixels8 green = (((pixels >> 5) & 31) * keep + g * a) >> 5;
+    const Pixels8 blue = ((pixels & 31) * keep + b * a) >> 5;
+    return (red << 10) | (green << 5) | blue;
+}
+
 // The mask word holding an absolute bit position, its bytes combined most
 // significant first so the bit order is the same on every machine. Rows are
 // padded to four bytes, so the word never reaches past its row.
@@ -463,11 +483,13 @@ void DrawShadow(const DuroveziFont* font, unsigned char character, const MPoint*
     for (int y = 0; y < rows; y++) {
         const Uint8* ink = ByteRow(font->surface, y) + font->across[character];
         Uint16* out = PixelRow(dest, top + y) + left;
-        for (int x = 0; x < columns; x++) {
+        // Full ink keeps (channel x 1) >> 5 of a pixel: black, as it should be.
+        int x = 0;
+        for (; x + kLanes <= columns; x += kLanes)
+            Store8(out + x, Tint8(Load8(out + x), Ink8(ink + x), 0, 0, 0));
+        for (; x < columns; x++) {
             const Uint32 a = ink[x] >> 3;
-            if (a == 31)
-                out[x] = 0;
-            else if (a != 0)
+            if (a != 0)
                 out[x] = Weigh(out[x], 32 - a, 0);
         }
     }
@@ -490,7 +512,13 @@ void SurfaceBlitCharacter(DuroveziFont* font, unsigned char character, MPoint* p
         for (int y = 0; y < font->surface->h; y++) {
             const Uint8* ink = ByteRow(font->surface, y) + font->across[character];
             Uint16* out = PixelRow(dest, pen->v + y) + pen->h;
-            for (int x = 0; x < width; x++) {
+            int x = 0;
+            for (; x + kLanes <= width; x += kLanes) {
+                const Pixels8 a = Ink8(ink + x);
+                const Pixels8 full = reinterpret_cast<Pixels8>(a == 31);
+                Store8(out + x, Choose(full, Pixels8{} + colour, Tint8(Load8(out + x), a, r, g, b)));
+            }
+            for (; x < width; x++) {
                 const Uint32 a = ink[x] >> 3;
                 if (a == 31)
                     out[x] = colour;
@@ -518,7 +546,10 @@ void SurfaceBlitWeightedCharacter(DuroveziFont* font, unsigned char character, M
         for (int y = 0; y < font->surface->h; y++) {
             const Uint8* ink = ByteRow(font->surface, y) + font->across[character];
             Uint16* out = PixelRow(dest, pen->v + y) + pen->h;
-            for (int x = 0; x < width; x++) {
+            int x = 0;
+            for (; x + kLanes <= width; x += kLanes)
+                Store8(out + x, Tint8(Load8(out + x), (Ink8(ink + x) * static_cast<Uint16>(weight)) >> 5, r, g, b));
+            for (; x < width; x++) {
                 const Uint32 a = ((ink[x] >> 3) * weight) >> 5;
                 if (a != 0)
                     out[x] = Weigh(out[x], 32 - a, colourSpread * a);

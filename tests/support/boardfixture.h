@@ -45,8 +45,9 @@
 // the mixed output says which of them sound at once, and on which side.
 inline const std::vector<int>& WatchedSounds()
 {
-    static const std::vector<int> watched = {kSoundMove,  kSoundRotate,     kSoundLand,
-                                             kSoundBlast, kSoundBonusItem, kSoundStageUp};
+    static const std::vector<int> watched = {kSoundMove,      kSoundRotate,  kSoundLand,
+                                             kSoundBlast,     kSoundBonusItem, kSoundStageUp,
+                                             kSoundZap,       kSoundGrayFall,  kSoundGrayLand};
     return watched;
 }
 
