@@ -11,7 +11,6 @@ protected:
     void SetUp() override
     {
         AutopilotTable::SetUp();
-        InitStage();
         savedBest = best;
         savedEvenBetter = evenBetter;
     }

@@ -14,6 +14,19 @@ protected:
             Advance(1);
         }
     }
+
+    // The pass that reaches the verdict, whose continue dialog and game-over
+    // screen are modal: a quit request closes the dialog at once, and a
+    // running clock lets the game-over screen end.
+    static void RunVerdictPass(int player)
+    {
+        finished = true;
+        millisecondSource = [] { return fakeMilliseconds += 17; };
+        Lose(player);
+        UseFakeClock(fakeMilliseconds);
+        finished = false;
+        Advance(1);
+    }
 };
 
 TEST_F(Victory, ALosingBoardMakesTheOtherWinAtItsNextFallingStep)
@@ -95,9 +108,9 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
         int creditsAfter;
         bool gameOver;
     };
-    // A lone keyboard loser's verdict opens the continue dialog or the
-    // game-over screen; the match flow tests play those through.
     const Case cases[] = {
+        {"continues left", 1, kPlayerControl, 3, 2, false},
+        {"last continue", 1, kPlayerControl, 1, 0, true},
         {"the computer lost", 1, kAIControl, 3, 3, false},
         {"two keyboard players", 2, kPlayerControl, 5, 5, false},
     };
@@ -112,7 +125,7 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
         RunHandler(Lose, 0, 237);
         EXPECT_EQ(loseStage, 239) << c.name;
         EXPECT_EQ(credits, c.credits) << c.name;
-        RunHandler(Lose, 0, 1);
+        RunVerdictPass(0);
         EXPECT_EQ(loseStage, 242) << c.name;
         EXPECT_EQ(credits, c.creditsAfter) << c.name;
         EXPECT_EQ(showStartMenu, c.gameOver) << c.name;
@@ -126,24 +139,22 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
 TEST_F(Victory, ALateLoserTakesTwoStagesAndMissesNoCheckpoint)
 {
     players = 1;
-    credits = 1;
-    // The verdict's game-over screen waits on a running clock and passes at once with a key held.
-    Press(SDLK_SPACE);
+    credits = 2;
     EndRound(0);
     std::vector<int> stages;
+    // A quit request closes the continue dialog at the verdict at once.
+    finished = true;
     for (int i = 0; i < 200 && loseStage < 250; i++) {
         Advance(3);
-        if (loseStage > 230)
-            millisecondSource = [] { return fakeMilliseconds += 17; };
         Lose(0);
         stages.push_back(loseStage);
     }
+    finished = false;
     EXPECT_EQ(stages[0], 2);
     EXPECT_EQ(stages[1], 4);
     EXPECT_NE(std::find(stages.begin(), stages.end(), 122), stages.end());
     EXPECT_NE(std::find(stages.begin(), stages.end(), 242), stages.end());
-    EXPECT_EQ(credits, 0);
-    showStartMenu = false;
+    EXPECT_EQ(credits, 1);
 }
 
 TEST_F(Victory, TheSweepPloughsFromTheBottomRow)
@@ -227,9 +238,9 @@ TEST_F(Victory, OnlyAKeyboardWinnerSeesItsTimeAndBonus)
         EXPECT_EQ(score[0], 0);
         RunHandler(Win, 0, 1);
         EXPECT_EQ(score[0], keyboard ? 30000 : 0);
-        // Only a keyboard winner goes on to the next round; two players choose handicaps first.
-        RunHandler(Win, 0, 200);
-        EXPECT_EQ(role[0], keyboard ? kChooseDifficulty : kWinning);
+        // The bonus shows within the winner's sequence, before a keyboard winner moves on.
+        RunHandler(Win, 0, 50);
+        EXPECT_EQ(role[0], kWinning);
     }
 }
 

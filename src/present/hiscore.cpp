@@ -6,6 +6,7 @@
 #include "audio/fmodsoundfx.h"
 #include "flow/level.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
 #include "platform/SDLU.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -181,6 +182,7 @@ bool ShowBestCombo()
     StopBalloon();
     InitGame(kAutoControl, kNobodyControl);
     scoreWindowVisible[0] = false;
+    grayMonitorVisible[0] = false;
 
     level = best.stage;
     if (!IsPlayableStage(level)) {

@@ -6,6 +6,7 @@
 #include "control/control.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/opponent.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "rules/grays.h"
@@ -366,6 +367,7 @@ void StartBalloon(const char* text)
     balloonPt.h = static_cast<int16_t>(balloonRect.left + kBalloonMargin);
     balloonChar = balloonMsg;
     balloonTime = Now();
+    OpponentChatter(1);
 }
 
 int CalculateBalloonWidth(const char* text)
@@ -408,6 +410,7 @@ void UpdateBalloon()
 
     const unsigned char ch = static_cast<unsigned char>(*balloonChar);
     if (ch == '\0') {
+        OpponentChatter(0);
         balloonChar = nullptr;
         balloonTime += kFinishedBalloonTicks;
         return;

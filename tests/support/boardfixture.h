@@ -148,8 +148,8 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &backdropSurface,
-                                      &opponentDrawSurface, &opponentSurface, &opponentMaskSurface,
+                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &opponentSurface,
+                                      &opponentMaskSurface, &opponentDrawSurface, &backdropSurface,
                                       &blankFont.surface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;
