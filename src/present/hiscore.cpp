@@ -5,9 +5,10 @@
 
 #include "audio/fmodsoundfx.h"
 #include "flow/level.h"
+#include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
-#include "platform/SDLU.h"
+#include "present/pause.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -67,6 +68,64 @@ void SubmitCombo(Combo* combo)
     if (combo->points > best.points && combo->points > evenBetter.points) {
         PlayMono(kSoundCombo);
         evenBetter = *combo;
+    }
+}
+
+// The hall of fame takes only games of one keyboard player against the computer.
+static int HallOfFameRank(long points)
+{
+    if (players != 1 || control[0] != kPlayerControl || control[1] != kAIControl)
+        return -1;
+    for (int rank = 0; rank < kHallOfFameSize; rank++) {
+        if (scores[rank].score <= points)
+            return rank;
+    }
+    return -1;
+}
+
+void AddHiscore(long points)
+{
+    // The dialog reads these texts while it runs.
+    static char rankText[32];
+    static char comboText[64];
+
+    const int rank = HallOfFameRank(points);
+    if (rank >= 0)
+        std::snprintf(rankText, sizeof rankText, "%ld points", points);
+    const char* who = "You";
+    if (players == 2)
+        who = evenBetter.player == 0 ? "Player 1" : "Player 2";
+    const bool bestCombo = evenBetter.points > best.points;
+
+    if (bestCombo && rank >= 0) {
+        highScoreText = "You Got A High Score And The Best Combo!";
+        highScoreRank = rankText;
+    } else if (bestCombo) {
+        std::snprintf(comboText, sizeof comboText, "Congratulations! %s Got The Best Combo!", who);
+        highScoreText = comboText;
+        highScoreRank = "";
+    } else if (rank >= 0) {
+        highScoreText = "Congratulations! You Got A High Score!";
+        highScoreRank = rankText;
+    } else {
+        return;
+    }
+
+    // One name for both records.
+    HandleDialog(kHiScoreDialog);
+    if (finished)
+        return;
+    highScoreName[kRecordNameLength] = '\0';
+
+    if (bestCombo) {
+        best = evenBetter;
+        std::strcpy(best.name, highScoreName);
+    }
+    if (rank >= 0) {
+        for (int entry = kHallOfFameSize - 1; entry > rank; entry--)
+            scores[entry] = scores[entry - 1];
+        std::strcpy(scores[rank].name, highScoreName);
+        scores[rank].score = static_cast<int32_t>(points);
     }
 }
 

@@ -25,8 +25,9 @@ protected:
         nextWindowRect[0] = nextWindowRect[1] = {0, 0, 72, 32};
         scoreWindowRect[0] = scoreWindowRect[1] = {0, 0, 32, 144};
         SDLU_SetBrightness(1.0f);
-        // The game starts at the menu; these tests start in a game.
+        // The program starts with the menu due; these tests start inside a game.
         showStartMenu = false;
+        finished = false;
     }
 
     void TearDown() override
