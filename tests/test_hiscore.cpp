@@ -121,6 +121,26 @@ TEST_F(Records, KeyboardChainBecomesTheCandidate)
     EXPECT_EQ(evenBetter.player, 0);
 }
 
+// The screen fades in, waits for a key, fades out and leaves nothing behind:
+// no surface on the drawing stack, the old repaint hook, a dark screen.
+TEST_F(Records, HallOfFameScreenLeavesOnAKeyAndTidiesUp)
+{
+    millisecondSource = [] { return fakeMilliseconds += 4; };
+    HighScore first = scores[0];
+    std::memset(scores[0].name, 'W', kRecordNameLength);
+    SDL_GetKeyState(nullptr)[SDLK_SPACE] = 1;
+    void (*const repaint)() = DoFullRepaint;
+    const int acquired = s_acquireHead;
+
+    ShowHiscore();
+
+    SDL_GetKeyState(nullptr)[SDLK_SPACE] = 0;
+    scores[0] = first;
+    EXPECT_EQ(DoFullRepaint, repaint);
+    EXPECT_EQ(s_acquireHead, acquired);
+    EXPECT_FLOAT_EQ(s_brightness, 0.0f);
+}
+
 TEST_F(Records, UnusableStageResetsTheRecord)
 {
     for (const int stage : {0, 13, 15, -3}) {
