@@ -59,6 +59,21 @@ TEST_F(Victory, TheMiddleColumnsFallFirstAndFaster)
     EXPECT_FLOAT_EQ(last[2], before + before / 12 + 0.7f);
 }
 
+TEST_F(Victory, FallingColumnsKeepOnlyTheirUpAndDownJoins)
+{
+    PaintSheet();
+    grid[0][2][10] = 3;
+    suction[0][2][10] = kJoinRight | kJoinUp;
+    grid[0][2][9] = 3;
+    suction[0][2][9] = kJoinLeft;
+    EndRound(0);
+    RunHandler(Lose, 0, 12);
+    const int offset = static_cast<int>(last[2]);
+    ASSERT_GT(offset, 8);
+    EXPECT_EQ(DrawnAt(playerSpriteSurface[0], 2 * 24 + 12, 10 * 24 + offset + 12), (Drawn{3, kJoinUp}));
+    EXPECT_EQ(DrawnAt(playerSpriteSurface[0], 2 * 24 + 12, 9 * 24 + offset + 12), (Drawn{3, 16}));
+}
+
 TEST_F(Victory, ColumnsThatLeftTheBoardStayPut)
 {
     EndRound(0);

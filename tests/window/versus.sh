@@ -11,18 +11,29 @@ changed_pixels() {
   compare -metric AE "$SHOTS/crop-a.png" "$SHOTS/crop-b.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# True when the screen shows picture $1 at full brightness.
+showing() {
+  xwd -root -silent | convert xwd:- "$SHOTS/versus-now.png" || fail "screenshot"
+  d=$(compare -metric RMSE "$SHOTS/versus-now.png" "$GAME_DIR/Sugarquake-Data/PICT_$1.png" null: 2>&1 |
+      sed -n 's/.*(\(.*\)).*/\1/p')
+  [ -n "$d" ] && awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
+}
+
 start_display
 rm -rf "$GAME_DIR/Configuration"
 start_game
 wait_for_window
-# A held button ends each of the six opening screens; spare presses cover
-# any lost during a fade. SDL reads the button's state, so each press has to
-# last past a poll.
-for _ in $(seq 10); do
+# Each of the six opening screens waits for a click; SDL reads the button's
+# state, so each press has to last past a poll.
+for picture in 1313 777 1980 19761980 1976 19762005; do
+  for _ in $(seq 160); do
+    showing "$picture" && break
+    sleep 0.25
+  done
+  showing "$picture" || fail "opening picture $picture never showed"
   xdotool mousemove 320 240 mousedown 1
   sleep 0.3
   xdotool mouseup 1
-  sleep 1.5
 done
 sleep 2
 screenshot versus-early

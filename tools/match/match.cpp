@@ -17,7 +17,6 @@
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
-#include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/next.h"
