@@ -21,6 +21,8 @@
 #include "present/hiscore.h"
 #include "present/opponent.h"
 #include "present/tutorial.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
