@@ -13,7 +13,6 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
