@@ -176,6 +176,63 @@ TEST_F(StartMenu, CandiesFallInTheMarginsAndBurstAtTheBottom)
     EXPECT_LE(most, kSplatSlots);
 }
 
+// What the left streak display shows on the screen: nothing, a white and
+// blue COMBO count, or a red MISS.
+enum class Streak { kNone, kCombo, kMiss };
+
+Streak LeftStreakShown()
+{
+    Streak shown = Streak::kNone;
+    for (int y = 360; y < 380; y++) {
+        for (int x = 30; x < 140; x++) {
+            const Uint16 word = WordAt(frontSurface, x, y);
+            const int red = word >> 11, blue = word & 31;
+            if (red > 2 * blue + 2)
+                return Streak::kMiss;
+            if (word != 0)
+                shown = Streak::kCombo;
+        }
+    }
+    return shown;
+}
+
+TEST_F(StartMenu, TenCatchesOnASideShowAComboAndBreakingTheStreakShowsAMiss)
+{
+    // Black candies on the black margins leave only the streak text to see.
+    SDL_FillRect(blobSurface, nullptr, 0);
+    int landings = 0;
+    int landingsAtCombo = -1;
+    bool missShown = false;
+    int previous[kSplatSlots];
+    std::fill(previous, previous + kSplatSlots, kSplatFree);
+    RunMenu([&](uint32_t tick) {
+        int lowest = -1;
+        for (int slot = 0; slot < kSplatSlots; slot++) {
+            // A landing candy bursts within the same frame.
+            if (splatSide[slot] == 0 && previous[slot] == kSplatFalling && splatState[slot] > 0)
+                landings++;
+            previous[slot] = splatState[slot];
+            if (splatSide[slot] == 0 && splatState[slot] == kSplatFalling &&
+                (lowest < 0 || splatBlob[slot].bottom > splatBlob[lowest].bottom))
+                lowest = slot;
+        }
+        const Streak shown = LeftStreakShown();
+        if (shown == Streak::kCombo && landingsAtCombo < 0)
+            landingsAtCombo = landings;
+        missShown = missShown || shown == Streak::kMiss;
+
+        // A streak that never shows must not keep the menu open for ever.
+        if (missShown || tick > 20000)
+            MouseOnItem(kMenuSolo, true);
+        else if (landingsAtCombo < 0 && lowest >= 0)
+            MouseAt(splatBlob[lowest].left, 470, false);
+        else if (landingsAtCombo >= 0)
+            MouseAt(470, 470, false);  // clear of the margins and the items: the next candy is missed
+    });
+    EXPECT_EQ(landingsAtCombo, 10);
+    EXPECT_TRUE(missShown);
+}
+
 TEST_F(StartMenu, KeySettingsReturnToAFreshMenu)
 {
     int menus = 0;
