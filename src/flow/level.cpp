@@ -1,18 +1,31 @@
 #include "flow/level.h"
 
-int level;
-int players;
-int credits;
-int difficulty[2] = {90, 90};
-Character character[2];
-bool playerWindowVisible[2] = {true, true};
+#include <cstring>
 
-static const int kStageEntries = 15;
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/ai.h"
+#include "control/control.h"
+#include "flow/endings.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/hiscore.h"
+#include "present/opponent.h"
+#include "present/tweak.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/next.h"
+#include "rules/players.h"
+#include "rules/grays.h"
+#include "rules/random.h"
+#include "rules/score.h"
+#include "rules/turn.h"
+#include "shell/main.h"
 
-// Stages 1 to 12 between two end markers, then the tutorial's settings.
-// Fields: picture, intelligence, zapStyle, openingShape, aiMoveTicks,
-// aiQuickMoveTicks, music, speed, both face glows, hint.
-static const Character stageTable[kStageEntries] = {
+// picture, intelligence, zapStyle, openingShape, aiMoveTicks, aiQuickMoveTicks,
+// music, speed, faceGlow[0], faceGlow[1], hint
+const Character stageTable[kStageCount] = {
     {-1, 0, 0, {0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, {{0, 0}, {0, 0}}, 0},
     {0, 3, 1, {8, 8, 8, 8, 8, 8}, 13, 9, 0, 25, {{0, 0}, {0, 0}}, 1},
     {1, 6, 2, {10, 9, 8, 8, 9, 10}, 12, 7, 1, 20, {{223, 7}, {0, 0}}, 1},
@@ -25,13 +38,328 @@ static const Character stageTable[kStageEntries] = {
     {8, 21, 4, {11, 11, 10, 10, 9, 9}, 4, 3, 8, 5, {{32738, 5}, {0, 0}}, 0},
     {9, 22, 0, {11, 7, 11, 7, 11, 7}, 3, 1, 9, 4, {{32356, 5}, {17392, 3}}, 0},
     {10, 23, 1, {11, 11, 11, 11, 11, 11}, 2, 1, 10, 2, {{6337, 1}, {0, 0}}, 0},
+    // The heavy glow ramp is chosen by the colour's top bit.
     {11, 24, 2, {11, 11, 11, 11, 11, 11}, 2, 1, 11, 2, {{-1, 7}, {0, 0}}, 0},
     {-1, 0, 0, {0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, {{0, 0}, {0, 0}}, 0},
     {13, 24, 1, {11, 11, 11, 11, 11, 11}, 10, 5, 0, 30, {{0, 0}, {0, 0}}, 1},
 };
 
+int level;
+int players;
+int credits;
+int difficulty[2] = {90, 90};
+Character character[2];
+MRect stageWindowZRect;
+MRect stageWindowRect;
+int backgroundID = -1;
+bool playerWindowVisible[2] = {true, true};
+
+static const MRect kWholeBoard = {0, 0, 312, 144};
+
+// What each column of the difficulty chooser gives the player who ends on it;
+// columns 0 and 5 hold the end markers and cannot be reached.
+struct DifficultyChoice {
+    char digit;
+    int difficulty;
+    int speed;
+    int waitingGarbage;
+    int tweakSet;
+};
+
+static const DifficultyChoice difficultyColumn[6] = {
+    {'\0', 0, 0, 0, 0},  {'1', 50, 15, 0, 0},  {'2', 70, 9, 0, 0},
+    {'3', 90, 7, 10, 1}, {'4', 110, 4, 20, 2}, {'\0', 0, 0, 0, 0},
+};
+
+static const int kChooserRow = 5;
+static const int kChooserTicks = 480;
+static const signed char kLeftEndMarker = 25;
+static const signed char kRightEndMarker = 26;
+
+void InitGame(int control0, int control1)
+{
+    const bool singleBoard = control1 == kNobodyControl;
+
+    playerWindowVisible[0] = nextWindowVisible[0] = scoreWindowVisible[0] = grayMonitorVisible[0] = true;
+    playerWindowVisible[1] = nextWindowVisible[1] = scoreWindowVisible[1] = grayMonitorVisible[1] = !singleBoard;
+
+    if (singleBoard) {
+        CenterRectOnScreen(&playerWindowRect[0], 0.5, 0.5);
+        CenterRectOnScreen(&scoreWindowRect[0], 0.5, 0.89);
+        CenterRectOnScreen(&grayMonitorRect[0], 0.5, 0.11);
+        CenterRectOnScreen(&nextWindowRect[0], 0.3, 0.25);
+        CenterRectOnScreen(&stageWindowRect, 0.3, 0.65);
+        CenterRectOnScreen(&opponentWindowRect, 0.3, 0.5);
+    } else {
+        CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
+        CenterRectOnScreen(&scoreWindowRect[0], 0.16, 0.89);
+        CenterRectOnScreen(&grayMonitorRect[0], 0.16, 0.11);
+        CenterRectOnScreen(&nextWindowRect[0], 0.46, 0.25);
+        CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
+        CenterRectOnScreen(&scoreWindowRect[1], 0.84, 0.89);
+        CenterRectOnScreen(&grayMonitorRect[1], 0.84, 0.11);
+        CenterRectOnScreen(&nextWindowRect[1], 0.54, 0.25);
+        CenterRectOnScreen(&stageWindowRect, 0.5, 0.65);
+        CenterRectOnScreen(&opponentWindowRect, 0.5, 0.5);
+    }
+
+    // The tutorial and the replay keep their queue to themselves.
+    nextWindowVisible[0] = control0 != kAutoControl;
+
+    players = (control0 == kPlayerControl ? 1 : 0) + (control1 == kPlayerControl ? 1 : 0);
+
+    // Two players keep the handicaps they chose last time they played together.
+    if (players <= 1)
+        difficulty[0] = difficulty[1] = 90;
+
+    control[0] = static_cast<signed char>(control0);
+    control[1] = static_cast<signed char>(control1);
+
+    for (int player = 0; player < 2; player++)
+        displayedScore[player] = score[player] = roundStartScore[player] = 0;
+
+    level = 1;
+    credits = singleBoard ? 1 : 5;
+}
+
 bool InitCharacter(int player, int index)
 {
     character[player] = stageTable[index];
     return character[player].picture != -1;
+}
+
+void IncrementLevel()
+{
+    level++;
+}
+
+void SelectRandomLevel()
+{
+    level = RandomBefore(kLastStage) + 1;
+}
+
+static void ClearBoard(int player)
+{
+    std::memset(grid[player], 0, sizeof grid[player]);
+    std::memset(suction[player], 0, sizeof suction[player]);
+    std::memset(charred[player], 0, sizeof charred[player]);
+    std::memset(glow[player], 0, sizeof glow[player]);
+}
+
+void BeginRound(signed char playMusic)
+{
+    InitGrays();
+    InitPotentialCombos();
+
+    if (players < 2) {
+        if (!InitCharacter(1, level)) {
+            TotalVictory();
+            return;
+        }
+        displayedScore[1] = roundStartScore[1] = score[1] = 0;
+        character[0] = character[1];
+        character[0].zapStyle = static_cast<int16_t>(RandomBefore(5));
+        InitRandom(control[1] == kNobodyControl ? 3 : 5);
+    } else {
+        for (int player = 0; player < 2; player++)
+            displayedScore[player] = roundStartScore[player] = score[player] = 0;
+        InitRandom(5);
+        // Two draws, so the boards usually differ; level keeps the second.
+        SelectRandomLevel();
+        InitCharacter(0, level);
+        SelectRandomLevel();
+        InitCharacter(1, level);
+        for (int player = 0; player < 2; player++)
+            character[player].hint = difficulty[player] == 50 || difficulty[player] == 70;
+    }
+
+    for (int player = 0; player < 2; player++) {
+        for (int& count : grays[player])
+            count = 0;
+        ClearBoard(player);
+        nextA[player] = static_cast<signed char>(GetPiece(player));
+        nextB[player] = static_cast<signed char>(GetPiece(player));
+        nextM[player] = nextG[player] = 0;
+        halfway[player] = anim[player] = 0;
+        unallocatedGrays[player] = lockGrays[player] = 0;
+        roundStartScore[player] = score[player];
+        RedrawBoardContents(player);
+        role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
+    }
+
+    PrepareStageGraphics(character[1].picture);
+
+    if (playMusic)
+        ChooseMusic(character[1].music);
+
+    const int now = static_cast<int>(GameTickCount());
+    startTime = now;
+    for (int player = 0; player < 2; player++) {
+        blinkTime[player] = fadeCharTime[player] = timeAI[player] = now;
+        hintTime[player] = boredTime[player] = blobTime[player] = now;
+    }
+    // The two boards never blink in step.
+    blinkTime[1] += 60;
+
+    if (players == 2)
+        InitDifficulty();
+}
+
+static void RedrawBoardBackground(int player)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+    SurfaceDrawBoard(player, &kWholeBoard);
+    SDLU_ReleaseSurface(playerSurface[player]);
+    CleanSpriteArea(player, &kWholeBoard);
+}
+
+void PrepareStageGraphics(int pictureSet)
+{
+    backgroundID = 100 * pictureSet;
+
+    DrawPICTInSurface(boardSurface[0], 1000 + backgroundID);
+    SDL_Rect whole = {0, 0, static_cast<Uint16>(boardSurface[0]->w), static_cast<Uint16>(boardSurface[0]->h)};
+    SDL_Rect to = whole;
+    SDLU_BlitSurface(boardSurface[0], &whole, boardSurface[1], &to);
+    // Most stages share one picture between the boards; a few give the right one its own.
+    DrawPICTInSurface(boardSurface[1], 1005 + backgroundID);
+
+    DrawPICTInSurface(backdropSurface, 1001 + backgroundID);
+    DrawPICTInSurface(nextSurface, 1002 + backgroundID);
+
+    for (int player = 0; player < 2; player++)
+        RedrawBoardBackground(player);
+
+    BeginOpponent(pictureSet);
+    RedrawBoardContents(0);
+    RedrawBoardContents(1);
+    RefreshAll();
+}
+
+static int ColumnOfDifficulty(int value)
+{
+    for (int column = 1; column <= 4; column++) {
+        if (difficultyColumn[column].difficulty == value)
+            return column;
+    }
+    return 3;
+}
+
+static void SetEndMarker(int player, int column, signed char marker)
+{
+    grid[player][column][kChooserRow] = kGray;
+    suction[player][column][kChooserRow] = marker;
+    charred[player][column][kChooserRow] = 0;
+    MRect rect;
+    CalcBlobRect(column, kChooserRow, &rect);
+    SurfaceDrawBlob(player, &rect, kGray, marker, 0);
+}
+
+void InitDifficulty()
+{
+    const int now = static_cast<int>(GameTickCount());
+    for (int player = 0; player < 2; player++) {
+        role[player] = kChooseDifficulty;
+        colorA[player] = static_cast<signed char>(1 + RandomBefore(7));
+        colorB[player] = kEmpty;
+        magic[player] = grenade[player] = 0;
+        blobX[player] = static_cast<signed char>(ColumnOfDifficulty(difficulty[player]));
+        blobY[player] = kChooserRow;
+        blobR[player] = 3;
+        blobTime[player] = now + kChooserTicks;
+        animTime[player] = now;
+        shadowDepth[player] = 6;
+
+        DrawPICTInSurface(boardSurface[player], 1004 + backgroundID);
+        SDLU_AcquireSurface(playerSurface[player]);
+        SurfaceDrawBoard(player, &kWholeBoard);
+        SetEndMarker(player, 0, kLeftEndMarker);
+        SetEndMarker(player, kGridAcross - 1, kRightEndMarker);
+
+        MRect digit;
+        CalcBlobRect(1, kChooserRow, &digit);
+        digit.top -= 4;
+        digit.bottom += 4;
+        digit.left += 4;
+        digit.right -= 4;
+        for (int column = 1; column <= 4; column++) {
+            DrawCharacter(difficultyColumn[column].digit, &digit);
+            OffsetMRect(&digit, kBlobSize, 0);
+        }
+        SDLU_ReleaseSurface(playerSurface[player]);
+
+        DrawSpriteBlobs(player, 0);
+        CleanSpriteArea(player, &kWholeBoard);
+    }
+}
+
+void ChooseDifficulty(int player)
+{
+    const int column = blobX[player];
+    PlayerControl(player);
+    if (blobX[player] != column)
+        anim[player] = 0;
+
+    UpdateTweak(player, difficultyColumn[blobX[player]].tweakSet);
+
+    if (GameTickCount() < static_cast<uint32_t>(blobTime[player]))
+        return;
+
+    const bool ownPicture = player == 1 && PICTExists(1005 + backgroundID);
+    DrawPICTInSurface(boardSurface[player], (ownPicture ? 1005 : 1000) + backgroundID);
+    RedrawBoardBackground(player);
+    for (int end = 0; end < kGridAcross; end += kGridAcross - 1)
+        grid[player][end][kChooserRow] = suction[player][end][kChooserRow] = kEmpty;
+
+    const DifficultyChoice& choice = difficultyColumn[blobX[player]];
+    difficulty[player] = choice.difficulty;
+    character[player].speed = static_cast<int16_t>(choice.speed);
+    lockGrays[player] = unallocatedGrays[player] = choice.waitingGarbage;
+    character[player].hint = choice.waitingGarbage == 0;
+
+    role[player] = kWaitingForOther;
+    PlayStereoFrequency(static_cast<short>(player), kSoundChoose, static_cast<short>(player));
+}
+
+void InitStage()
+{
+    stageWindowZRect = {0, 0, 32, 64};
+    stageWindowRect = stageWindowZRect;
+    CenterRectOnScreen(&stageWindowRect, 0.5, 0.65);
+}
+
+void DrawStage()
+{
+    if (players != 1)
+        return;
+
+    SDL_Rect size = {0, 0, 64, 32};
+    SDL_Surface* work = SDLU_InitSurface(&size, 16);
+    SDL_Rect from = size, to = size;
+    SDLU_BlitSurface(boardSurface[0], &from, work, &to);
+
+    SDLU_AcquireSurface(work);
+    MRect cell = {0, 2, 32, 18};
+    if (level < 10) {
+        OffsetMRect(&cell, 6, 0);
+        DrawCharacter('#', &cell);
+        OffsetMRect(&cell, 16, 0);
+        DrawCharacter('$', &cell);
+        OffsetMRect(&cell, 16, 0);
+        DrawCharacter(static_cast<char>('0' + level), &cell);
+    } else {
+        DrawCharacter('#', &cell);
+        OffsetMRect(&cell, 16, 0);
+        DrawCharacter('$', &cell);
+        OffsetMRect(&cell, 12, 0);
+        DrawCharacter(static_cast<char>('0' + level / 10), &cell);
+        OffsetMRect(&cell, 16, 0);
+        DrawCharacter(static_cast<char>('0' + level % 10), &cell);
+    }
+    SDLU_ReleaseSurface(work);
+
+    SDL_Rect screen;
+    SDLU_MRectToSDLRect(&stageWindowRect, &screen);
+    SDLU_BlitFrontSurface(work, &from, &screen);
+    SDL_FreeSurface(work);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Game kinds, stages and round set-up: the per-board stage settings, the
-// stage and player counts every board rule reads, and which windows show.
+// stage and player counts every board rule reads, which windows show, the
+// difficulty chooser of two-player rounds and the stage-number window.
 #include <cstdint>
+
+#include "platform/MTypes.h"
 
 struct CharacterGlow {
     int16_t color;
@@ -20,16 +23,36 @@ struct Character {
     CharacterGlow faceGlow[2];
     int16_t hint;
 };
+static_assert(sizeof(Character) == 18 * sizeof(int16_t), "Character is eighteen 16-bit fields");
+
+// Entries 0 and 13 mark the ends, 1 to 12 are the stages, 14 the tutorial.
+const int kStageCount = 15;
+const int kLastStage = 12;
+const int kTutorialStage = 14;
+
+extern const Character stageTable[kStageCount];
 
 extern int level;
 extern int players;
 extern int credits;
 extern int difficulty[2];
 extern Character character[2];
+extern MRect stageWindowZRect;
+extern MRect stageWindowRect;
+extern int backgroundID;
 
 // Which board windows the current game shows.
 extern bool playerWindowVisible[2];
 
-// Copies stage entry `index` (0 to 14) into the player's settings; false for
-// the entries that mark the ends of the stage list.
+void InitGame(int control0, int control1);
 bool InitCharacter(int player, int index);
+void BeginRound(signed char playMusic);
+void IncrementLevel();
+void SelectRandomLevel();
+void PrepareStageGraphics(int pictureSet);
+
+void InitDifficulty();
+void ChooseDifficulty(int player);
+
+void InitStage();
+void DrawStage();

@@ -1,3 +1,280 @@
 #include "present/hiscore.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "audio/fmodsoundfx.h"
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/pause.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/players.h"
+#include "rules/random.h"
+#include "rules/score.h"
+#include "rules/turn.h"
+#include "shell/main.h"
+
+// Column 2 holds three of colour 1 over two of colour 2, column 3 two more of
+// colour 1: the pair of 2s dropped beside them in column 1 clears the 2s, and
+// the 1s fall onto column 3's for a second chain step.
+const Combo defaultBest = {
+    {
+        {0},
+        {0},
+        {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+        {0},
+        {0},
+    },
+    2, 2, 0, 0, 14, 1, 3, 0, 490, "Tutorial",
+};
+
+Combo best = defaultBest;
+Combo evenBetter;
 Combo potentialCombo[2];
+
+HighScore scores[kHallOfFameSize] = {
+    {"Your Name Here", 40000}, {"Your Name Here", 36000}, {"Your Name Here", 32000}, {"Your Name Here", 28000},
+    {"Your Name Here", 24000}, {"Your Name Here", 20000}, {"Your Name Here", 16000}, {"Your Name Here", 12000},
+    {"Your Name Here", 8000},  {"Your Name Here", 4000},
+};
+
+// Drop the recorded pair where it stands, let the chain play out, and leave a
+// second later. The closing empty step is never reached.
+const AutoStep hiScorePattern[kHiScorePatternSteps] = {
+    {kAutoWait, 60, 0, nullptr}, {kAutoDrop, 0, 0, nullptr}, {kAutoWaitRetrieval, 0, 0, nullptr},
+    {kAutoWait, 60, 0, nullptr}, {kAutoEnd, 0, 0, nullptr},  {kAutoBalloon, 0, 0, nullptr},
+};
+
+char highScoreName[kHighScoreNameSize];
+const char* highScoreText = "";
+const char* highScoreRank = "";
+
+void InitPotentialCombos()
+{
+    std::memset(potentialCombo, 0, sizeof potentialCombo);
+    potentialCombo[0].player = 0;
+    potentialCombo[1].player = 1;
+}
+
+void SubmitCombo(Combo* combo)
+{
+    if (combo->points > best.points && combo->points > evenBetter.points) {
+        PlayMono(kSoundCombo);
+        evenBetter = *combo;
+    }
+}
+
+// The hall of fame takes only games of one keyboard player against the computer.
+static int HallOfFameRank(long points)
+{
+    if (players != 1 || control[0] != kPlayerControl || control[1] != kAIControl)
+        return -1;
+    for (int rank = 0; rank < kHallOfFameSize; rank++) {
+        if (scores[rank].score <= points)
+            return rank;
+    }
+    return -1;
+}
+
+void AddHiscore(long points)
+{
+    // The dialog reads these texts while it runs.
+    static char rankText[32];
+    static char comboText[64];
+
+    const int rank = HallOfFameRank(points);
+    if (rank >= 0)
+        std::snprintf(rankText, sizeof rankText, "%ld points", points);
+    const char* who = "You";
+    if (players == 2)
+        who = evenBetter.player == 0 ? "Player 1" : "Player 2";
+    const bool bestCombo = evenBetter.points > best.points;
+
+    if (bestCombo && rank >= 0) {
+        highScoreText = "You Got A High Score And The Best Combo!";
+        highScoreRank = rankText;
+    } else if (bestCombo) {
+        std::snprintf(comboText, sizeof comboText, "Congratulations! %s Got The Best Combo!", who);
+        highScoreText = comboText;
+        highScoreRank = "";
+    } else if (rank >= 0) {
+        highScoreText = "Congratulations! You Got A High Score!";
+        highScoreRank = rankText;
+    } else {
+        return;
+    }
+
+    // One name for both records.
+    HandleDialog(kHiScoreDialog);
+    if (finished)
+        return;
+    highScoreName[kRecordNameLength] = '\0';
+
+    if (bestCombo) {
+        best = evenBetter;
+        std::strcpy(best.name, highScoreName);
+    }
+    if (rank >= 0) {
+        for (int entry = kHallOfFameSize - 1; entry > rank; entry--)
+            scores[entry] = scores[entry - 1];
+        std::strcpy(scores[rank].name, highScoreName);
+        scores[rank].score = static_cast<int32_t>(points);
+    }
+}
+
+static const int kBigFont = 251;
+static const int kHallNameStop = 429;
+static const int kHallDotsStop = 449;
+static const int kHallScoreLeft = 470;
+
+static SDL_Surface* s_hallPicture = nullptr;
+
+static void RepaintHallOfFame()
+{
+    SDL_Rect whole = {0, 0, 640, 480}, screen = whole;
+    SDLU_BlitFrontSurface(s_hallPicture, &whole, &screen);
+}
+
+static void DrawText(DuroveziFont* font, const char* text, MPoint* pen, const int colour[3])
+{
+    for (const char* c = text; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, colour[0], colour[1], colour[2], 1);
+}
+
+// Ten lines, each shading further from white towards the tint: rank, name cut
+// off where the dot leaders begin, the dots, and the score in its own column.
+static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
+{
+    const int white[3] = {31, 31, 31};
+    MPoint pen = {20, 225};
+    DrawText(font, "THE HALL OF FAME!", &pen, white);
+
+    for (int rank = 0; rank < kHallOfFameSize; rank++) {
+        int colour[3];
+        for (int part = 0; part < 3; part++)
+            colour[part] = ((10 - rank) * 31 + tint[part] * rank) / 10;
+
+        char number[16];
+        std::snprintf(number, sizeof number, "%d. ", rank + 1);
+        pen = {static_cast<int16_t>(75 + 38 * rank), 85};
+        DrawText(font, number, &pen, colour);
+        // A name read back from a damaged file may lack its terminator.
+        const char* name = scores[rank].name;
+        for (int i = 0; i < kRecordNameLength && name[i] != '\0' && pen.h <= kHallNameStop; i++)
+            SurfaceBlitCharacter(font, static_cast<unsigned char>(name[i]), &pen, colour[0], colour[1], colour[2], 1);
+        while (pen.h <= kHallDotsStop)
+            SurfaceBlitCharacter(font, '.', &pen, colour[0], colour[1], colour[2], 1);
+
+        char points[16];
+        std::snprintf(points, sizeof points, "%d", static_cast<int>(scores[rank].score));
+        pen.h = kHallScoreLeft;
+        DrawText(font, points, &pen, colour);
+    }
+}
+
+void ShowHiscore()
+{
+    SDL_Surface* picture = LoadRequiredPICT(1001 + 100 * RandomBefore(12), 16, 640, 480);
+    SDL_Rect whole = {0, 0, 640, 480};
+    SDL_Surface* fade = SDLU_InitSurface(&whole, 16);
+
+    SDL_Color sample;
+    SDLU_GetPixel(picture, RandomBefore(640), RandomBefore(480), &sample);
+    const Uint8 parts[3] = {sample.r, sample.g, sample.b};
+    int tint[3];
+    for (int part = 0; part < 3; part++) {
+        tint[part] = parts[part] / 8 + 14;
+        if (tint[part] > 31)
+            tint[part] = 31;
+    }
+
+    SDLU_AcquireSurface(picture);
+    DrawHallOfFame(GetFont(kBigFont), tint);
+    SDLU_ReleaseSurface(picture);
+
+    s_hallPicture = picture;
+    void (*const previousRepaint)() = DoFullRepaint;
+    DoFullRepaint = RepaintHallOfFame;
+
+    SDL_FillRect(frontSurface, nullptr, 0);
+    SDLU_Flip(frontSurface);
+    SDLU_SetBrightness(1.0f);
+    FadeScreen(picture, fade, 31, -32);
+
+    while (!AnyKeyIsPressed() && !SDLU_Button() && !finished)
+        SDLU_Yield();
+
+    FadeScreen(picture, fade, -31, 32);
+    SDLU_SetBrightness(0.0f);
+    DoFullRepaint = previousRepaint;
+    s_hallPicture = nullptr;
+    SDL_FreeSurface(fade);
+    SDL_FreeSurface(picture);
+}
+
+static bool IsPlayableStage(int stage)
+{
+    return (stage >= 1 && stage <= 12) || stage == 14;
+}
+
+static void DrawReplayTitles()
+{
+    DuroveziFont* font = GetFont(kBigFont);
+    const int white[3] = {31, 31, 31};
+    SDLU_AcquireSurface(backdropSurface);
+    MPoint pen = {40, 225};
+    DrawText(font, "THE BEST COMBO...", &pen, white);
+    char holder[80];
+    std::snprintf(holder, sizeof holder, "%.*s (%d points)", kRecordNameLength, best.name,
+                  static_cast<int>(best.points));
+    pen = {410, static_cast<int16_t>(320 - GetTextWidth(font, holder) / 2)};
+    DrawText(font, holder, &pen, white);
+    SDLU_ReleaseSurface(backdropSurface);
+}
+
+bool ShowBestCombo()
+{
+    StopBalloon();
+    InitGame(kAutoControl, kNobodyControl);
+    scoreWindowVisible[0] = false;
+    grayMonitorVisible[0] = false;
+
+    level = best.stage;
+    if (!IsPlayableStage(level)) {
+        best = defaultBest;
+        return false;
+    }
+
+    // The menu music plays on under the replay.
+    BeginRound(0);
+    character[0].speed = 12;
+    DrawReplayTitles();
+
+    std::memcpy(grid[0], best.cells, sizeof best.cells);
+    ResolveSuction(0);
+    RedrawBoardContents(0);
+    RefreshAll();
+
+    nextA[0] = best.pairColorA;
+    nextB[0] = best.pairColorB;
+    nextG[0] = best.pairGrenade;
+    nextM[0] = best.pairMagic;
+    RetrieveBlobs(0);
+    EraseSpriteBlobs(0);
+    blobX[0] = best.column;
+    blobR[0] = best.rotation;
+    DrawSpriteBlobs(0, 0);
+
+    QuickFadeIn(nullptr);
+    animTime[0] = blobTime[0] = static_cast<int>(GameTickCount());
+
+    autoPattern = hiScorePattern;
+    tutorialTime = 0;
+    return true;
+}

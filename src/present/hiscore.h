@@ -1,7 +1,10 @@
 #pragma once
 // The hall of fame and the best combo: a placed pair with the board it landed
-// on and the chain it set off.
+// on and the chain it set off. Both records are kept in the preferences file
+// byte for byte, so their layouts are part of its format.
 #include <cstdint>
+
+#include "present/tutorial.h"
 
 struct Combo {
     signed char cells[6][13];
@@ -18,4 +21,32 @@ struct Combo {
 };
 static_assert(sizeof(Combo) == 132, "Combo is stored byte for byte in the preferences file");
 
+struct HighScore {
+    char name[40];
+    int32_t score;
+};
+static_assert(sizeof(HighScore) == 44, "HighScore is stored byte for byte in the preferences file");
+
+const int kHallOfFameSize = 10;
+const int kHighScoreNameSize = 256;
+// Names are kept to what fits a record with its terminator.
+const int kRecordNameLength = 39;
+const int kHiScorePatternSteps = 6;
+
+extern Combo best;
+extern const Combo defaultBest;
+extern Combo evenBetter;
 extern Combo potentialCombo[2];
+extern HighScore scores[kHallOfFameSize];
+extern char highScoreName[kHighScoreNameSize];
+extern const char* highScoreText;
+extern const char* highScoreRank;
+extern const AutoStep hiScorePattern[kHiScorePatternSteps];
+
+void InitPotentialCombos();
+void SubmitCombo(Combo* combo);
+void AddHiscore(long points);
+void ShowHiscore();
+// Sets up the replay and returns true; an unusable record is reset to the
+// initial one instead, and false tells the start menu to carry on.
+bool ShowBestCombo();

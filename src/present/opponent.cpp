@@ -1,5 +1,236 @@
 #include "present/opponent.h"
 
-// 16 × sin²(i × pi / 30), truncated.
-int glowArray[kGlowSteps] = {0,  0,  0,  1,  2,  4,  5,  7,  8,  10, 12, 13, 14, 15, 15,
-                             16, 15, 15, 14, 13, 11, 10, 8,  7,  5,  3,  2,  1,  0,  0};
+#include <cmath>
+
+#include "control/control.h"
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "render/blitter.h"
+#include "render/gworld.h"
+#include "rules/random.h"
+#include "shell/main.h"
+
+SDL_Surface* opponentSurface = nullptr;
+SDL_Surface* opponentMaskSurface = nullptr;
+SDL_Surface* opponentDrawSurface = nullptr;
+MRect opponentWindowZRect;
+MRect opponentWindowRect;
+
+int opponentMood;
+int opponentFrame;
+uint32_t opponentTime;
+uint32_t glowTime[2];
+int glowFrame[2];
+uint32_t panicTime;
+int panicFrame;
+
+int heavyGlowArray[kGlowSteps];
+int glowArray[kGlowSteps];
+int lightGlowArray[kGlowSteps];
+
+namespace {
+
+const int kFaceSize = 64;
+const int kFaceFrames = 15;
+
+enum {
+    kMoodResting = 0,
+    kMoodGlance = 1,
+    kMoodBlinkClosing = 2,
+    kMoodBlinkClosed = 3,
+    kMoodBlinkOpening = 4,
+    kMoodTalking = 5,
+    kMoodTalkingOther = 6,
+    kMoodAnnoyed = 7
+};
+
+const int kTalkingFrame = 5;
+const int kTalkingOtherFrame = 6;
+const int kAnnoyedFrame = 7;
+
+// Panic wears the worried row; only the flash tells the two apart.
+const int kEmotionRow[4] = {0, 1, 2, 1};
+
+MRect FrameRect(int frame, int maskRow)
+{
+    const int16_t left = static_cast<int16_t>(kFaceSize * frame);
+    const int16_t top = static_cast<int16_t>(kFaceSize * maskRow);
+    return {top, left, static_cast<int16_t>(top + kFaceSize), static_cast<int16_t>(left + kFaceSize)};
+}
+
+void BuildRamp(int* ramp, double peak)
+{
+    for (int i = 0; i < kGlowSteps; i++) {
+        const double s = std::sin(i * 3.1415926535898 / kGlowSteps);
+        ramp[i] = static_cast<int>(peak * s * s);
+    }
+}
+
+// Moves the face on by one mood and says when the next one is due.
+void StepMood()
+{
+    const int row = 5 * kEmotionRow[emotions[1] & 3];
+    switch (opponentMood) {
+    case kMoodResting:
+        opponentFrame = row;
+        opponentTime += 60 + RandomBefore(180);
+        opponentMood = 1 + RandomBefore(2);
+        break;
+    case kMoodGlance:
+        opponentFrame = row + 1 + RandomBefore(2);
+        opponentTime += 40 + RandomBefore(60);
+        opponentMood = kMoodResting;
+        break;
+    case kMoodBlinkClosing:
+        opponentFrame = row + 3;
+        opponentTime += 3;
+        opponentMood = kMoodBlinkClosed;
+        break;
+    case kMoodBlinkClosed:
+        opponentFrame = row + 4;
+        opponentTime += 3;
+        opponentMood = kMoodBlinkOpening;
+        break;
+    case kMoodBlinkOpening:
+        opponentFrame = row + 3;
+        opponentTime += 3;
+        opponentMood = kMoodResting;
+        break;
+    case kMoodTalking:
+        opponentFrame = kTalkingFrame;
+        opponentTime += 8;
+        opponentMood = kMoodTalkingOther;
+        break;
+    case kMoodTalkingOther:
+        opponentFrame = kTalkingOtherFrame;
+        opponentTime += 8;
+        opponentMood = kMoodTalking;
+        break;
+    case kMoodAnnoyed:
+        opponentFrame = kAnnoyedFrame;
+        opponentTime += 60;
+        opponentMood = kMoodResting;
+        break;
+    }
+}
+
+void ComposeFace()
+{
+    SDLU_AcquireSurface(opponentDrawSurface);
+
+    MRect frame = FrameRect(opponentFrame, 0);
+    SDL_Rect from, to;
+    SDLU_BlitSurface(opponentSurface, SDLU_MRectToSDLRect(&frame, &from), opponentDrawSurface,
+                     SDLU_MRectToSDLRect(&opponentWindowZRect, &to));
+
+    for (int layer = 0; layer < 2; layer++) {
+        if (glowFrame[layer] == 0)
+            continue;
+        const int colour = character[1].faceGlow[layer].color;
+        const MRect mask = FrameRect(opponentFrame, layer + 1);
+        const int weight = colour < 0 ? heavyGlowArray[glowFrame[layer]] : lightGlowArray[glowFrame[layer]];
+        SurfaceBlitColor(opponentMaskSurface, opponentDrawSurface, &mask, &opponentWindowZRect, (colour >> 10) & 31,
+                         (colour >> 5) & 31, colour & 31, weight);
+    }
+
+    if (panicFrame != 0)
+        SurfaceBlitColor(opponentMaskSurface, opponentDrawSurface, &frame, &opponentWindowZRect, 31, 31, 22,
+                         glowArray[panicFrame]);
+
+    SDLU_ReleaseSurface(opponentDrawSurface);
+    SDLU_BlitFrontSurface(opponentDrawSurface, SDLU_MRectToSDLRect(&opponentWindowZRect, &from),
+                          SDLU_MRectToSDLRect(&opponentWindowRect, &to));
+}
+
+}  // namespace
+
+void InitOpponent()
+{
+    SDL_Rect face = {0, 0, kFaceSize, kFaceSize};
+    SDL_Rect strip = {0, 0, kFaceSize * kFaceFrames, kFaceSize};
+    SDL_Rect masks = {0, 0, kFaceSize * kFaceFrames, kFaceSize * 3};
+    opponentDrawSurface = SDLU_InitSurface(&face, 16);
+    opponentSurface = SDLU_InitSurface(&strip, 16);
+    opponentMaskSurface = SDLU_InitSurface(&masks, 1);
+
+    opponentWindowZRect = {0, 0, kFaceSize, kFaceSize};
+    opponentWindowRect = opponentWindowZRect;
+    CenterRectOnScreen(&opponentWindowRect, 0.5, 0.5);
+
+    opponentMood = kMoodResting;
+
+    BuildRamp(heavyGlowArray, 24);
+    BuildRamp(glowArray, 16);
+    BuildRamp(lightGlowArray, 12);
+}
+
+void BeginOpponent(int n)
+{
+    DrawPICTInSurface(opponentSurface, 5000 + n);
+    DrawPICTInSurface(opponentMaskSurface, 5100 + n);
+
+    const uint32_t now = GameTickCount();
+    opponentTime = panicTime = glowTime[0] = glowTime[1] = now;
+    glowFrame[0] = glowFrame[1] = 0;
+    opponentMood = kMoodResting;
+    emotions[0] = emotions[1] = kEmotionCalm;
+}
+
+void UpdateOpponent()
+{
+    bool draw = false;
+
+    if (opponentTime < GameTickCount()) {
+        StepMood();
+        draw = true;
+    }
+
+    if (panicTime < GameTickCount()) {
+        panicTime += 2;
+        if (emotions[1] == kEmotionPanic) {
+            panicFrame = (panicFrame + 1) % kGlowSteps;
+            draw = true;
+        } else {
+            panicFrame = 0;
+        }
+    }
+
+    for (int layer = 0; layer < 2; layer++) {
+        if (glowTime[layer] < GameTickCount()) {
+            const CharacterGlow& glowLayer = character[1].faceGlow[layer];
+            glowTime[layer] += glowLayer.ticks;
+            if (glowLayer.color != 0) {
+                glowFrame[layer] = (glowFrame[layer] + 1) % kGlowSteps;
+                draw = true;
+            } else {
+                glowFrame[layer] = 0;
+            }
+        }
+    }
+
+    if (draw)
+        ComposeFace();
+}
+
+void DrawFrozenOpponent()
+{
+    MRect frame = FrameRect(opponentFrame, 0);
+    SDL_Rect from, to;
+    SDLU_BlitFrontSurface(opponentSurface, SDLU_MRectToSDLRect(&frame, &from),
+                          SDLU_MRectToSDLRect(&opponentWindowRect, &to));
+}
+
+void OpponentChatter(signed char talk)
+{
+    if (talk != 0 && talk != 1)
+        return;
+    opponentMood = talk == 1 ? kMoodTalking : kMoodResting;
+    opponentTime = GameTickCount();
+}
+
+void OpponentPissed()
+{
+    opponentMood = kMoodAnnoyed;
+    opponentTime = GameTickCount();
+}

@@ -4,6 +4,8 @@
 #include "control/ai.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
@@ -63,12 +65,15 @@ void CalculateGrays(int target, int count)
         lockGrays[sender] -= count;
         if (lockGrays[sender] < 0)
             lockGrays[sender] = 0;
+        ShowGrayMonitor(sender);
         return;
     }
     count -= unallocatedGrays[sender];
     unallocatedGrays[sender] = 0;
     lockGrays[sender] = 0;
+    ShowGrayMonitor(sender);
     unallocatedGrays[target] += count;
+    ShowGrayMonitor(target);
     graysSent[sender] += count;
 }
 
@@ -176,10 +181,12 @@ void DropGrays(int player)
             air += air / 12;
         grayAir[player][x] = air;
 
-        if (air / kBlobSize < GetRowHeight(player, x))
+        if (air / kBlobSize < GetRowHeight(player, x)) {
             DrawFallingStack(player, x, air, count);
-        else
+        } else {
             PlaceGrayRow(player, x);
+            ShowGrayMonitor(player);
+        }
     }
 
     Bounce(player);
@@ -199,6 +206,8 @@ bool BusyDroppingGrays(int player)
 
 void PlaceGrayRow(int player, int x)
 {
+    if (player == 1)
+        OpponentPissed();
     rowBounce[player][x] = 0;
     splat[player][x] = GetRowHeight(player, x) + 1;
 

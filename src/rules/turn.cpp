@@ -8,10 +8,12 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/endings.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
@@ -39,7 +41,6 @@ static const int squashShape[8] = {0, 17, 0, 18, 0, 17, 0, 18};
 static const int soloThreshold[13] = {0,     2500,  7000,   14000,  35000,  50000,  70000,
                                       90000, 120000, 160000, 200000, 500000, 1000000};
 
-static const int kLastStage = 12;
 static const int kGrenadeBlastSize = 72;
 
 static uint32_t Now()
@@ -95,6 +96,9 @@ static void ControlStep(int player)
     case kAIControl:
         AIControl(player);
         break;
+    case kAutoControl:
+        AutoControl(player);
+        break;
     default:
         break;
     }
@@ -115,8 +119,10 @@ void HandlePlayers()
             Falling(player);
             break;
         case kWaitForRetrieval:
-            if (control[player] == kAutoControl)
+            if (control[player] == kAutoControl) {
+                AutoControl(player);
                 break;
+            }
             role[player] = kRetrieveBlobs;
             LockGrays(Other(player));
             RetrieveBlobs(player);
@@ -155,6 +161,9 @@ void HandlePlayers()
         case kWinning:
             Win(player);
             break;
+        case kChooseDifficulty:
+            ChooseDifficulty(player);
+            break;
         case kWaitingForOther:
             if (role[Other(player)] == kWaitingForOther)
                 role[0] = role[1] = kZapBlobs;
@@ -167,20 +176,30 @@ void HandlePlayers()
     }
 }
 
-// A solo game climbs a stage whenever the score passes the current stage's mark.
-static void AdvanceSoloStage(int player)
+// A solo game climbs a stage whenever the score passes the current stage's
+// mark; returns false when the climb went past the last stage and ended the game.
+static bool AdvanceSoloStage(int player)
 {
     if (level > kLastStage || score[player] <= soloThreshold[level])
-        return;
+        return true;
 
     // No game time passes while the next stage is set up.
     FreezeGameTickCount();
     PlayMono(kSoundStageUp);
     level++;
+    if (!InitCharacter(1, level)) {
+        UnfreezeGameTickCount();
+        TotalVictory();
+        return false;
+    }
+    character[0] = character[1];
+    character[0].zapStyle = 0;
     if (level == 2 || level == 4 || level == 7 || level == 9)
         AddExtraPiece();
+    PrepareStageGraphics(character[1].picture);
     ChooseMusic(character[1].music);
     UnfreezeGameTickCount();
+    return true;
 }
 
 static void RefillQueue(int player)
@@ -221,8 +240,8 @@ void RetrieveBlobs(int player)
         return;
     }
 
-    if (control[1] == kNobodyControl)
-        AdvanceSoloStage(player);
+    if (control[1] == kNobodyControl && !AdvanceSoloStage(player))
+        return;
 
     PullNext(player);
 

@@ -6,9 +6,12 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
+#include "flow/endings.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "present/pause.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
@@ -35,6 +38,7 @@ static const int kVerdictStage = 240;
 static const int kLastSweepStage = 77;
 static const int kLastClearingStage = 139;
 static const int kTimerStage = 140;
+static const int kNextRoundStage = 280;
 static const int kBonusStage = 200;
 
 static const int kSweepGrayPoints = 20;
@@ -116,13 +120,19 @@ void Lose(int player)
         CleanSpriteArea(player, &kWholeBoard);
     } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
         loseStage = kVerdictStage + 2;
-        // A lone keyboard player pays a credit, and the last one ends the game.
-        // The continue dialog, the hall of fame and the game-over screen that
-        // belong here are not built yet.
+        // A lone keyboard player pays a credit for the round; between two
+        // players the winner's sequence starts the next round.
         if (players == 1 && control[player] == kPlayerControl) {
             credits--;
-            if (credits <= 0)
+            if (credits > 0) {
+                HandleDialog(kContinueDialog);
+            } else {
+                AddHiscore(score[player]);
+                ShowGameOverScreen();
                 showStartMenu = true;
+            }
+        } else if (players == 2) {
+            AddHiscore(score[player]);
         }
     }
 }
@@ -200,6 +210,13 @@ void Win(int player)
 
     if (winStage <= kLastClearingStage)
         KillBlobs(player);
+
+    // Only a keyboard winner moves the game on; a computer winner waits for
+    // the loser's continue or game over.
+    if (winStage >= kNextRoundStage && keyboard) {
+        IncrementLevel();
+        BeginRound(1);
+    }
 }
 
 static int RoundSeconds()

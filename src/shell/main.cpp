@@ -14,13 +14,18 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "prefs/prefs.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
+#include "present/pause.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "flow/level.h"
-#include "rules/grays.h"
+#include "flow/startmenu.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
@@ -135,8 +140,11 @@ void RetrieveResources()
     OpeningProgress(4, 10);
     InitScore();
     OpeningProgress(5, 10);
+    InitGrayMonitors();
     OpeningProgress(6, 10);
+    InitOpponent();
     OpeningProgress(7, 10);
+    InitStage();
     InitGameTickCount();
     InitPlayers();
     InitFont();
@@ -185,6 +193,7 @@ bool OptionKeyIsPressed()
 
 bool ExitKeyIsPressed()
 {
+    SavePrefs();
     SDLU_PumpEvents();
     return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
 }
@@ -255,6 +264,21 @@ void RefreshPlayerWindow(int player)
     UpdatePlayerWindow(player);
 }
 
+void RefreshAll()
+{
+    DrawBackdrop();
+    ShowGrayMonitor(0);
+    ShowGrayMonitor(1);
+    RefreshNext(0);
+    RefreshNext(1);
+    RefreshPlayerWindow(0);
+    RefreshPlayerWindow(1);
+    DrawFrozenOpponent();
+    DrawStage();
+    ShowScore(0);
+    ShowScore(1);
+}
+
 void NeedRefresh()
 {
     needsRefresh = true;
@@ -273,89 +297,46 @@ void WaitForRegainFocus()
     DoFullRepaint();
 }
 
-// Until the start menu and the round set-up exist: one player against the
-// computer at the current stage, both boards dealt the same five colours.
-static void StartPlayableRound()
+// The boards are hidden while paused, so the pause cannot be used to study them.
+static void Pause()
 {
-    control[0] = kPlayerControl;
-    control[1] = kAIControl;
-    players = 1;
-    InitCharacter(1, level);
-    score[1] = displayedScore[1] = 0;
-    character[0] = character[1];
-    character[0].zapStyle = static_cast<int16_t>(RandomBefore(5));
-
-    InitRandom(5);
-    InitGrays();
-    std::memset(grid, 0, sizeof grid);
-    std::memset(suction, 0, sizeof suction);
-    std::memset(charred, 0, sizeof charred);
-    std::memset(glow, 0, sizeof glow);
-    const int now = static_cast<int>(GameTickCount());
-    startTime = now;
-    for (int player = 0; player < 2; player++) {
-        nextA[player] = static_cast<signed char>(GetPiece(player));
-        nextB[player] = static_cast<signed char>(GetPiece(player));
-        nextM[player] = nextG[player] = 0;
-        halfway[player] = anim[player] = 0;
-        lockGrays[player] = 0;
-        roundStartScore[player] = score[player];
-        blobTime[player] = fadeCharTime[player] = boredTime[player] = hintTime[player] = timeAI[player] = now;
-        role[player] = kWaitForRetrieval;
-    }
-
-    DrawBackdrop();
-    for (int player = 0; player < 2; player++) {
-        RedrawBoardContents(player);
-        RefreshNext(player);
-        ShowScore(player);
-        RefreshPlayerWindow(player);
-    }
-}
-
-static void StartPlayableGame()
-{
-    level = 1;
-    credits = 5;
-    for (int player = 0; player < 2; player++)
-        score[player] = displayedScore[player] = 0;
-    StartPlayableRound();
-    // The opening sequence leaves the screen faded out.
-    QuickFadeIn(nullptr);
-}
-
-// Until the next round, the continue dialog and the ending exist: a won round
-// moves on to the next stage, a lost one with credits left plays the stage
-// again from the score it began with.
-static void CarryOnAfterRound()
-{
-    if (role[0] == kWinning && winStage >= 280) {
-        level++;
-        if (level > 12)
-            showStartMenu = true;
-        else
-            StartPlayableRound();
-    } else if (role[0] == kLosing && loseStage >= 242 && credits > 0) {
-        score[0] = displayedScore[0] = roundStartScore[0];
-        StartPlayableRound();
-    }
+    FreezeGameTickCount();
+    PauseMusic();
+    MaskRect(&playerWindowRect[0]);
+    MaskRect(&playerWindowRect[1]);
+    WaitForRelease();
+    HandleDialog(kPauseDialog);
+    WaitForRelease();
+    RefreshPlayerWindow(0);
+    RefreshPlayerWindow(1);
+    ResumeMusic();
+    UnfreezeGameTickCount();
 }
 
 void MainLoop()
 {
     while (!finished) {
         if (showStartMenu) {
-            StartPlayableGame();
+            GameStartMenu();
             showStartMenu = false;
+            if (finished)
+                break;
         }
         DoFullRepaint = NeedRefresh;
         CheckKeys();
         HandlePlayers();
-        CarryOnAfterRound();
+        UpdateOpponent();
+        UpdateBalloon();
         UpdateSound();
         DoFullRepaint = NoPaint;
-        if (needsRefresh)
+        if (needsRefresh) {
+            RefreshAll();
             needsRefresh = false;
+        }
+        if (showStartMenu)
+            continue;
+        if (pauseKey)
+            Pause();
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
@@ -373,6 +354,7 @@ int SDL_main()
     // Beside the executable, where the preferences path points.
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);
+    LoadPrefs();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
@@ -385,6 +367,7 @@ int SDL_main()
     }
     ChooseMusic(13);
     MainLoop();
+    SavePrefs();
     ReleaseMonitor();
     return 0;
 }

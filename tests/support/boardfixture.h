@@ -22,7 +22,9 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
 #include "present/hiscore.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -129,6 +131,8 @@ protected:
         InitPlayerWorlds();
         InitTweak();
         InitPlayers();
+        InitGrayMonitors();
+        InitOpponent();
         MakeSounds();
         ResetBoards();
     }
@@ -144,7 +148,9 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &blankFont.surface, &frontSurface}) {
+                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &opponentSurface,
+                                      &opponentMaskSurface, &opponentDrawSurface, &backdropSurface,
+                                      &blankFont.surface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;
         }
@@ -174,6 +180,7 @@ protected:
         scoreSurface = Blank(144, 32, 16);
         numberSurface = Blank(41 * 16, 32, 16);
         numberMaskSurface = Blank(41 * 16, 32, 1);
+        backdropSurface = Blank(640, 480, 16);
     }
 
     // Glyphs without ink, every character kGlyphWidth pixels wide, for the

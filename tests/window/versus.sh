@@ -35,7 +35,12 @@ for picture in 1313 777 1980 19761980 1976 19762005; do
   sleep 0.3
   xdotool mouseup 1
 done
-sleep 2
+# One player against the computer, from the start menu.
+sleep 3
+xdotool mousemove 315 250 mousedown 1
+sleep 0.3
+xdotool mouseup 1
+sleep 3
 screenshot versus-early
 sleep 20
 screenshot versus-later

@@ -14,6 +14,8 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -69,6 +71,9 @@ void StartMatch(uint32_t seed)
     GetBlobGraphics();
     InitNext();
     InitScore();
+    InitGrayMonitors();
+    InitOpponent();
+    InitStage();
     InitGameTickCount();
     InitPlayers();
     InitFont();

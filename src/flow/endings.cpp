@@ -1,0 +1,396 @@
+#include "flow/endings.h"
+
+#include <cstdlib>
+
+#include "audio/fmodmusic.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/gworld.h"
+#include "rules/score.h"
+#include "shell/main.h"
+
+const CreditGroup gameCredits[kCreditGroups] = {
+    {"Programming By:", {"Tavik", "", "", "", ""}},
+    {"Artwork, Graphics:", {"Tavik", "Every picture is", "drawn by the game", "own generator", ""}},
+    {"Music and SFX:", {"Tavik", "Every tune and sound", "is made by the game", "own generator", ""}},
+    {"Tested By:", {"Mira", "Jonas", "Petra", "", ""}},
+    {"More Testing By:", {"Olek", "Hana", "Viktor", "", ""}},
+    {"Special Thanks:", {"Family and friends", "Everyone who played", "the early versions", "", ""}},
+    {"Dedication:", {"This Game", "Is Dedicated To", "My Wife and", "Our Kids...", ""}},
+    {"Published By:", {"Tavik", "", "", "", ""}},
+    {"PRESS ESC:", {"PRESS THE ESC KEY", "OR CLICK THE LEFT", "", "MOUSE BUTTON", ""}},
+};
+
+// Lines fade in near the bottom of the screen and out near the top.
+const int creditFade[kCreditFadeSteps] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+    11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11,
+    10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+static const int kPages = 7;
+static const int kPageFrames = 250;
+static const int kPageTicks = 4;
+static const int kTallHeight = 730;
+static const int kScrollRange = kTallHeight - 480;
+
+static const char* const finalVictoryText[kPages][2] = {
+    {"Congratulations!", ""},
+    {"You've managed to vaporize all", "of the rampaging candies!"},
+    {"Your quick thinking and sharp", "reflexes have saved the day."},
+    {"", ""},
+    {"", ""},
+    {"", ""},
+    {"Thanks for playing My Sugarquake Game!", ""},
+};
+
+static const char* const creditVictoryText[kPages][2] = {
+    {"Sugarquake! - For EveryOne...", ""},
+    {"This Computer Game Was Created By", "Tavik in the Winter of 2005-2013!"},
+    {"Written in C++ With The SDL Library,", "Every Picture and Tune Made By Code!"},
+    {"It has Passed The Full Testing Stages", "And NO Error's Were Found..."},
+    {"Special Thanks To All Who Have Supported", "This Development!"},
+    {"My Family Is My World...", "I - LOVE - THEM - ALL..."},
+    {"Thanks For Playing My Sugarquake Game!", ""},
+};
+
+struct PageLayout {
+    int panelX;
+    int panelY;
+    bool scrollsDown;
+    int nameSpacing;
+};
+
+static const PageLayout pageLayout[kPages] = {
+    {340, 230, true, 40}, {30, 230, false, 19}, {30, 230, true, 19},   {30, 30, false, 19},
+    {340, 30, true, 23},  {340, 230, false, 19}, {30, 230, false, 23},
+};
+
+// What a click or Escape does while a page waits for its next frame.
+enum class Response { kNothing, kFinishProgram, kEndPage, kQuitAtOnce };
+
+struct EndingSequence {
+    const char* const (*text)[2];
+    int textFont;
+    int nameFont;
+    Response mouse;
+    Response escape;
+    bool fadeAfterPage;
+};
+
+static const int kSmallFont = 250;
+static const int kBigFont = 251;
+static const int kBalloonFont = 253;
+static const int kPanelFont = 257;
+static const int kTinyFont = 258;
+
+static void DrawWeightedText(DuroveziFont* font, const char* text, int x, int y, int r, int g, int b, int weight)
+{
+    MPoint pen = {static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    for (const char* c = text; *c != '\0'; c++)
+        SurfaceBlitWeightedCharacter(font, static_cast<unsigned char>(*c), &pen, r, g, b, weight);
+}
+
+static void CopyToScreen(SDL_Surface* surface, int sourceY)
+{
+    SDL_Rect from = {0, static_cast<Sint16>(sourceY), 640, 480};
+    SDL_Rect to = {0, 0, 640, 480};
+    SDLU_BlitFrontSurface(surface, &from, &to);
+}
+
+struct PagePositions {
+    MPoint text[2];
+    MPoint heading;
+    MPoint names[kCreditLines];
+};
+
+static PagePositions LayOutPage(const EndingSequence& sequence, int page, int panelWidth)
+{
+    DuroveziFont* textFont = GetFont(sequence.textFont);
+    DuroveziFont* nameFont = GetFont(sequence.nameFont);
+    const PageLayout& layout = pageLayout[page];
+    const CreditGroup& group = gameCredits[page];
+    PagePositions at;
+
+    for (int line = 0; line < 2; line++) {
+        const int y = (layout.panelY == 230 ? 100 : 400) + 30 * line;
+        const int x = 320 - GetTextWidth(textFont, sequence.text[page][line]) / 2;
+        at.text[line] = {static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    }
+
+    const int headingX = layout.panelX + (panelWidth - GetTextWidth(textFont, group.heading)) / 2;
+    at.heading = {static_cast<int16_t>(layout.panelY + 45), static_cast<int16_t>(headingX)};
+
+    // The names share one left edge, set by the widest of them, under a centred heading.
+    int left = layout.panelX + panelWidth;
+    for (const char* name : group.lines) {
+        const int x = layout.panelX + (panelWidth - GetTextWidth(nameFont, name)) / 2;
+        if (x < left)
+            left = x;
+    }
+    for (int line = 0; line < kCreditLines; line++) {
+        const int y = layout.panelY + 65 + layout.nameSpacing * line;
+        at.names[line] = {static_cast<int16_t>(y), static_cast<int16_t>(left)};
+    }
+    return at;
+}
+
+// Each character appears one frame after the one before it and darkens to
+// full strength over the next thirty frames.
+static void TypePageText(DuroveziFont* font, const char* const text[2], const MPoint at[2], int frame)
+{
+    int budget = frame - 20;
+    for (int line = 0; line < 2 && budget > 0; line++) {
+        MPoint pen = at[line];
+        MPoint shadow = {static_cast<int16_t>(pen.v + 1), static_cast<int16_t>(pen.h + 1)};
+        for (const char* c = text[line]; *c != '\0' && budget > 0; c++) {
+            const int weight = budget < 31 ? budget : 31;
+            const unsigned char glyph = static_cast<unsigned char>(*c);
+            SurfaceBlitWeightedCharacter(font, glyph, &shadow, 0, 0, 0, weight);
+            SurfaceBlitWeightedCharacter(font, glyph, &pen, 31, 31, 31, weight);
+            budget--;
+        }
+    }
+}
+
+static int PanelWeight(int frame)
+{
+    const int weight = frame <= 210 ? frame - 10 : 241 - frame;
+    return weight < 0 ? 0 : weight > 31 ? 31 : weight;
+}
+
+static void DrawPanel(const EndingSequence& sequence, int page, const PagePositions& at, int weight)
+{
+    MPoint pen = {static_cast<int16_t>(pageLayout[page].panelY), static_cast<int16_t>(pageLayout[page].panelX)};
+    SurfaceBlitWeightedCharacter(GetFont(kPanelFont), '*', &pen, 31, 31, 31, (weight + 1) / 2);
+
+    const CreditGroup& group = gameCredits[page];
+    DrawWeightedText(GetFont(sequence.textFont), group.heading, at.heading.h, at.heading.v, 0, 0, 0, weight);
+    for (int line = 0; line < kCreditLines; line++)
+        DrawWeightedText(GetFont(sequence.nameFont), group.lines[line], at.names[line].h, at.names[line].v, 0, 0, 0,
+                         weight);
+}
+
+// Returns whether the page should end now.
+static bool Respond(Response response)
+{
+    switch (response) {
+    case Response::kFinishProgram:
+        finished = true;
+        return false;
+    case Response::kEndPage:
+        return true;
+    case Response::kQuitAtOnce:
+        std::exit(1);
+    case Response::kNothing:
+        break;
+    }
+    return false;
+}
+
+// Waits for the frame due at tick, answering clicks and Escape meanwhile.
+static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick)
+{
+    while (MTickCount() <= tick) {
+        if (sequence.mouse != Response::kNothing && SDLU_Button() && Respond(sequence.mouse))
+            return true;
+        // Escape is only polled where it means something: polling saves the preferences.
+        if (sequence.escape != Response::kNothing && ExitKeyIsPressed() && Respond(sequence.escape))
+            return true;
+        SDLU_Yield();
+    }
+    return false;
+}
+
+static void PlayPages(const EndingSequence& sequence)
+{
+    ChooseMusic(14);
+    DuroveziFont* textFont = GetFont(sequence.textFont);
+    const int panelWidth = GetFont(kPanelFont)->width['*'];
+
+    SDL_Rect tallSize = {0, 0, 640, kTallHeight};
+    SDL_Rect workSize = {0, 0, 640, 480};
+    SDL_Surface* tall = SDLU_InitSurface(&tallSize, 16);
+    SDL_Surface* work = SDLU_InitSurface(&workSize, 16);
+    // A missing first picture shows black, not the surface's fresh white.
+    SDL_FillRect(tall, &tallSize, 0);
+
+    for (int page = 0; page < kPages; page++) {
+        const PageLayout& layout = pageLayout[page];
+        const PagePositions at = LayOutPage(sequence, page, panelWidth);
+        int windowY = layout.scrollsDown ? 0 : kScrollRange;
+
+        DrawPICTInSurface(tall, 304 + page);
+        CopyToScreen(tall, windowY);
+        QuickFadeIn(nullptr);
+
+        uint32_t tick = MTickCount();
+        for (int frame = 0; frame < kPageFrames; frame++) {
+            SDL_Rect from = {0, static_cast<Sint16>(windowY), 640, 480};
+            SDL_Rect to = workSize;
+            SDLU_BlitSurface(tall, &from, work, &to);
+
+            SDLU_AcquireSurface(work);
+            TypePageText(textFont, sequence.text[page], at.text, frame);
+            const int weight = PanelWeight(frame);
+            if (weight > 0)
+                DrawPanel(sequence, page, at, weight);
+            SDLU_ReleaseSurface(work);
+            CopyToScreen(work, 0);
+
+            windowY += layout.scrollsDown ? 1 : -1;
+            tick += kPageTicks;
+            if (WaitForFrame(sequence, tick))
+                break;
+        }
+
+        if (sequence.fadeAfterPage)
+            QuickFadeOut(nullptr);
+    }
+
+    SDL_FreeSurface(tall);
+    SDL_FreeSurface(work);
+}
+
+void FinalVictory()
+{
+    const EndingSequence sequence = {finalVictoryText, kBigFont, kSmallFont,
+                                     Response::kFinishProgram, Response::kFinishProgram, true};
+    PlayPages(sequence);
+}
+
+void NewCreditVictory()
+{
+    const EndingSequence sequence = {creditVictoryText, kBalloonFont, kBalloonFont,
+                                     Response::kEndPage, Response::kNothing, false};
+    PlayPages(sequence);
+}
+
+void NewCreditVictory2011()
+{
+    const EndingSequence sequence = {creditVictoryText, kBigFont, kSmallFont,
+                                     Response::kEndPage, Response::kQuitAtOnce, true};
+    PlayPages(sequence);
+}
+
+void ShowGameOverScreen()
+{
+    const uint32_t deadline = MTickCount() + 1000;
+    QuickFadeOut(nullptr);
+    DrawPICTInSurface(frontSurface, 303);
+    SDLU_Flip(frontSurface);
+    QuickFadeIn(nullptr);
+    while (MTickCount() <= deadline) {
+        SDLU_Yield();
+        if (AnyKeyIsPressed() || SDLU_Button())
+            break;
+    }
+    QuickFadeOut(nullptr);
+}
+
+void TotalVictory()
+{
+    AddHiscore(score[0]);
+    QuickFadeOut(nullptr);
+    DoFullRepaint = NoPaint;
+    FinalVictory();
+    showStartMenu = true;
+}
+
+static const int kStripLeft = 50;
+static const int kStripWidth = 250;
+static const int kStripHeight = 480;
+static const int kRollSteps = 1500;
+static const int kRollTicks = 3;
+static const int kHiddenHeading = 4;
+
+static bool RollInterrupted()
+{
+    return ExitKeyIsPressed() || SDLU_Button();
+}
+
+// One step of the roll: every credit line that is on screen at its fade weight.
+static void DrawRoll(int originY)
+{
+    DuroveziFont* headingFont = GetFont(kSmallFont);
+    DuroveziFont* lineFont = GetFont(kTinyFont);
+    const int x0 = 50;
+    int y = originY;
+    for (const CreditGroup& group : gameCredits) {
+        // Group 4 carries on the testers' list of group 3 without a heading of its own.
+        if (&group != &gameCredits[kHiddenHeading]) {
+            const int v = y + 25;
+            if (v > kStripHeight)
+                return;
+            if (v > 0)
+                DrawWeightedText(headingFont, group.heading, x0, v, 31, 31, 0, creditFade[v / 4]);
+            y += 50;
+        }
+        for (const char* line : group.lines) {
+            if (line[0] == '\0')
+                continue;
+            const int v = y;
+            if (v > kStripHeight)
+                break;
+            if (v > 0)
+                DrawWeightedText(lineFont, line, x0 + 20, v, 31, 31, 0, creditFade[v / 4]);
+            y += 20;
+        }
+    }
+}
+
+void ClosingCredits()
+{
+    DrawPICTInSurface(frontSurface, 301);
+    SDLU_Flip(frontSurface);
+
+    SDL_Rect strip = {0, 0, kStripWidth, kStripHeight};
+    SDL_Rect onScreen = {kStripLeft, 0, kStripWidth, kStripHeight};
+    SDL_Surface* backup = SDLU_InitSurface(&strip, 16);
+    SDL_Surface* work = SDLU_InitSurface(&strip, 16);
+    SDL_Rect from = onScreen, to = strip;
+    SDLU_BlitSurface(frontSurface, &from, backup, &to);
+
+    QuickFadeIn(nullptr);
+    ChooseMusic(12);
+    uint32_t tick = MTickCount();
+    int originY = 450;
+
+    bool interrupted = false;
+    for (int step = 0; step < kRollSteps && !interrupted; step++) {
+        SDL_Rect whole = strip, into = strip;
+        SDLU_BlitSurface(backup, &whole, work, &into);
+        SDLU_AcquireSurface(work);
+        tick += kRollTicks;
+        DrawRoll(originY);
+        SDLU_ReleaseSurface(work);
+        originY--;
+        SDL_Rect source = strip, target = onScreen;
+        SDLU_BlitFrontSurface(work, &source, &target);
+
+        while (MTickCount() <= tick) {
+            if (RollInterrupted()) {
+                interrupted = true;
+                break;
+            }
+            SDLU_Yield();
+        }
+    }
+
+    if (!interrupted) {
+        while (!RollInterrupted())
+            SDLU_Yield();
+        ExitKeyIsPressed();
+    }
+
+    QuickFadeOut(nullptr);
+    SDL_FreeSurface(backup);
+    SDL_FreeSurface(work);
+}

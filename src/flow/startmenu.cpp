@@ -1,0 +1,476 @@
+#include "flow/startmenu.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "flow/endings.h"
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "present/pause.h"
+#include "present/tutorial.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/players.h"
+#include "rules/random.h"
+#include "rules/zap.h"
+#include "shell/main.h"
+
+const MRect titleRect[kTitleItems] = {
+    {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
+    {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280},
+};
+int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24};
+
+int splatState[kSplatSlots];
+int splatColor[kSplatSlots];
+int splatSide[kSplatSlots];
+MRect splatBlob[kSplatSlots];
+
+int glowUpdate;
+int startMenuTime;
+bool shouldFullRepaint;
+
+static const int kMenuMusic = 13;
+static const int kDimmest = 24;
+static const int kGlowStep = 4;
+static const int kNoItem = -1;
+static const int kMouseFloor = 460;
+static const int kCatchHeight = 420;
+static const int kLongStreak = 9;
+static const int kDisplayTime = 31;
+static const int kBurstEnd = 20;
+static const int kMarginWidth = 110;
+static const int kSmallFont = 250;
+static const int kTinyFont = 258;
+static const unsigned char kCursorOutline = 176;
+static const unsigned char kCursorFill = 162;
+
+static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
+
+// Everything one visit of the menu keeps; it starts over on every entry.
+struct MenuVisit {
+    SDL_Surface* title;
+    SDL_Surface* canvas;
+    SDL_Surface* cursorSave;
+    int catchCount[2];
+    int comboTimer[2];
+    int missTimer[2];
+    int hovered;
+    MPoint mouse;
+    int frameStep;
+    MRect cursorDirty;
+    MRect sideDirty[2];
+    MRect itemDirty;
+};
+
+static bool IsEmpty(const MRect& rect)
+{
+    return rect.left >= rect.right;
+}
+
+static void Join(MRect* dirty, const MRect& rect)
+{
+    if (IsEmpty(*dirty))
+        *dirty = rect;
+    else
+        UnionMRect(dirty, &rect, dirty);
+}
+
+static MRect CursorSquare(MPoint where)
+{
+    return {where.v, where.h, static_cast<int16_t>(where.v + kCursorHeight),
+            static_cast<int16_t>(where.h + kCursorWidth)};
+}
+
+static void FillBlack(SDL_Surface* surface, const MRect& rect)
+{
+    SDL_Rect area;
+    SDLU_MRectToSDLRect(&rect, &area);
+    // SDL_FillRect clips a rectangle that hangs off the canvas, but takes its
+    // unsigned size from one that starts above it at face value.
+    if (rect.top < 0 || rect.left < 0) {
+        const int top = rect.top < 0 ? 0 : rect.top;
+        const int left = rect.left < 0 ? 0 : rect.left;
+        if (rect.bottom <= top || rect.right <= left)
+            return;
+        area = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(rect.right - left),
+                static_cast<Uint16>(rect.bottom - top)};
+    }
+    SDL_FillRect(surface, &area, 0);
+}
+
+void GameStartMenuRepaint()
+{
+    shouldFullRepaint = true;
+}
+
+void InsertCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
+{
+    SDL_Rect from = {where.h, where.v, kCursorWidth, kCursorHeight};
+    SDL_Rect to = {0, 0, kCursorWidth, kCursorHeight};
+    SDLU_BlitSurface(canvas, &from, save, &to);
+
+    DuroveziFont* font = GetFont(kSmallFont);
+    SDLU_AcquireSurface(canvas);
+    MPoint pen = where;
+    SurfaceBlitCharacter(font, kCursorOutline, &pen, 0, 0, 0, 0);
+    pen = where;
+    SurfaceBlitCharacter(font, kCursorFill, &pen, 31, 31, 31, 0);
+    SDLU_ReleaseSurface(canvas);
+}
+
+void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
+{
+    SDL_Rect from = {0, 0, kCursorWidth, kCursorHeight};
+    SDL_Rect to = {where.h, where.v, kCursorWidth, kCursorHeight};
+    SDLU_BlitSurface(save, &from, canvas, &to);
+}
+
+static void DimItem(MenuVisit& visit, int item)
+{
+    SurfaceBlitColorOver(visit.title, visit.canvas, &titleRect[item], &titleRect[item], 0, 0, 0, titleGlow[item]);
+}
+
+static void PresentRect(MenuVisit& visit, MRect rect)
+{
+    if (rect.top < 0)
+        rect.top = 0;
+    if (rect.left < 0)
+        rect.left = 0;
+    if (rect.bottom > 480)
+        rect.bottom = 480;
+    if (rect.right > 640)
+        rect.right = 640;
+    if (rect.top >= rect.bottom || rect.left >= rect.right)
+        return;
+    SDL_Rect from;
+    SDLU_MRectToSDLRect(&rect, &from);
+    SDL_Rect to = from;
+    SDLU_BlitFrontSurface(visit.canvas, &from, &to);
+}
+
+// Returns false when the program is quitting and the menu should not open.
+static bool EnterMenu(MenuVisit& visit)
+{
+    if (finished)
+        return false;
+    if (musicSelection != kMenuMusic)
+        ChooseMusic(kMenuMusic);
+
+    for (int& glow : titleGlow)
+        glow = kDimmest;
+    for (int& state : splatState)
+        state = kSplatFree;
+    visit = MenuVisit{};
+    visit.hovered = kNoItem;
+    visit.frameStep = 1;
+
+    SDL_Rect screen = {0, 0, 640, 480};
+    SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
+    visit.canvas = SDLU_InitSurface(&screen, 16);
+    visit.cursorSave = SDLU_InitSurface(&cursor, 16);
+    SDL_FillRect(visit.canvas, &screen, 0);
+    SDL_FillRect(visit.cursorSave, &cursor, 0);
+    visit.title = LoadPICTAsSurface(302, 16);
+    if (visit.title == nullptr) {
+        // Without its picture the menu still works, on black.
+        visit.title = SDLU_InitSurface(&screen, 16);
+        SDL_FillRect(visit.title, &screen, 0);
+    }
+    SDL_Rect from = screen, to = screen;
+    SDLU_BlitSurface(visit.title, &from, visit.canvas, &to);
+    for (int item = 0; item < kTitleItems; item++)
+        DimItem(visit, item);
+    PresentRect(visit, {0, 0, 480, 640});
+
+    WaitForRelease();
+    QuickFadeIn(nullptr);
+    DoFullRepaint = GameStartMenuRepaint;
+    startMenuTime = static_cast<int>(MTickCount());
+    return true;
+}
+
+static void LeaveMenu(MenuVisit& visit)
+{
+    SDL_FreeSurface(visit.title);
+    SDL_FreeSurface(visit.canvas);
+    SDL_FreeSurface(visit.cursorSave);
+    visit.title = visit.canvas = visit.cursorSave = nullptr;
+}
+
+static void StartCandy()
+{
+    for (int slot = 0; slot < kSplatSlots; slot++) {
+        if (splatState[slot] != kSplatFree)
+            continue;
+        const int side = RandomBefore(2);
+        const int top = -24 - RandomBefore(15);
+        const int left = side == 0 ? RandomBefore(kMarginWidth) : 616 - RandomBefore(kMarginWidth);
+        splatSide[slot] = side;
+        splatBlob[slot] = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + 24),
+                           static_cast<int16_t>(left + 24)};
+        splatColor[slot] = (startMenuTime / 4) % 7 + 1;
+        splatState[slot] = kSplatFalling;
+        return;
+    }
+}
+
+// Draws or erases the six flying pieces of a burst; returns the centre's frame.
+static int BurstPieces(MenuVisit& visit, int slot, int frame, bool erase)
+{
+    int shape = 0;
+    for (int piece = -3; piece <= 3; piece++) {
+        if (piece == 0)
+            continue;
+        MRect rect = splatBlob[slot];
+        int colour = splatColor[slot];
+        GetZapStyle(0, &rect, &colour, &shape, piece, frame, 4);
+        if (erase)
+            FillBlack(visit.canvas, rect);
+        else
+            SurfaceDrawSprite(&rect, splatColor[slot], shape);
+        Join(&visit.sideDirty[splatSide[slot]], rect);
+    }
+    return shape;
+}
+
+static void EraseCandies(MenuVisit& visit)
+{
+    for (int slot = 0; slot < kSplatSlots; slot++) {
+        MRect& blob = splatBlob[slot];
+        if (splatState[slot] == kSplatFalling) {
+            FillBlack(visit.canvas, blob);
+            Join(&visit.sideDirty[splatSide[slot]], blob);
+            OffsetMRect(&blob, 0, blob.bottom / 20 + 6);
+        } else if (splatState[slot] > 1) {
+            BurstPieces(visit, slot, splatState[slot] - 2, true);
+            FillBlack(visit.canvas, blob);
+            Join(&visit.sideDirty[splatSide[slot]], blob);
+        }
+    }
+}
+
+static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, int r, int g, int b)
+{
+    for (const char* c = text; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, r, g, b, 1);
+}
+
+static void DrawStreaks(MenuVisit& visit)
+{
+    for (int side = 0; side < 2; side++) {
+        if (visit.comboTimer[side] == 0 && visit.missTimer[side] == 0)
+            continue;
+        const MRect& area = streakArea[side];
+        FillBlack(visit.canvas, area);
+        Join(&visit.sideDirty[side], area);
+
+        if (visit.missTimer[side] > 1) {
+            const int t = visit.missTimer[side];
+            MPoint pen = {360, static_cast<int16_t>(area.left + 10)};
+            DrawShadowedText(GetFont(kSmallFont), "MISS", &pen, t, t / 4, t / 4);
+            visit.missTimer[side]--;
+        } else if (visit.catchCount[side] > kLongStreak && visit.comboTimer[side] > 1) {
+            const int t = visit.comboTimer[side];
+            MPoint pen = {363, area.left};
+            DrawShadowedText(GetFont(kTinyFont), "COMBO ", &pen, t, t, t);
+            char count[12];
+            std::snprintf(count, sizeof count, "%d", visit.catchCount[side]);
+            pen.v = 360;
+            DrawShadowedText(GetFont(kSmallFont), count, &pen, t / 4, t / 4, t);
+            visit.comboTimer[side] -= 2;
+        } else {
+            visit.comboTimer[side] = 0;
+        }
+    }
+}
+
+static void LandCandy(MenuVisit& visit, int slot)
+{
+    MRect& blob = splatBlob[slot];
+    blob.top = 456;
+    blob.bottom = 480;
+    splatState[slot] = 1;
+
+    const int side = splatSide[slot];
+    // The cursor's tip is its top-left corner, so the reach leans left of the candy.
+    const bool caught = visit.mouse.v > kCatchHeight && visit.mouse.h >= blob.left - 30 &&
+                        visit.mouse.h <= blob.right + 10;
+    if (caught) {
+        visit.catchCount[side]++;
+        visit.comboTimer[side] = kDisplayTime;
+        return;
+    }
+    if (visit.catchCount[side] > kLongStreak)
+        visit.missTimer[side] = kDisplayTime;
+    visit.catchCount[side] = 0;
+    visit.comboTimer[side] = 0;
+}
+
+static void DrawCandies(MenuVisit& visit)
+{
+    for (int slot = 0; slot < kSplatSlots; slot++) {
+        MRect& blob = splatBlob[slot];
+        if (splatState[slot] == kSplatFalling) {
+            if (blob.bottom > 479) {
+                LandCandy(visit, slot);
+            } else {
+                SurfaceDrawSprite(&blob, splatColor[slot], 0);
+                Join(&visit.sideDirty[splatSide[slot]], blob);
+                continue;
+            }
+        }
+        if (splatState[slot] >= 0 && splatState[slot] <= kBurstEnd) {
+            if (splatState[slot] <= kBurstEnd - 2) {
+                const int centre = BurstPieces(visit, slot, splatState[slot], false);
+                SurfaceDrawSprite(&blob, splatColor[slot], centre);
+                Join(&visit.sideDirty[splatSide[slot]], blob);
+            }
+            splatState[slot] += 2;
+            if (splatState[slot] > kBurstEnd)
+                splatState[slot] = kSplatFree;
+        }
+    }
+}
+
+static void UpdateItemGlow(MenuVisit& visit)
+{
+    glowUpdate = (glowUpdate + 1) % kTitleItems;
+    const int item = glowUpdate;
+    int glow = titleGlow[item] + (item == visit.hovered ? -kGlowStep : kGlowStep);
+    glow = glow < 0 ? 0 : glow > kDimmest ? kDimmest : glow;
+    if (glow == titleGlow[item])
+        return;
+    titleGlow[item] = glow;
+    DimItem(visit, item);
+    visit.itemDirty = titleRect[item];
+}
+
+static void RunFrame(MenuVisit& visit)
+{
+    startMenuTime += visit.frameStep;
+
+    if (glowUpdate == 0)
+        StartCandy();
+
+    RemoveCursor(visit.mouse, visit.cursorSave, visit.canvas);
+    visit.cursorDirty = CursorSquare(visit.mouse);
+    visit.sideDirty[0] = visit.sideDirty[1] = visit.itemDirty = MRect{0, 0, 0, 0};
+
+    SDLU_GetMouse(&visit.mouse);
+    if (visit.mouse.v > kMouseFloor)
+        visit.mouse.v = kMouseFloor;
+
+    SDLU_AcquireSurface(visit.canvas);
+    EraseCandies(visit);
+    DrawStreaks(visit);
+    DrawCandies(visit);
+    SDLU_ReleaseSurface(visit.canvas);
+
+    visit.hovered = kNoItem;
+    for (int item = 0; item < kTitleItems; item++) {
+        if (MPointInMRect(visit.mouse, &titleRect[item])) {
+            visit.hovered = item;
+            break;
+        }
+    }
+
+    UpdateItemGlow(visit);
+
+    InsertCursor(visit.mouse, visit.cursorSave, visit.canvas);
+    Join(&visit.cursorDirty, CursorSquare(visit.mouse));
+
+    if (shouldFullRepaint) {
+        PresentRect(visit, {0, 0, 480, 640});
+        shouldFullRepaint = false;
+    } else {
+        for (const MRect& dirty : {visit.cursorDirty, visit.sideDirty[0], visit.sideDirty[1], visit.itemDirty}) {
+            if (!IsEmpty(dirty))
+                PresentRect(visit, dirty);
+        }
+    }
+
+    // A frame that comes late takes two steps, so the candies keep their pace.
+    if (static_cast<int>(MTickCount()) >= startMenuTime) {
+        startMenuTime = static_cast<int>(MTickCount());
+        visit.frameStep = 2;
+    } else {
+        visit.frameStep = 1;
+        while (static_cast<int>(MTickCount()) < startMenuTime)
+            SDLU_Yield();
+    }
+}
+
+static void StartGame(int control0, int control1)
+{
+    InitGame(control0, control1);
+    BeginRound(1);
+    QuickFadeIn(nullptr);
+}
+
+static void ShowKeySettings()
+{
+    const int stage = RandomBefore(kLastStage);
+    // The dialog takes its colours from the board picture.
+    DrawPICTInSurface(boardSurface[0], 1000 + 100 * stage);
+    DrawPICTInSurface(frontSurface, 1001 + 100 * stage);
+    SDLU_Flip(frontSurface);
+    QuickFadeIn(nullptr);
+    HandleDialog(kControlsDialog);
+    QuickFadeOut(nullptr);
+}
+
+void GameStartMenu()
+{
+    for (;;) {
+        MenuVisit visit;
+        if (!EnterMenu(visit))
+            return;
+        while (!(visit.hovered != kNoItem && SDLU_Button()) && !finished)
+            RunFrame(visit);
+
+        DoFullRepaint = NoPaint;
+        const int item = finished ? static_cast<int>(kMenuQuit) : visit.hovered;
+        if (item <= kMenuSolo)
+            PlayMono(kSoundStart);
+        LeaveMenu(visit);
+        QuickFadeOut(nullptr);
+
+        switch (item) {
+        case kMenuTutorial:
+            InitGame(kAutoControl, kNobodyControl);
+            level = kTutorialStage;
+            BeginRound(1);
+            InitTutorial();
+            QuickFadeIn(nullptr);
+            return;
+        case kMenuAgainstComputer:
+            StartGame(kPlayerControl, kAIControl);
+            return;
+        case kMenuTwoPlayers:
+            StartGame(kPlayerControl, kPlayerControl);
+            return;
+        case kMenuSolo:
+            StartGame(kPlayerControl, kNobodyControl);
+            return;
+        case kMenuHallOfFame:
+            ShowHiscore();
+            if (ShowBestCombo())
+                return;
+            break;
+        case kMenuQuit:
+            NewCreditVictory2011();
+            finished = true;
+            return;
+        case kMenuKeySettings:
+            ShowKeySettings();
+            break;
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The start menu: a title picture whose items brighten under the mouse, with
+// a little candy-catching game in the margins while the player decides.
+#include <SDL.h>
+
+#include "platform/MTypes.h"
+
+const int kTitleItems = 7;
+const int kSplatSlots = 16;
+const int kCursorWidth = 32;
+const int kCursorHeight = 32;
+
+// A slot's splatState: free, falling, or bursting (odd steps 1 to 19).
+const int kSplatFree = -2;
+const int kSplatFalling = -1;
+
+enum {
+    kMenuTutorial = 0,
+    kMenuAgainstComputer,
+    kMenuTwoPlayers,
+    kMenuSolo,
+    kMenuHallOfFame,
+    kMenuQuit,
+    kMenuKeySettings
+};
+
+extern const MRect titleRect[kTitleItems];
+extern int titleGlow[kTitleItems];
+
+extern int splatState[kSplatSlots];
+extern int splatColor[kSplatSlots];
+extern int splatSide[kSplatSlots];
+extern MRect splatBlob[kSplatSlots];
+
+extern int glowUpdate;
+extern int startMenuTime;
+extern bool shouldFullRepaint;
+
+void GameStartMenu();
+void GameStartMenuRepaint();
+void InsertCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas);
+void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas);

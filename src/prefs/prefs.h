@@ -1,0 +1,21 @@
+#pragma once
+// The preferences file: music and sound switches, key bindings, hall of fame
+// and best combo, each kept as a hex dump of its bytes behind a four-character
+// key, one line per value.
+#include <cstdint>
+
+struct PrefEntry {
+    uint32_t itemName;  // the key, its first character in the top byte
+    void* itemPointer;
+    uint16_t size;
+};
+
+const int kPrefCount = 5;
+// The reader never looks further into the file than this.
+const long kPrefsReadLimit = 0x10000;
+
+extern const PrefEntry prefList[kPrefCount];
+
+void LoadPrefs();
+void SavePrefs();
+const char* FindPrefsLine(const char* data, long length, uint32_t key, int count);

@@ -1,0 +1,239 @@
+#include "present/dialogs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "flow/endings.h"
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "present/pause.h"
+#include "render/blitter.h"
+
+bool continueTimeOut;
+int lastCountdown;
+
+namespace {
+
+const unsigned char kEscapeTyped = 27;
+const unsigned char kReturnTyped = 13;
+const unsigned char kBackspaceTyped = 8;
+
+// Where each pause item is written, and where the mouse picks it.
+const int kPauseItems = 6;
+const MRect kPauseAreas[kPauseItems] = {{240, 180, 260, 320}, {240, 340, 260, 480}, {270, 180, 290, 320},
+                                        {270, 340, 290, 480}, {300, 180, 320, 320}, {300, 340, 320, 480}};
+
+const MRect kYesArea = {280, 220, 300, 260};
+const MRect kNoArea = {280, 400, 300, 440};
+
+// Ticks of open box that each countdown digit stays up.
+const int kCountdownTicks = 100;
+const int kCountdownDigits = 10;
+
+// The high-score name is written on a dashed line and must end before it does.
+const int kNameEnd = 474;
+const size_t kNameSize = sizeof highScoreName;
+
+float LinePhase(int line, int shade)
+{
+    return 0.25f * line + 0.075f * shade;
+}
+
+void DrawLine(const char* text, int x, int y, int line, int shade, bool current)
+{
+    DrawRainbowText(smallFont, text, {static_cast<int16_t>(y), static_cast<int16_t>(x)}, LinePhase(line, shade),
+                    current ? 1 : 0);
+}
+
+void DrawCentredLine(const char* text, int y, int line, int shade)
+{
+    DrawLine(text, 320 - GetTextWidth(smallFont, text) / 2, y, line, shade, true);
+}
+
+int ItemUnderMouse(const MPoint& mouse)
+{
+    int item = kNoItem;
+    for (int i = 0; i < kPauseItems; i++) {
+        if (MPointInMRect(mouse, &kPauseAreas[i]))
+            item = i;
+    }
+    return item;
+}
+
+void DrawCountdown(int shade)
+{
+    const int n = shade / kCountdownTicks;
+    if (n >= kCountdownDigits) {
+        continueTimeOut = true;
+        return;
+    }
+    continueTimeOut = false;
+    if (n != 0 && n != lastCountdown)
+        PlayMono(kSoundCombo);
+    lastCountdown = n;
+
+    // Green through yellow to red; each digit starts white and takes its colour in 50 ticks.
+    const int base[3] = {n <= 4 ? 31 * n / 5 : 31, n <= 4 ? 31 : 31 * (10 - n) / 5, 0};
+    int t = shade % kCountdownTicks;
+    if (t > 50)
+        t = 50;
+    int colour[3];
+    for (int part = 0; part < 3; part++)
+        colour[part] = ((49 - t) * 31 + base[part] * t) / 49;
+
+    const unsigned char digit = static_cast<unsigned char>('0' + 9 - n);
+    const int x = 320 - continueFont->width[digit] / 2;
+    const int y = 255;
+    for (int k = 4; k >= 1; k--) {
+        MPoint pen = {static_cast<int16_t>(y + 2 * k), static_cast<int16_t>(x + 2 * k)};
+        SurfaceBlitWeightedCharacter(continueFont, digit, &pen, 0, 0, 0, 20 - 4 * k);
+    }
+    MPoint pen = {static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    SurfaceBlitCharacter(continueFont, digit, &pen, colour[0], colour[1], colour[2], 0);
+}
+
+}  // namespace
+
+void DrawPauseContents(int* item, int shade)
+{
+    const char* const texts[kPauseItems] = {
+        musicOn ? "\xC1 Music" : "\xAA Music",
+        level == 14 ? "\xA3 Skip Tutorial" : "\xA3 End Game",
+        soundOn ? "\xC1 Sound" : "\xAA Sound",
+        "\xA3 Credits (About)",
+        "\xA3 Controls",
+        "\xA3 Resume"};
+    for (int i = 0; i < kPauseItems; i++)
+        DrawLine(texts[i], i % 2 == 0 ? 180 : 340, 240 + 30 * (i / 2), i, shade, *item == i);
+}
+
+bool PauseSelected(int* item, unsigned char typed, SDLKey)
+{
+    static bool lastDown = false;
+
+    bool down;
+    if (typed == kEscapeTyped) {
+        *item = kResumeItem;
+        down = true;
+    } else {
+        MPoint mouse;
+        SDLU_GetMouse(&mouse);
+        *item = ItemUnderMouse(mouse);
+        down = SDLU_Button() != 0;
+    }
+
+    if (!down) {
+        lastDown = false;
+        return false;
+    }
+    // Only a fresh press acts, so sweeping across the items with the button held does nothing.
+    if (lastDown)
+        return false;
+    lastDown = true;
+
+    switch (*item) {
+    case kMusicItem:
+        PlayMono(kSoundClick);
+        musicOn = !musicOn;
+        EnableMusic(musicOn);
+        return false;
+    case kSoundItem:
+        PlayMono(kSoundClick);
+        soundOn = !soundOn;
+        PlayMono(kSoundClick);
+        return false;
+    case kCreditsItem:
+        // The credits take the screen; the box carries on over their last page.
+        PlayMono(kSoundClick);
+        NewCreditVictory();
+        return false;
+    case kEndGameItem:
+    case kControlsItem:
+    case kResumeItem:
+        PlayMono(kSoundClick);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DrawContinueContents(int* item, int shade)
+{
+    DrawLine("Do you want to continue?", 210, 233, 0, shade, true);
+    DrawLine("Yes", 220, 280, 1, shade, *item == kYesItem);
+    DrawLine("No", 400, 280, 2, shade, *item == kEndGameItem);
+    char creditsLeft[32];
+    std::snprintf(creditsLeft, sizeof creditsLeft, "%d credit%c", credits, credits == 1 ? ' ' : 's');
+    DrawLine(creditsLeft, 400, 335, 3, shade, false);
+    DrawCountdown(shade);
+}
+
+bool ContinueSelected(int* item, unsigned char typed, SDLKey)
+{
+    if (continueTimeOut) {
+        *item = kEndGameItem;
+        return true;
+    }
+    if (typed == kEscapeTyped) {
+        *item = kYesItem;
+        return true;
+    }
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    *item = MPointInMRect(mouse, &kYesArea) ? kYesItem : MPointInMRect(mouse, &kNoArea) ? kEndGameItem : kNoItem;
+    return SDLU_Button() != 0 && *item != kNoItem;
+}
+
+void DrawHiScoreContents(int*, int shade)
+{
+    MPoint pen = {320, 140};
+    while (pen.h <= 489 && dashedLineFont->width['.'] > 0)
+        SurfaceBlitCharacter(dashedLineFont, '.', &pen, 0, 0, 0, 0);
+
+    // A letter that would run past the line is taken back out of the name.
+    pen = {294, 145};
+    for (size_t i = 0; highScoreName[i] != '\0'; i++) {
+        const unsigned char letter = static_cast<unsigned char>(highScoreName[i]);
+        if (pen.h + bigFont->width[letter] > kNameEnd) {
+            highScoreName[i] = '\0';
+            break;
+        }
+        SurfaceBlitCharacter(bigFont, letter, &pen, 31, 31, 31, 1);
+    }
+
+    const int b = static_cast<int>((std::sin(MTickCount() / 7.5) + 1) * 15);
+    SurfaceBlitCharacter(bigFont, '|', &pen, b, b, 31, 1);
+
+    DrawCentredLine(highScoreText, 240, 0, shade);
+    DrawCentredLine("Enter Your Name And Press Return Or Enter:", 260, 1, shade);
+    DrawLine(highScoreRank, 400, 335, 2, shade, false);
+}
+
+bool HiScoreSelected(int* item, unsigned char typed, SDLKey)
+{
+    const size_t length = std::strlen(highScoreName);
+    if (typed == kReturnTyped) {
+        if (length > 0) {
+            *item = kResumeItem;
+            PlayMono(kSoundZap);
+            return true;
+        }
+        PlayMono(kSoundClick);
+    } else if (typed == kBackspaceTyped) {
+        if (length > 0) {
+            highScoreName[length - 1] = '\0';
+            PlayMono(kSoundClick);
+        }
+    } else if (typed != 0 && bigFont->width[typed] != 0 && length + 1 < kNameSize) {
+        highScoreName[length] = static_cast<char>(typed);
+        highScoreName[length + 1] = '\0';
+        PlayMono(kSoundLand);
+    }
+    *item = kNoItem;
+    return false;
+}

@@ -1,0 +1,71 @@
+#include "present/graymonitor.h"
+
+#include "platform/SDLU.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/grays.h"
+#include "rules/players.h"
+#include "shell/main.h"
+
+MRect grayMonitorZRect;
+MRect grayMonitorRect[2];
+SDL_Surface* smallGrayDrawSurface = nullptr;
+bool grayMonitorVisible[2] = {true, true};
+
+namespace {
+
+const int kGraysPerIcon = 24;
+const int kGraysPerCandy = 6;
+const int kIconColour = 4;
+const int kIconShape = 24;
+const int kGrayImage = 10;
+const int kGrayAlpha = 11;
+
+}  // namespace
+
+void InitGrayMonitors()
+{
+    grayMonitorZRect = {0, 0, 32, 144};
+    grayMonitorRect[0] = grayMonitorRect[1] = grayMonitorZRect;
+    CenterRectOnScreen(&grayMonitorRect[0], 0.16, 0.11);
+    CenterRectOnScreen(&grayMonitorRect[1], 0.84, 0.11);
+
+    SDL_Rect strip = {0, 0, 144, 32};
+    smallGrayDrawSurface = SDLU_InitSurface(&strip, 16);
+    DrawPICTInSurface(smallGrayDrawSurface, 1000);
+}
+
+void ShowGrayMonitor(short player)
+{
+    // The rules also run without a screen (the match runner), where no strip exists.
+    if (smallGrayDrawSurface == nullptr || !grayMonitorVisible[player] || control[player] == kNobodyControl)
+        return;
+
+    SDLU_AcquireSurface(smallGrayDrawSurface);
+
+    SDL_Rect from, to;
+    SDLU_MRectToSDLRect(&grayMonitorZRect, &from);
+    to = from;
+    SDLU_BlitSurface(boardSurface[player], &from, smallGrayDrawSurface, &to);
+
+    int count = unallocatedGrays[player];
+    MRect piece = {4, 4, 28, 28};
+    for (; count >= kGraysPerIcon; count -= kGraysPerIcon) {
+        SurfaceDrawSprite(&piece, kIconColour, kIconShape);
+        OffsetMRect(&piece, kBlobSize, 0);
+    }
+    for (; count >= kGraysPerCandy; count -= kGraysPerCandy) {
+        SurfaceDrawAlpha(&piece, kGrayImage, kGrayAlpha, 0);
+        OffsetMRect(&piece, kBlobSize, 0);
+    }
+    if (count > 0) {
+        SurfaceDrawAlpha(&piece, kGrayImage, kGrayAlpha, 2 * count + 6);
+        OffsetMRect(&piece, kBlobSize, 0);
+        SurfaceDrawAlpha(&piece, kGrayImage, kGrayAlpha, 2 * count + 7);
+    }
+
+    SDLU_ReleaseSurface(smallGrayDrawSurface);
+    SDLU_MRectToSDLRect(&grayMonitorZRect, &from);
+    SDLU_MRectToSDLRect(&grayMonitorRect[player], &to);
+    SDLU_BlitFrontSurface(smallGrayDrawSurface, &from, &to);
+}

@@ -1,0 +1,506 @@
+#include "present/pause.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/keyselect.h"
+#include "flow/endings.h"
+#include "flow/level.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/dialogs.h"
+#include "present/hiscore.h"
+#include "render/blitter.h"
+#include "render/gworld.h"
+#include "rules/random.h"
+#include "rules/score.h"
+#include "shell/main.h"
+
+int dialogType;
+int dialogStage;
+int dialogTarget;
+bool dialogStageComplete;
+int dialogShade;
+int dialogItem;
+int dialogTimer;
+float colorWrap;
+float colorInc;
+float backColor[4][3];
+MRect lastPauseRect;
+bool timeToRedraw;
+Uint16 edge[4][8][8];
+SDL_Surface* backSurface = nullptr;
+SDL_Surface* drawSurface = nullptr;
+SDL_Surface* logoSurface = nullptr;
+SDL_Surface* logoAlphaSurface = nullptr;
+SDL_Surface* logoMaskSurface = nullptr;
+MRect logoRect = {0, 0, 111, 246};
+DuroveziFont* smallFont = nullptr;
+DuroveziFont* tinyFont = nullptr;
+DuroveziFont* bigFont = nullptr;
+DuroveziFont* dashedLineFont = nullptr;
+DuroveziFont* continueFont = nullptr;
+
+namespace {
+
+const int kLastFrame = kDialogFrames - 1;
+const int kScreenWidth = 640;
+const int kScreenHeight = 480;
+
+// The box grows past its final size and settles back, then shrinks in a
+// straight line; the logo needs a taller box.
+const MRect kBoxRects[2][2 * kDialogFrames] = {
+    {{230, 290, 250, 350}, {200, 200, 280, 440}, {180, 140, 300, 500}, {170, 110, 310, 530},
+     {160, 90, 320, 550},  {152, 75, 328, 565},  {145, 68, 335, 572},  {139, 65, 341, 575},
+     {134, 68, 346, 572},  {130, 75, 350, 565},  {127, 82, 353, 558},  {125, 88, 355, 552},
+     {124, 92, 356, 548},  {122, 88, 358, 550},  {122, 82, 358, 552},  {121, 78, 359, 562},
+     {121, 76, 359, 564},  {121, 78, 359, 562},  {120, 80, 360, 560},
+     {130, 100, 350, 540}, {135, 110, 345, 530}, {140, 120, 340, 520}, {145, 130, 335, 510},
+     {150, 140, 330, 500}, {155, 150, 325, 490}, {160, 160, 320, 480}, {165, 170, 315, 470},
+     {170, 180, 310, 460}, {175, 190, 305, 450}, {180, 200, 300, 440}, {185, 210, 295, 430},
+     {190, 220, 290, 420}, {195, 230, 285, 410}, {200, 240, 280, 400}, {205, 250, 275, 390},
+     {210, 260, 270, 380}, {215, 270, 265, 370}, {220, 280, 260, 360}},
+    {{229, 290, 251, 350}, {196, 200, 284, 440}, {174, 140, 306, 500}, {163, 110, 317, 530},
+     {152, 90, 328, 550},  {143, 75, 337, 565},  {136, 68, 344, 572},  {129, 65, 351, 575},
+     {123, 68, 357, 572},  {119, 75, 361, 565},  {116, 82, 364, 558},  {114, 88, 366, 552},
+     {112, 92, 368, 548},  {110, 88, 370, 550},  {110, 82, 370, 552},  {109, 78, 371, 562},
+     {109, 76, 371, 564},  {109, 78, 371, 562},  {108, 80, 372, 560},
+     {119, 100, 361, 540}, {125, 110, 355, 530}, {130, 120, 350, 520}, {136, 130, 344, 510},
+     {141, 140, 339, 500}, {147, 150, 333, 490}, {152, 160, 328, 480}, {158, 170, 322, 470},
+     {163, 180, 317, 460}, {169, 190, 311, 450}, {174, 200, 306, 440}, {180, 210, 300, 430},
+     {185, 220, 295, 420}, {191, 230, 289, 410}, {196, 240, 284, 400}, {202, 250, 278, 390},
+     {207, 260, 273, 380}, {213, 270, 267, 370}, {218, 280, 262, 360}}};
+
+// The rounded corners, top-left, top-right, bottom-left, bottom-right:
+// '.' black, ' ' what was behind the box, '-' that at half brightness,
+// 'x' the box at half brightness, 'X' the box as it is.
+const char* const kCornerPatterns[4][8] = {
+    {"      --", "    -...", "   -.xxX", "  -.xXXX", " -.xXXXX", " .xXXXXX", "-.xXXXXX", "-.XXXXXX"},
+    {"--      ", "...-    ", "Xxx.-   ", "XXXx.-  ", "XXXXx.- ", "XXXXXx. ", "XXXXXx.-", "XXXXXX.-"},
+    {"-.XXXXXX", "-.xXXXXX", " .xXXXXX", " -.xXXXX", "  -.xXXX", "   -.xxX", "    -...", "      --"},
+    {"XXXXXX.-", "XXXXXx.-", "XXXXXx. ", "XXXXx.- ", "XXXx.-  ", "Xxx.-   ", "...-    ", "--      "}};
+
+// Added to each corner's picked colour, so the box never turns muddy.
+const int kCornerLift[4] = {12, 6, 1, 6};
+
+typedef void (*DialogContents)(int* item, int shade);
+typedef bool (*DialogSelection)(int* item, unsigned char typed, SDLKey key);
+
+const DialogContents kDialogContents[] = {DrawPauseContents, DrawHiScoreContents, DrawContinueContents,
+                                          nullptr,           nullptr,             DrawControlsContents};
+const DialogSelection kDialogSelection[] = {PauseSelected, HiScoreSelected, ContinueSelected,
+                                            nullptr,       nullptr,         ControlsSelected};
+
+int frameStep;
+
+bool DialogHasLogo()
+{
+    return dialogType == kControlsDialog;
+}
+
+Uint16 HalfBright(Uint16 pixel)
+{
+    return static_cast<Uint16>((pixel >> 1) & 0x3DEF);
+}
+
+Uint16* PixelAt(SDL_Surface* surface, int x, int y)
+{
+    return reinterpret_cast<Uint16*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + x;
+}
+
+bool Inside(const SDL_Surface* surface, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < surface->w && y < surface->h;
+}
+
+void Darken(SDL_Surface* surface, int x, int y)
+{
+    if (Inside(surface, x, y))
+        *PixelAt(surface, x, y) = 0;
+}
+
+void Shade(SDL_Surface* surface, int x, int y)
+{
+    if (Inside(surface, x, y))
+        *PixelAt(surface, x, y) = HalfBright(*PixelAt(surface, x, y));
+}
+
+// Top-left pixel of each 8 x 8 corner square of a box.
+MPoint CornerOrigin(const MRect* rect, int corner)
+{
+    const int16_t x = corner == 0 || corner == 2 ? rect->left : static_cast<int16_t>(rect->right - 8);
+    const int16_t y = corner < 2 ? rect->top : static_cast<int16_t>(rect->bottom - 8);
+    return {y, x};
+}
+
+void CopyArea(SDL_Surface* from, SDL_Surface* to, int top, int left, int bottom, int right)
+{
+    const MRect area = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+                        static_cast<int16_t>(right)};
+    SDL_Rect source, dest;
+    SDLU_MRectToSDLRect(&area, &source);
+    dest = source;
+    SDLU_BlitSurface(from, &source, to, &dest);
+}
+
+void ShowWholeSurface(SDL_Surface* surface)
+{
+    SDL_Rect from = {0, 0, kScreenWidth, kScreenHeight};
+    SDL_Rect to = from;
+    SDLU_BlitFrontSurface(surface, &from, &to);
+}
+
+// Each corner takes its colour from a random spot of the stage's board picture.
+void PickBackColors()
+{
+    for (int corner = 0; corner < 4; corner++) {
+        SDL_Color pixel = {0, 0, 0, 0};
+        const int x = RandomBefore(144);
+        const int y = RandomBefore(288);
+        if (boardSurface[0] != nullptr && x < boardSurface[0]->w && y < boardSurface[0]->h)
+            SDLU_GetPixel(boardSurface[0], x, y, &pixel);
+        const int parts[3] = {pixel.r, pixel.g, pixel.b};
+        for (int part = 0; part < 3; part++) {
+            const float value = parts[part] * 0.125f + kCornerLift[corner];
+            backColor[corner][part] = value > 31 ? 31 : value;
+        }
+    }
+}
+
+void FreeSurface(SDL_Surface** surface)
+{
+    SDL_FreeSurface(*surface);
+    *surface = nullptr;
+}
+
+}  // namespace
+
+void HandleDialog(int kind)
+{
+    OpenDialog(kind);
+    while (DialogIsRunning()) {
+        RunDialogFrame();
+        PaceDialogFrame();
+    }
+    CloseDialog();
+    PerformDialogAction();
+}
+
+void OpenDialog(int kind)
+{
+    controlToReplace = -1;
+    // A countdown that ran out last time must not answer this dialog before
+    // its first frame is drawn.
+    continueTimeOut = false;
+    dialogType = kind;
+    dialogStage = 0;
+    colorWrap = 0;
+    colorInc = (RandomBefore(350) + 350) / 10000.0f;
+
+    smallFont = GetFont(250);
+    tinyFont = GetFont(258);
+    bigFont = GetFont(251);
+    dashedLineFont = GetFont(259);
+    continueFont = GetFont(252);
+
+    PickBackColors();
+
+    logoSurface = LoadPICTAsSurface(500, 16);
+    logoAlphaSurface = LoadPICTAsSurface(501, 16);
+    logoMaskSurface = LoadPICTAsSurface(502, 1);
+    SDL_Rect screen = {0, 0, kScreenWidth, kScreenHeight};
+    backSurface = SDLU_InitSurface(&screen, 16);
+    drawSurface = SDLU_InitSurface(&screen, 16);
+    SDL_Rect from = screen, to = screen;
+    SDLU_BlitSurface(frontSurface, &from, backSurface, &to);
+    from = to = screen;
+    SDLU_BlitSurface(backSurface, &from, drawSurface, &to);
+
+    PlayMono(kSoundDialog);
+
+    dialogTimer = static_cast<int>(MTickCount());
+    dialogTarget = 0;
+    dialogShade = 0;
+    dialogStageComplete = false;
+    dialogItem = kNoItem;
+    lastPauseRect = {9999, 9999, -9999, -9999};
+    frameStep = 1;
+
+    SDLU_StartWatchingTyping();
+    DoFullRepaint = ItsTimeToRedraw;
+}
+
+bool DialogIsRunning()
+{
+    return !(dialogStage == 1 && dialogStageComplete) && !finished;
+}
+
+void RunDialogFrame()
+{
+    dialogTimer += frameStep;
+    char typed;
+    SDLKey key;
+    SDLU_CheckTyping(&typed, &key);
+
+    if (dialogStage == 0 && dialogStageComplete &&
+        kDialogSelection[dialogType](&dialogItem, static_cast<unsigned char>(typed), key)) {
+        dialogStage = 1;
+        dialogTarget = 0;
+    }
+
+    MRect rect = lastPauseRect;
+    dialogStageComplete = DrawDialogBox(DialogHasLogo(), dialogStage, &dialogTarget, frameStep, &colorWrap, colorInc,
+                                        &rect);
+    SurfaceGetEdges(backSurface, &rect);
+
+    if (dialogStage == 0 && dialogStageComplete) {
+        if (timeToRedraw) {
+            ShowWholeSurface(backSurface);
+            timeToRedraw = false;
+        }
+        dialogShade += frameStep;
+        SDLU_AcquireSurface(drawSurface);
+        if (DialogHasLogo())
+            DrawDialogLogo(&rect, dialogShade);
+        kDialogContents[dialogType](&dialogItem, dialogShade);
+        DrawDialogCursor(&rect, &dialogShade);
+        SDLU_ReleaseSurface(drawSurface);
+    }
+
+    SurfaceCurveEdges(drawSurface, &rect);
+
+    MRect changed;
+    UnionMRect(&lastPauseRect, &rect, &changed);
+    SDL_Rect from, to;
+    SDLU_MRectToSDLRect(&changed, &from);
+    to = from;
+    SDLU_BlitFrontSurface(drawSurface, &from, &to);
+    lastPauseRect = rect;
+}
+
+// A frame that comes due late is not drawn again; the next one moves two
+// steps instead, so the animations keep their speed on a slow machine.
+void PaceDialogFrame()
+{
+    const int now = static_cast<int>(MTickCount());
+    if (now >= dialogTimer) {
+        dialogTimer = now;
+        frameStep = 2;
+        return;
+    }
+    frameStep = 1;
+    do {
+        SDLU_Yield();
+    } while (static_cast<int>(MTickCount()) <= dialogTimer);
+}
+
+void CloseDialog()
+{
+    DoFullRepaint = NoPaint;
+    SDLU_StopWatchingTyping();
+    ShowWholeSurface(backSurface);
+    for (SDL_Surface** surface : {&backSurface, &drawSurface, &logoSurface, &logoAlphaSurface, &logoMaskSurface})
+        FreeSurface(surface);
+}
+
+void PerformDialogAction()
+{
+    switch (dialogItem) {
+    case kEndGameItem:
+        ChooseMusic(kNoMusic);
+        AddHiscore(score[0]);
+        if (players == 1)
+            ShowGameOverScreen();
+        else
+            QuickFadeOut(nullptr);
+        ClosingCredits();
+        showStartMenu = true;
+        break;
+    case kControlsItem:
+        HandleDialog(kControlsDialog);
+        HandleDialog(kPauseDialog);
+        break;
+    case kYesItem:
+        score[0] = displayedScore[0] = roundStartScore[0];
+        ShowScore(0);
+        BeginRound(1);
+        break;
+    default:
+        break;
+    }
+}
+
+bool DrawDialogBox(signed char withLogo, int stage, int* target, int skip, float* colorWrap, float colorInc,
+                   MRect* rect)
+{
+    bool complete = false;
+    if (*target > kLastFrame) {
+        *target = kLastFrame;
+        complete = true;
+    }
+
+    const MRect box = kBoxRects[withLogo ? 1 : 0][stage * kDialogFrames + *target];
+    const int weight = stage == 0 ? 24 * *target / kLastFrame : 24 - (2 * *target) / 3;
+
+    const int whole = static_cast<int>(std::floor(*colorWrap));
+    const float f = *colorWrap - whole;
+    const float* c[4];
+    for (int k = 0; k < 4; k++)
+        c[k] = backColor[(whole + k) & 3];
+    int corner[4][3];
+    for (int part = 0; part < 3; part++) {
+        corner[0][part] = static_cast<int>((1 - f) * c[0][part] + f * c[1][part]);
+        corner[1][part] = static_cast<int>((1 - f) * c[1][part] + f * c[2][part]);
+        corner[2][part] = static_cast<int>((1 - f) * c[3][part] + f * c[0][part]);
+        corner[3][part] = static_cast<int>((1 - f) * c[2][part] + f * c[3][part]);
+    }
+    SurfaceBlitBlendOver(backSurface, drawSurface, &box, &box, corner[0][0], corner[0][1], corner[0][2], corner[1][0],
+                         corner[1][1], corner[1][2], corner[2][0], corner[2][1], corner[2][2], corner[3][0],
+                         corner[3][1], corner[3][2], weight);
+
+    // Give back what the previous, larger box covered.
+    MRect old = *rect;
+    if (old.left < box.left) {
+        CopyArea(backSurface, drawSurface, old.top, old.left, old.bottom, box.left);
+        old.left = box.left;
+    }
+    if (old.right > box.right) {
+        CopyArea(backSurface, drawSurface, old.top, box.right, old.bottom, old.right);
+        old.right = box.right;
+    }
+    if (old.top < box.top) {
+        CopyArea(backSurface, drawSurface, old.top, old.left, box.top, old.right);
+        old.top = box.top;
+    }
+    if (old.bottom > box.bottom)
+        CopyArea(backSurface, drawSurface, box.bottom, old.left, old.bottom, old.right);
+
+    *rect = box;
+    *colorWrap += skip * colorInc;
+    if (*colorWrap >= 4)
+        *colorWrap -= 4;
+    *target += skip;
+    return complete;
+}
+
+void SurfaceGetEdges(SDL_Surface* surface, const MRect* rect)
+{
+    for (int corner = 0; corner < 4; corner++) {
+        const MPoint origin = CornerOrigin(rect, corner);
+        for (int y = 0; y < 8; y++) {
+            for (int x = 0; x < 8; x++) {
+                const int h = origin.h + x, v = origin.v + y;
+                edge[corner][y][x] = Inside(surface, h, v) ? *PixelAt(surface, h, v) : 0;
+            }
+        }
+    }
+}
+
+void SurfaceCurveEdges(SDL_Surface* surface, const MRect* rect)
+{
+    for (int x = rect->left + 8; x <= rect->right - 9; x++) {
+        Darken(surface, x, rect->top);
+        Shade(surface, x, rect->top + 1);
+        Darken(surface, x, rect->bottom - 1);
+        Shade(surface, x, rect->bottom - 2);
+    }
+    for (int y = rect->top + 8; y <= rect->bottom - 9; y++) {
+        Darken(surface, rect->left, y);
+        Shade(surface, rect->left + 1, y);
+        Darken(surface, rect->right - 1, y);
+        Shade(surface, rect->right - 2, y);
+    }
+
+    for (int corner = 0; corner < 4; corner++) {
+        const MPoint origin = CornerOrigin(rect, corner);
+        for (int y = 0; y < 8; y++) {
+            for (int x = 0; x < 8; x++) {
+                const int h = origin.h + x, v = origin.v + y;
+                if (!Inside(surface, h, v))
+                    continue;
+                Uint16* pixel = PixelAt(surface, h, v);
+                switch (kCornerPatterns[corner][y][x]) {
+                case '.':
+                    *pixel = 0;
+                    break;
+                case ' ':
+                    *pixel = edge[corner][y][x];
+                    break;
+                case '-':
+                    *pixel = HalfBright(edge[corner][y][x]);
+                    break;
+                case 'x':
+                    *pixel = HalfBright(*pixel);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void DrawDialogCursor(MRect* box, int*)
+{
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    mouse.h = max(box->left, min(mouse.h, static_cast<int16_t>(box->right - 5)));
+    mouse.v = max(box->top, min(mouse.v, static_cast<int16_t>(box->bottom - 5)));
+    MPoint pen = mouse;
+    SurfaceBlitCharacter(smallFont, 176, &pen, 0, 0, 0, 0);
+    pen = mouse;
+    SurfaceBlitCharacter(smallFont, 162, &pen, 31, 31, 31, 0);
+}
+
+void DrawDialogLogo(MRect* box, int shade)
+{
+    if (logoSurface == nullptr || logoAlphaSurface == nullptr || logoMaskSurface == nullptr)
+        return;
+    const int16_t top = static_cast<int16_t>(box->top + 14);
+    const int16_t left = static_cast<int16_t>(box->left + (box->right - box->left) / 2 - logoRect.right / 2);
+    const MRect dest = {top, left, static_cast<int16_t>(top + logoRect.bottom),
+                        static_cast<int16_t>(left + logoRect.right)};
+    const int weight = shade < 64 ? shade / 2 : 31;
+    SurfaceBlitWeightedDualAlpha(drawSurface, logoSurface, logoMaskSurface, logoAlphaSurface, drawSurface, &dest,
+                                 &logoRect, &logoRect, &logoRect, &dest, weight);
+}
+
+MPoint DrawRainbowText(DuroveziFont* font, const char* text, MPoint where, float phase, int mode)
+{
+    int r = 31, g = 31, b = 31;
+    switch (mode) {
+    case 3: {
+        const float s = std::sin(phase);
+        r = g = static_cast<int>(15 * s * s + 11);
+        break;
+    }
+    case 4:
+        r = g = b = 12;
+        break;
+    case 5:
+        r = g = b = 28;
+        break;
+    default:
+        break;
+    }
+
+    for (const char* letter = text; *letter != '\0'; letter++) {
+        if (mode == 0 || mode == 1) {
+            const float swing = mode == 0 ? 12 : 5;
+            const float middle = mode == 0 ? 16 : 26;
+            r = static_cast<int>(swing * std::sin(phase) + middle);
+            g = static_cast<int>(swing * std::sin(phase + 2.0943951023932) + middle);
+            b = static_cast<int>(swing * std::sin(phase + 4.1887902047864) + middle);
+        }
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*letter), &where, r, g, b, 1);
+        phase += 0.2f;
+    }
+    return where;
+}
+
+void ItsTimeToRedraw()
+{
+    timeToRedraw = true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The modal dialog box every in-game dialog runs in: it grows out of the
+// middle of the frozen screen, lets the dialog draw and choose inside it,
+// shrinks away again and then performs the chosen item.
+#include <SDL.h>
+
+#include "platform/MTypes.h"
+#include "render/font.h"
+
+enum {
+    kPauseDialog = 0,
+    kHiScoreDialog = 1,
+    kContinueDialog = 2,
+    kControlsDialog = 5
+};
+
+// Frames of the opening and of the closing animation.
+const int kDialogFrames = 19;
+
+extern int dialogType;
+extern int dialogStage;
+extern int dialogTarget;
+extern bool dialogStageComplete;
+extern int dialogShade;
+extern int dialogItem;
+extern int dialogTimer;
+extern float colorWrap;
+extern float colorInc;
+extern float backColor[4][3];
+extern MRect lastPauseRect;
+extern bool timeToRedraw;
+extern Uint16 edge[4][8][8];
+extern SDL_Surface* backSurface;
+extern SDL_Surface* drawSurface;
+extern SDL_Surface* logoSurface;
+extern SDL_Surface* logoAlphaSurface;
+extern SDL_Surface* logoMaskSurface;
+extern MRect logoRect;
+extern DuroveziFont* smallFont;
+extern DuroveziFont* tinyFont;
+extern DuroveziFont* bigFont;
+extern DuroveziFont* dashedLineFont;
+extern DuroveziFont* continueFont;
+
+void HandleDialog(int kind);
+
+// HandleDialog step by step, for callers that drive the frames themselves.
+void OpenDialog(int kind);
+bool DialogIsRunning();
+void RunDialogFrame();
+void PaceDialogFrame();
+void CloseDialog();
+void PerformDialogAction();
+
+bool DrawDialogBox(signed char withLogo, int stage, int* target, int skip, float* colorWrap, float colorInc,
+                   MRect* rect);
+void SurfaceGetEdges(SDL_Surface* surface, const MRect* rect);
+void SurfaceCurveEdges(SDL_Surface* surface, const MRect* rect);
+void DrawDialogCursor(MRect* box, int* shade);
+void DrawDialogLogo(MRect* box, int shade);
+MPoint DrawRainbowText(DuroveziFont* font, const char* text, MPoint where, float phase, int mode);
+void ItsTimeToRedraw();

@@ -1,0 +1,105 @@
+#pragma once
+// A headless table for games the autopilot plays: the generated pictures and
+// fonts, no sound, a left board set up at a chosen stage under kAutoControl,
+// and a clock only the test moves.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <climits>
+#include <cstring>
+#include <unistd.h>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/control.h"
+#include "flow/level.h"
+#include "headless.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/hiscore.h"
+#include "present/opponent.h"
+#include "present/tutorial.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
+#include "present/tweak.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/grays.h"
+#include "rules/next.h"
+#include "rules/players.h"
+#include "rules/random.h"
+#include "rules/score.h"
+#include "rules/turn.h"
+#include "rules/victory.h"
+#include "rules/zap.h"
+#include "shell/main.h"
+
+class AutopilotTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        char executablePath[PATH_MAX + 1];
+        const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
+        executablePath[length > 0 ? length : 0] = '\0';
+        BuildFolderPaths(executablePath);
+
+        frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+        UseFakeClock(0);
+        SetTick(1000);
+        soundOn = false;
+        musicOn = false;
+
+        // What the title screen loads, less the sound.
+        InitBackdrop();
+        GetBlobGraphics();
+        InitNext();
+        InitScore();
+        InitGrayMonitors();
+        InitOpponent();
+        InitStage();
+        InitGameTickCount();
+        InitPlayers();
+        InitFont();
+        InitZapStyle();
+        InitBlitter();
+        InitPlayerWorlds();
+        InitVictory();
+        InitTweak();
+    }
+
+    void TearDown() override
+    {
+        UseRealClock();
+        SDL_Quit();
+    }
+
+    // The left board alone under the autopilot at the given stage, set up as
+    // the start menu does it, waiting for its first pair.
+    static void BeginAutopilotRound(int stage)
+    {
+        InitGame(kAutoControl, kNobodyControl);
+        level = stage;
+        BeginRound(0);
+        showStartMenu = false;
+    }
+
+    // Game tick t, whatever the milliseconds-to-ticks rounding does.
+    static void SetTick(uint32_t tick)
+    {
+        fakeMilliseconds = (tick * 50 + 2) / 3 + 1;
+    }
+
+    // One pass of the main loop's game part, one tick later than the last.
+    static void Pass()
+    {
+        SetTick(MTickCount() + 1);
+        HandlePlayers();
+        UpdateBalloon();
+    }
+};

@@ -1,0 +1,120 @@
+// The screens that close a game or the program, run on a clock that moves on
+// by itself and with the mouse and keys pressed by the test.
+#include "flowfixture.h"
+
+#include "flow/endings.h"
+
+namespace {
+
+class Endings : public FlowTest {
+protected:
+    // Game ticks the screen took, read without moving the running clock.
+    // Fades take a step per tick; long screens read the clock in 4-tick strides.
+    template <typename Screen>
+    static uint32_t TicksTaken(Screen screen, uint32_t stride = 17)
+    {
+        RunClockBy(stride);
+        const uint32_t start = fakeMilliseconds;
+        screen();
+        const uint32_t end = fakeMilliseconds;
+        StopClock();
+        return (end - start) * 60 / 1000;
+    }
+};
+
+// A page is 250 frames of 4 ticks; the fades around it add a little.
+const uint32_t kSevenPages = 7 * 250 * 4;
+// Three ticks a reading: the roll reads the clock once per 3-tick step.
+const uint32_t kLongStride = 50;
+// Three quick fades take about 150 ticks on the test clock.
+const uint32_t kAtOnce = 250;
+
+TEST_F(Endings, GameOverWaitsAThousandTicksOrUntilAKeyIsHeld)
+{
+    const uint32_t untouched = TicksTaken(ShowGameOverScreen);
+    EXPECT_GE(untouched, 1000u);
+    EXPECT_LT(untouched, 1100u);
+    EXPECT_NEAR(s_brightness, 0.0f, 0.01f);
+
+    Press(SDLK_SPACE);
+    EXPECT_LT(TicksTaken(ShowGameOverScreen), kAtOnce);
+    Press(SDLK_SPACE, false);
+
+    s_mouseButton = 1;
+    EXPECT_LT(TicksTaken(ShowGameOverScreen), kAtOnce);
+}
+
+TEST_F(Endings, TheEndingPlaysEveryPageWhateverIsPressedAndThenEndsTheProgram)
+{
+    Press(SDLK_ESCAPE);
+    s_mouseButton = 1;
+    EXPECT_GE(TicksTaken(FinalVictory, kLongStride), kSevenPages);
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(Endings, TotalVictoryShowsTheEndingAndReturnsToTheMenu)
+{
+    EXPECT_GE(TicksTaken(TotalVictory, kLongStride), kSevenPages);
+    EXPECT_TRUE(showStartMenu);
+    EXPECT_FALSE(finished);
+}
+
+TEST_F(Endings, AHeldButtonSkipsEveryCreditsPageAfterOneFrame)
+{
+    s_mouseButton = 1;
+    for (void (*credits)() : {NewCreditVictory, NewCreditVictory2011}) {
+        EXPECT_LT(TicksTaken(credits), kSevenPages / 4);
+        EXPECT_FALSE(finished);
+    }
+}
+
+TEST_F(Endings, TheAboutCreditsIgnoreEscape)
+{
+    Press(SDLK_ESCAPE);
+    EXPECT_GE(TicksTaken(NewCreditVictory, kLongStride), kSevenPages);
+    EXPECT_FALSE(finished);
+}
+
+TEST_F(Endings, EscapeEndsTheQuitCreditsAtOnceWithStatusOne)
+{
+    Press(SDLK_ESCAPE);
+    EXPECT_EXIT(TicksTaken(NewCreditVictory2011), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(Endings, ClosingCreditsEndAtOnceWhenTheButtonIsHeld)
+{
+    s_mouseButton = 1;
+    EXPECT_LT(TicksTaken(ClosingCredits), kAtOnce);
+}
+
+// Presses the mouse button once the clock reaches the given tick.
+uint32_t clickAtTick = 0;
+
+TEST_F(Endings, ClosingCreditsRollFifteenHundredStepsThenWaitForAClick)
+{
+    clickAtTick = fakeMilliseconds * 60 / 1000 + 5000;
+    ClockStep() = kLongStride;
+    millisecondSource = [] {
+        fakeMilliseconds += ClockStep();
+        s_mouseButton = fakeMilliseconds * 60 / 1000 >= clickAtTick ? 1 : 0;
+        return fakeMilliseconds;
+    };
+    const uint32_t start = fakeMilliseconds;
+    ClosingCredits();
+    const uint32_t taken = (fakeMilliseconds - start) * 60 / 1000;
+    StopClock();
+    // Waiting well past the roll's 4500 ticks, it ends only with the click.
+    EXPECT_GE(taken, 5000u);
+    EXPECT_LT(taken, 5000u + kAtOnce);
+}
+
+TEST_F(Endings, ClosingCreditsFadeInNearTheBottomAndOutNearTheTop)
+{
+    const struct {
+        int index, weight;
+    } samples[] = {{0, 0}, {9, 0}, {10, 1}, {29, 20}, {30, 20}, {90, 20}, {91, 19}, {109, 1}, {110, 0}, {139, 0}};
+    for (const auto& sample : samples)
+        EXPECT_EQ(creditFade[sample.index], sample.weight) << sample.index;
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The preferences file: the reader's acceptance rules, the exact bytes a save
+// writes and reads back, and saves that fail part-way.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/control.h"
+#include "headless.h"
+#include "prefs/prefs.h"
+#include "present/hiscore.h"
+#include "shell/main.h"
+
+namespace {
+
+const uint32_t kKeysKey = 0x6B657973;  // "keys"
+const uint32_t kModKey = 0x006D6F64;   // a zero byte, then "mod"
+
+std::string Digits(int count, char digit = '0')
+{
+    return std::string(count, digit);
+}
+
+struct FindCase {
+    const char* name;
+    std::string data;
+    uint32_t key;
+    int count;
+    long expected;  // offset of the first digit, or -1 for not found
+};
+
+class FindPrefsLineTable : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindPrefsLineTable, AcceptsOnlyAnExactRunAtTheFirstCopy)
+{
+    const FindCase& c = GetParam();
+    const char* found = FindPrefsLine(c.data.data(), static_cast<long>(c.data.size()), c.key, c.count);
+    const long offset = found != nullptr ? found - c.data.data() : -1;
+    EXPECT_EQ(offset, c.expected);
+}
+
+const std::string kModLine = std::string("\0mod: 01\n", 9);
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, FindPrefsLineTable,
+    ::testing::Values(
+        FindCase{"KeysLine", "keys: " + Digits(64) + "\n", kKeysKey, 32, 6},
+        FindCase{"RunEndsAtEndOfData", "keys: " + Digits(64), kKeysKey, 32, 6},
+        FindCase{"SixtyThreeDigits", "keys: " + Digits(63) + "\n", kKeysKey, 32, -1},
+        FindCase{"SixtyFiveDigits", "keys: " + Digits(65) + "\n", kKeysKey, 32, -1},
+        FindCase{"LowerCaseDigit", "keys: 0a" + Digits(62) + "\n", kKeysKey, 32, -1},
+        FindCase{"UpperCaseLetters", "keys: ABCDEF" + Digits(58) + "\n", kKeysKey, 32, 6},
+        FindCase{"RunsPastEndOfData", "keys: " + Digits(40), kKeysKey, 32, -1},
+        FindCase{"GoodCopyAfterMalformedFirst",
+                 "keys: " + Digits(10) + "\nkeys: " + Digits(64) + "\n", kKeysKey, 32, -1},
+        FindCase{"KeyInsideALine", "xx keys: " + Digits(64) + "\n", kKeysKey, 32, 9},
+        FindCase{"ColonAndBlankAreNotChecked", "keys##" + Digits(64) + "\n", kKeysKey, 32, 6},
+        FindCase{"ModWithItsZeroByte", kModLine, kModKey, 1, 6},
+        FindCase{"ModTypedWithoutZeroByte", "mod: 00\n", kModKey, 1, -1},
+        FindCase{"ModAfterOtherLines", "keys: " + Digits(64) + "\n" + kModLine, kModKey, 1, 77},
+        FindCase{"NoKey", "high: 00\n", kKeysKey, 32, -1}),
+    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
+// Every stored value, kept aside so each test starts from and returns to the built-in state.
+struct Stored {
+    bool music, sound;
+    int keys[2][4];
+    HighScore hallOfFame[kHallOfFameSize];
+    Combo record;
+
+    void Take()
+    {
+        music = musicOn;
+        sound = soundOn;
+        std::memcpy(keys, playerKeys, sizeof keys);
+        std::memcpy(hallOfFame, scores, sizeof hallOfFame);
+        record = best;
+    }
+    void Put() const
+    {
+        musicOn = music;
+        soundOn = sound;
+        std::memcpy(playerKeys, keys, sizeof keys);
+        std::memcpy(scores, hallOfFame, sizeof hallOfFame);
+        best = record;
+    }
+};
+
+class PrefsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        builtIn.Take();
+        folder = MakeTemporaryFolder();
+        ASSERT_FALSE(folder.empty());
+        std::snprintf(PreferenceResource, kPathSize, "%s/", folder.c_str());
+        path = folder + "/Preferences.ini";
+    }
+    void TearDown() override
+    {
+        builtIn.Put();
+        RemoveFolder(folder);
+        PreferenceResource[0] = '\0';
+    }
+
+    void WriteFile(const std::string& text) const
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A state unlike the built-in one in every stored value, down to the
+    // padding of the combo and the bytes behind each name's terminator.
+    static void ScribbleEverything(unsigned char seed)
+    {
+        musicOn = (seed & 1) != 0;
+        soundOn = (seed & 2) != 0;
+        unsigned char* bytes[] = {reinterpret_cast<unsigned char*>(playerKeys), reinterpret_cast<unsigned char*>(scores),
+                                  reinterpret_cast<unsigned char*>(&best)};
+        const size_t sizes[] = {sizeof playerKeys, sizeof scores, sizeof best};
+        for (int block = 0; block < 3; block++) {
+            for (size_t i = 0; i < sizes[block]; i++)
+                bytes[block][i] = static_cast<unsigned char>(seed + 37 * i + 11 * block);
+        }
+        for (HighScore& entry : scores)
+            entry.name[3] = '\0';
+        best.name[5] = '\0';
+    }
+
+    Stored builtIn;
+    std::string folder;
+    std::string path;
+};
+
+TEST_F(PrefsFile, KeysLineAloneRestoresOnlyTheKeys)
+{
+    musicOn = false;
+    soundOn = false;
+    WriteFile("keys: 61000000620000006300000064000000" "65000000660000006700000068000000\n");
+    LoadPrefs();
+
+    const int expected[2][4] = {{'a', 'b', 'c', 'd'}, {'e', 'f', 'g', 'h'}};
+    EXPECT_EQ(std::memcmp(playerKeys, expected, sizeof expected), 0);
+    EXPECT_FALSE(musicOn);
+    EXPECT_FALSE(soundOn);
+    EXPECT_EQ(std::memcmp(scores, builtIn.hallOfFame, sizeof scores), 0);
+    EXPECT_EQ(std::memcmp(&best, &builtIn.record, sizeof best), 0);
+}
+
+TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
+{
+    WriteFile("mod: 00\n");
+    LoadPrefs();
+    EXPECT_TRUE(musicOn);
+}
+
+TEST_F(PrefsFile, AnyNonZeroSwitchByteMeansOn)
+{
+    musicOn = false;
+    WriteFile(std::string("\0mod: 02\n", 9));
+    LoadPrefs();
+    EXPECT_TRUE(musicOn);
+}
+
+TEST_F(PrefsFile, MissingFileKeepsEveryDefault)
+{
+    LoadPrefs();
+    Stored after;
+    after.Take();
+    EXPECT_EQ(after.music, builtIn.music);
+    EXPECT_EQ(std::memcmp(after.keys, builtIn.keys, sizeof after.keys), 0);
+    EXPECT_EQ(std::memcmp(&after.record, &builtIn.record, sizeof after.record), 0);
+}
+
+// The reader sees the first 65536 bytes only: a line that ends right at the
+// limit is read, one that starts or runs beyond it is not.
+TEST_F(PrefsFile, ReadStopsAt65536Bytes)
+{
+    const std::string line = "keys: " + Digits(64, '1') + "\n";
+    const struct {
+        long fillerLength;
+        bool loaded;
+    } cases[] = {
+        {kPrefsReadLimit - static_cast<long>(line.size()), true},
+        {kPrefsReadLimit - 30, false},
+        {kPrefsReadLimit, false},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(std::string(c.fillerLength, '\n') + line);
+        LoadPrefs();
+        EXPECT_EQ(playerKeys[0][0] == 0x11111111, c.loaded) << "filler of " << c.fillerLength << " bytes";
+    }
+}
+
+TEST_F(PrefsFile, WritesFiveLinesInTableOrder)
+{
+    builtIn.Put();
+    SavePrefs();
+    const std::string text = ReadFile(path);
+
+    std::istringstream lines(text);
+    std::string line;
+    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx"};
+    const size_t digits[] = {2, 2, 64, 880, 264};
+    for (int i = 0; i < kPrefCount; i++) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
+        EXPECT_EQ(line.size(), 6 + digits[i]);
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+    // The cursor-left key, 276, least significant byte first.
+    EXPECT_EQ(text.substr(text.find("keys: ") + 6, 8), "14010000");
+    EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
+}
+
+TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
+{
+    ScribbleEverything(0x5A);
+    Stored saved;
+    saved.Take();
+    SavePrefs();
+
+    ScribbleEverything(0xC3);
+    LoadPrefs();
+    Stored loaded;
+    loaded.Take();
+    EXPECT_EQ(loaded.music, saved.music);
+    EXPECT_EQ(loaded.sound, saved.sound);
+    EXPECT_EQ(std::memcmp(loaded.keys, saved.keys, sizeof saved.keys), 0);
+    EXPECT_EQ(std::memcmp(loaded.hallOfFame, saved.hallOfFame, sizeof saved.hallOfFame), 0);
+    EXPECT_EQ(std::memcmp(&loaded.record, &saved.record, sizeof saved.record), 0);
+}
+
+// A file size limit makes the write fail after any number of bytes, as a full
+// disk would; whatever the point of failure, the old file stays whole.
+TEST_F(PrefsFile, FailedSaveLeavesThePreviousFileWhole)
+{
+    ScribbleEverything(0x11);
+    SavePrefs();
+    const std::string previous = ReadFile(path);
+    ASSERT_FALSE(previous.empty());
+
+    ScribbleEverything(0x22);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit original;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+    for (rlim_t allowed = 0; allowed < previous.size(); allowed++) {
+        rlimit limited = original;
+        limited.rlim_cur = allowed;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        SavePrefs();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &original), 0);
+        ASSERT_EQ(ReadFile(path), previous) << "write failed after " << allowed << " bytes";
+        ASSERT_FALSE(FileExists((path + ".new").c_str()));
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    SavePrefs();
+    EXPECT_NE(ReadFile(path), previous);
+}
+
+TEST_F(PrefsFile, MissingFolderSavesNothingQuietly)
+{
+    std::snprintf(PreferenceResource, kPathSize, "%s/Missing/", folder.c_str());
+    SavePrefs();
+    EXPECT_FALSE(FileExists((folder + "/Missing/Preferences.ini").c_str()));
+}
+
+}  // namespace
