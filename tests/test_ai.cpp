@@ -165,6 +165,23 @@ TEST_F(Computer, ASkilledCharacterFindsTheChain)
     EXPECT_FALSE(moveQuick[1]);
 }
 
+TEST_F(Computer, AWeakCharacterSeesOnlyAFewPlacements)
+{
+    PastTheOpening();
+    grid[1][0][12] = grid[1][0][11] = 3;
+    grid[1][0][10] = 1;
+    grid[1][1][12] = grid[1][2][12] = grid[1][3][12] = 1;
+    colorA[1] = colorB[1] = 3;
+    character[1].intelligence = 1;
+    int missed = 0;
+    for (int trial = 0; trial < 40; trial++) {
+        ChooseAIDestination(1);
+        missed += destinationX[1] > 2;
+    }
+    // One placement in 24, drawn at random: mostly not one of the chain's.
+    EXPECT_GT(missed, 10);
+}
+
 TEST_F(Computer, SingleClearsCountOnlyForTheWeakerCharacters)
 {
     grid[1][4][12] = grid[1][4][11] = 1;

@@ -420,12 +420,14 @@ TEST_F(StageWindow, OneDigitStagesAndTwoDigitStages)
     EXPECT_EQ(GlyphAt(48), Glyph('7'));
     EXPECT_EQ(GlyphAt(60), -1);
 
-    level = 11;
+    // Two digits sit closer: the tens overlap the label's last glyph.
+    level = 12;
     DrawStage();
     EXPECT_EQ(GlyphAt(10), Glyph('#'));
     EXPECT_EQ(GlyphAt(26), Glyph('$'));
-    EXPECT_EQ(GlyphAt(38), Glyph('1'));
-    EXPECT_EQ(GlyphAt(54), Glyph('1'));
+    EXPECT_EQ(GlyphAt(32), Glyph('1'));
+    EXPECT_EQ(GlyphAt(47), Glyph('2'));
+    EXPECT_EQ(GlyphAt(61), Glyph('2'));
 }
 
 TEST_F(StageWindow, ShownOnlyForExactlyOneKeyboardPlayer)

@@ -14,6 +14,19 @@ protected:
             Advance(1);
         }
     }
+
+    // The pass that reaches the verdict, whose continue dialog and game-over
+    // screen are modal: a quit request closes the dialog at once, and a
+    // running clock lets the game-over screen end.
+    static void RunVerdictPass(int player)
+    {
+        finished = true;
+        millisecondSource = [] { return fakeMilliseconds += 17; };
+        Lose(player);
+        UseFakeClock(fakeMilliseconds);
+        finished = false;
+        Advance(1);
+    }
 };
 
 TEST_F(Victory, ALosingBoardMakesTheOtherWinAtItsNextFallingStep)
@@ -59,6 +72,21 @@ TEST_F(Victory, TheMiddleColumnsFallFirstAndFaster)
     EXPECT_FLOAT_EQ(last[2], before + before / 12 + 0.7f);
 }
 
+TEST_F(Victory, FallingColumnsKeepOnlyTheirUpAndDownJoins)
+{
+    PaintSheet();
+    grid[0][2][10] = 3;
+    suction[0][2][10] = kJoinRight | kJoinUp;
+    grid[0][2][9] = 3;
+    suction[0][2][9] = kJoinLeft;
+    EndRound(0);
+    RunHandler(Lose, 0, 12);
+    const int offset = static_cast<int>(last[2]);
+    ASSERT_GT(offset, 8);
+    EXPECT_EQ(DrawnAt(playerSpriteSurface[0], 2 * 24 + 12, 10 * 24 + offset + 12), (Drawn{3, kJoinUp}));
+    EXPECT_EQ(DrawnAt(playerSpriteSurface[0], 2 * 24 + 12, 9 * 24 + offset + 12), (Drawn{3, 16}));
+}
+
 TEST_F(Victory, ColumnsThatLeftTheBoardStayPut)
 {
     EndRound(0);
@@ -97,7 +125,7 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
         RunHandler(Lose, 0, 237);
         EXPECT_EQ(loseStage, 239) << c.name;
         EXPECT_EQ(credits, c.credits) << c.name;
-        RunHandler(Lose, 0, 1);
+        RunVerdictPass(0);
         EXPECT_EQ(loseStage, 242) << c.name;
         EXPECT_EQ(credits, c.creditsAfter) << c.name;
         EXPECT_EQ(showStartMenu, c.gameOver) << c.name;
@@ -114,11 +142,14 @@ TEST_F(Victory, ALateLoserTakesTwoStagesAndMissesNoCheckpoint)
     credits = 2;
     EndRound(0);
     std::vector<int> stages;
+    // A quit request closes the continue dialog at the verdict at once.
+    finished = true;
     for (int i = 0; i < 200 && loseStage < 250; i++) {
         Advance(3);
         Lose(0);
         stages.push_back(loseStage);
     }
+    finished = false;
     EXPECT_EQ(stages[0], 2);
     EXPECT_EQ(stages[1], 4);
     EXPECT_NE(std::find(stages.begin(), stages.end(), 122), stages.end());
@@ -207,7 +238,8 @@ TEST_F(Victory, OnlyAKeyboardWinnerSeesItsTimeAndBonus)
         EXPECT_EQ(score[0], 0);
         RunHandler(Win, 0, 1);
         EXPECT_EQ(score[0], keyboard ? 30000 : 0);
-        RunHandler(Win, 0, 200);
+        // The bonus shows within the winner's sequence, before a keyboard winner moves on.
+        RunHandler(Win, 0, 50);
         EXPECT_EQ(role[0], kWinning);
     }
 }

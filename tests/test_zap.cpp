@@ -91,10 +91,15 @@ TEST_F(Zap, ShapesThatAreNoGroupStayAndEndTheTurn)
         ResetBoards();
         Put(0, shape);
         role[0] = kZapBlobs;
+        zapScorePt[0].v = 100;
+        zapScoreFrame[0] = 20;
         ZapBlobs(0);
         EXPECT_EQ(role[0], kDropGrays);
         EXPECT_EQ(score[0], 0);
         EXPECT_EQ(chain[0], 1);
+        // The last text is left above the board, where a later replay is clipped away.
+        EXPECT_EQ(zapScorePt[0].v, 0);
+        EXPECT_EQ(zapScoreFrame[0], 0);
         for (const Cell& cell : shape)
             EXPECT_EQ(grid[0][cell.x][cell.y], cell.colour);
     }
@@ -167,6 +172,28 @@ TEST_F(Zap, DeeperCandiesWaitLongerAndTheLinkLastsUntilTheLastIsGone)
     EXPECT_EQ(StepsUntilSettling(0), 10);
     EXPECT_EQ(grid[0][0][12], kEmpty);
     EXPECT_EQ(halfway[0], 0);
+}
+
+TEST_F(Zap, AWaitingCandyFlashesThenVaporizesFrameByFrame)
+{
+    PaintSheet();
+    Put(0, kRowOfFour);
+    ZapBlobs(0);
+    const uint32_t scanned = GameTickCount();
+    const int vaporize[20] = {16, 16, 16, 16, 19, 19, 19, 19, 20, 20, 20, 20, 21, 21, 21, 21, 22, 22, 22, 22};
+    for (int step = 1; step <= 31; step++) {
+        Advance(1);
+        KillBlobs(0);
+        const Drawn seed = DrawnAt(playerSurface[0], 3 * 24 + 12, 12 * 24 + 12);
+        EXPECT_EQ(seed.colour, 1) << step;
+        if (step <= 11)
+            EXPECT_EQ(seed.shape, ((scanned + step) & 2) ? 26 : 0) << step;
+        else
+            EXPECT_EQ(seed.shape, vaporize[step - 12]) << step;
+    }
+    Advance(1);
+    KillBlobs(0);
+    EXPECT_EQ(WordAt(playerSurface[0], 3 * 24 + 12, 12 * 24 + 12), WordAt(boardSurface[0], 3 * 24 + 12, 11 * 24 + 12));
 }
 
 TEST_F(Zap, TheFloatingScoreHoldsALinkForThirtySixSteps)

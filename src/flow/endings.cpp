@@ -5,9 +5,11 @@
 #include "audio/fmodmusic.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/hiscore.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/gworld.h"
+#include "rules/score.h"
 #include "shell/main.h"
 
 const CreditGroup gameCredits[kCreditGroups] = {
@@ -295,6 +297,7 @@ void ShowGameOverScreen()
 
 void TotalVictory()
 {
+    AddHiscore(score[0]);
     QuickFadeOut(nullptr);
     DoFullRepaint = NoPaint;
     FinalVictory();

@@ -37,7 +37,8 @@ void InitGrayMonitors()
 
 void ShowGrayMonitor(short player)
 {
-    if (!grayMonitorVisible[player] || control[player] == kNobodyControl)
+    // The rules also run without a screen (the match runner), where no strip exists.
+    if (smallGrayDrawSurface == nullptr || !grayMonitorVisible[player] || control[player] == kNobodyControl)
         return;
 
     SDLU_AcquireSurface(smallGrayDrawSurface);

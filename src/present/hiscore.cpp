@@ -5,13 +5,14 @@
 
 #include "audio/fmodsoundfx.h"
 #include "flow/level.h"
-#include "platform/gameticks.h"
 #include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/pause.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -69,6 +70,64 @@ void SubmitCombo(Combo* combo)
     }
 }
 
+// The hall of fame takes only games of one keyboard player against the computer.
+static int HallOfFameRank(long points)
+{
+    if (players != 1 || control[0] != kPlayerControl || control[1] != kAIControl)
+        return -1;
+    for (int rank = 0; rank < kHallOfFameSize; rank++) {
+        if (scores[rank].score <= points)
+            return rank;
+    }
+    return -1;
+}
+
+void AddHiscore(long points)
+{
+    // The dialog reads these texts while it runs.
+    static char rankText[32];
+    static char comboText[64];
+
+    const int rank = HallOfFameRank(points);
+    if (rank >= 0)
+        std::snprintf(rankText, sizeof rankText, "%ld points", points);
+    const char* who = "You";
+    if (players == 2)
+        who = evenBetter.player == 0 ? "Player 1" : "Player 2";
+    const bool bestCombo = evenBetter.points > best.points;
+
+    if (bestCombo && rank >= 0) {
+        highScoreText = "You Got A High Score And The Best Combo!";
+        highScoreRank = rankText;
+    } else if (bestCombo) {
+        std::snprintf(comboText, sizeof comboText, "Congratulations! %s Got The Best Combo!", who);
+        highScoreText = comboText;
+        highScoreRank = "";
+    } else if (rank >= 0) {
+        highScoreText = "Congratulations! You Got A High Score!";
+        highScoreRank = rankText;
+    } else {
+        return;
+    }
+
+    // One name for both records.
+    HandleDialog(kHiScoreDialog);
+    if (finished)
+        return;
+    highScoreName[kRecordNameLength] = '\0';
+
+    if (bestCombo) {
+        best = evenBetter;
+        std::strcpy(best.name, highScoreName);
+    }
+    if (rank >= 0) {
+        for (int entry = kHallOfFameSize - 1; entry > rank; entry--)
+            scores[entry] = scores[entry - 1];
+        std::strcpy(scores[rank].name, highScoreName);
+        scores[rank].score = static_cast<int32_t>(points);
+    }
+}
+
 static const int kBigFont = 251;
 static const int kHallNameStop = 429;
 static const int kHallDotsStop = 449;
@@ -105,8 +164,10 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
         std::snprintf(number, sizeof number, "%d. ", rank + 1);
         pen = {static_cast<int16_t>(75 + 38 * rank), 85};
         DrawText(font, number, &pen, colour);
-        for (const char* c = scores[rank].name; *c != '\0' && pen.h <= kHallNameStop; c++)
-            SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, colour[0], colour[1], colour[2], 1);
+        // A name read back from a damaged file may lack its terminator.
+        const char* name = scores[rank].name;
+        for (int i = 0; i < kRecordNameLength && name[i] != '\0' && pen.h <= kHallNameStop; i++)
+            SurfaceBlitCharacter(font, static_cast<unsigned char>(name[i]), &pen, colour[0], colour[1], colour[2], 1);
         while (pen.h <= kHallDotsStop)
             SurfaceBlitCharacter(font, '.', &pen, colour[0], colour[1], colour[2], 1);
 
@@ -170,7 +231,8 @@ static void DrawReplayTitles()
     MPoint pen = {40, 225};
     DrawText(font, "THE BEST COMBO...", &pen, white);
     char holder[80];
-    std::snprintf(holder, sizeof holder, "%s (%d points)", best.name, static_cast<int>(best.points));
+    std::snprintf(holder, sizeof holder, "%.*s (%d points)", kRecordNameLength, best.name,
+                  static_cast<int>(best.points));
     pen = {410, static_cast<int16_t>(320 - GetTextWidth(font, holder) / 2)};
     DrawText(font, holder, &pen, white);
     SDLU_ReleaseSurface(backdropSurface);
@@ -181,6 +243,7 @@ bool ShowBestCombo()
     StopBalloon();
     InitGame(kAutoControl, kNobodyControl);
     scoreWindowVisible[0] = false;
+    grayMonitorVisible[0] = false;
 
     level = best.stage;
     if (!IsPlayableStage(level)) {

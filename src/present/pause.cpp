@@ -191,6 +191,8 @@ void HandleDialog(int kind)
 void OpenDialog(int kind)
 {
     controlToReplace = -1;
+    // A countdown that ran out last time must not answer this dialog before
+    // its first frame is drawn.
     continueTimeOut = false;
     dialogType = kind;
     dialogStage = 0;
@@ -308,6 +310,7 @@ void PerformDialogAction()
     switch (dialogItem) {
     case kEndGameItem:
         ChooseMusic(kNoMusic);
+        AddHiscore(score[0]);
         if (players == 1)
             ShowGameOverScreen();
         else

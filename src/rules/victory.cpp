@@ -10,6 +10,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/hiscore.h"
 #include "present/pause.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
@@ -126,9 +127,12 @@ void Lose(int player)
             if (credits > 0) {
                 HandleDialog(kContinueDialog);
             } else {
+                AddHiscore(score[player]);
                 ShowGameOverScreen();
                 showStartMenu = true;
             }
+        } else if (players == 2) {
+            AddHiscore(score[player]);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/ai.h"
 #include "control/control.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"

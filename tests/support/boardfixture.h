@@ -24,6 +24,7 @@
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -131,6 +132,7 @@ protected:
         InitTweak();
         InitPlayers();
         InitGrayMonitors();
+        InitOpponent();
         MakeSounds();
         ResetBoards();
     }
@@ -146,7 +148,8 @@ protected:
                                       &charMaskSurface, &blastSurface, &blastMaskSurface, &nextSurface,
                                       &nextDrawSurface, &scoreSurface, &numberSurface, &numberMaskSurface,
                                       &playerSurface[0], &playerSurface[1], &playerSpriteSurface[0],
-                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &backdropSurface,
+                                      &playerSpriteSurface[1], &smallGrayDrawSurface, &opponentSurface,
+                                      &opponentMaskSurface, &opponentDrawSurface, &backdropSurface,
                                       &blankFont.surface, &frontSurface}) {
             SDL_FreeSurface(*surface);
             *surface = nullptr;

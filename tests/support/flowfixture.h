@@ -5,8 +5,6 @@
 #include "boardfixture.h"
 #include "flow/level.h"
 #include "pictures.h"
-#include "present/graymonitor.h"
-#include "present/opponent.h"
 #include "render/font.h"
 #include "rules/grays.h"
 #include "rules/next.h"
@@ -23,12 +21,13 @@ protected:
         InitFont();
         InitZapStyle();
         InitVictory();
-        InitGrayMonitors();
-        InitOpponent();
         InitStage();
         nextWindowRect[0] = nextWindowRect[1] = {0, 0, 72, 32};
         scoreWindowRect[0] = scoreWindowRect[1] = {0, 0, 32, 144};
         SDLU_SetBrightness(1.0f);
+        // The program starts with the menu due; these tests start inside a game.
+        showStartMenu = false;
+        finished = false;
     }
 
     void TearDown() override
@@ -40,11 +39,6 @@ protected:
         if (s_interestedInTyping)
             SDLU_StopWatchingTyping();
         DoFullRepaint = NoPaint;
-        for (SDL_Surface** surface : {&smallGrayDrawSurface, &opponentDrawSurface, &opponentSurface,
-                                      &opponentMaskSurface}) {
-            SDL_FreeSurface(*surface);
-            *surface = nullptr;
-        }
         BoardTest::TearDown();
     }
 

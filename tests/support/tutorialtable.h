@@ -17,8 +17,12 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/graymonitor.h"
 #include "present/hiscore.h"
+#include "present/opponent.h"
 #include "present/tutorial.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -51,10 +55,14 @@ protected:
         soundOn = false;
         musicOn = false;
 
-        GetBlobGraphics();
+        // What the title screen loads, less the sound.
         InitBackdrop();
+        GetBlobGraphics();
         InitNext();
         InitScore();
+        InitGrayMonitors();
+        InitOpponent();
+        InitStage();
         InitGameTickCount();
         InitPlayers();
         InitFont();
@@ -71,34 +79,13 @@ protected:
         SDL_Quit();
     }
 
-    // The left board alone, at the given stage's settings, waiting for its first pair.
+    // The left board alone under the autopilot at the given stage, set up as
+    // the start menu does it, waiting for its first pair.
     static void BeginAutopilotRound(int stage)
     {
+        InitGame(kAutoControl, kNobodyControl);
         level = stage;
-        players = 1;
-        credits = 1;
-        control[0] = kAutoControl;
-        control[1] = kNobodyControl;
-        InitCharacter(0, stage);
-        InitCharacter(1, stage);
-        InitRandom(4);
-        InitGrays();
-        InitPotentialCombos();
-        std::memset(grid, 0, sizeof grid);
-        std::memset(suction, 0, sizeof suction);
-        std::memset(charred, 0, sizeof charred);
-        std::memset(glow, 0, sizeof glow);
-        std::memset(death, 0, sizeof death);
-        const int now = static_cast<int>(GameTickCount());
-        for (int player = 0; player < 2; player++) {
-            score[player] = displayedScore[player] = 0;
-            halfway[player] = anim[player] = dropping[player] = 0;
-            blobTime[player] = animTime[player] = timeMove[player] = now;
-            fadeCharTime[player] = boredTime[player] = hintTime[player] = now;
-            role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
-        }
-        // The autopilot's games hide the next window, and the right board is absent.
-        nextWindowVisible[0] = nextWindowVisible[1] = false;
+        BeginRound(0);
         showStartMenu = false;
     }
 

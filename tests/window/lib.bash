@@ -11,7 +11,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 start_display() {
   for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 640x480x16 -nolisten tcp >/dev/null 2>&1 &
+      # -noreset: an X server resets when its last client leaves, and SDL
+      # opens and closes a probe connection just before its real one.
+      Xvfb ":$n" -screen 0 640x480x16 -nolisten tcp -noreset >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 50); do

@@ -15,10 +15,10 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
-#include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/next.h"
@@ -71,8 +71,9 @@ void StartMatch(uint32_t seed)
     GetBlobGraphics();
     InitNext();
     InitScore();
-    // Garbage counts redraw the monitors above the boards as they change.
     InitGrayMonitors();
+    InitOpponent();
+    InitStage();
     InitGameTickCount();
     InitPlayers();
     InitFont();

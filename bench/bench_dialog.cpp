@@ -1,0 +1,49 @@
+// One frame of an open dialog over the whole screen: the gradient box, the
+// rounded corners, the rainbow texts, the logo and the cursor, drawn with the
+// generator's fonts and pictures (run from the build folder). A frame has
+// 16.7 ms at 60 frames per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/fmodsoundfx.h"
+#include "platform/SDLU.h"
+#include "present/dialogs.h"
+#include "present/pause.h"
+#include "render/font.h"
+#include "render/gworld.h"
+#include "shell/main.h"
+
+namespace {
+
+void OpenDialogFrame(benchmark::State& state, int kind)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+    std::snprintf(sugarquakeResources, kPathSize, "Sugarquake-Data/");
+    InitFont();
+    boardSurface[0] = LoadPICTAsSurface(1000, 16);
+    soundOn = false;
+
+    OpenDialog(kind);
+    while (!dialogStageComplete)
+        RunDialogFrame();
+    for (auto _ : state)
+        RunDialogFrame();
+
+    dialogItem = kNoItem;
+    CloseDialog();
+    SDL_FreeSurface(boardSurface[0]);
+    boardSurface[0] = nullptr;
+    SDL_Quit();
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(OpenDialogFrame, pause, kPauseDialog)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OpenDialogFrame, keySettingsWithLogo, kControlsDialog)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,291 @@
+// The start menu, driven by a scripted mouse on a clock that moves on with
+// every reading: hovering, clicking, each item's action and leaving.
+#include "flowfixture.h"
+
+#include <functional>
+
+#include "flow/startmenu.h"
+
+namespace {
+
+// Ticks from the start of the script, and what the mouse does at each. The
+// clock moves about a tick per reading, so a menu frame takes some five ticks.
+std::function<void(uint32_t)> script;
+uint32_t scriptStart = 0;
+
+uint32_t Tick()
+{
+    return fakeMilliseconds * 60 / 1000 - scriptStart;
+}
+
+uint32_t ScriptedClock()
+{
+    fakeMilliseconds += 17;
+    if (script)
+        script(Tick());
+    return fakeMilliseconds;
+}
+
+class StartMenu : public FlowTest {
+protected:
+    void TearDown() override
+    {
+        script = nullptr;
+        FlowTest::TearDown();
+    }
+
+    static void RunMenu(std::function<void(uint32_t)> mouse)
+    {
+        scriptStart = fakeMilliseconds * 60 / 1000;
+        script = std::move(mouse);
+        millisecondSource = ScriptedClock;
+        GameStartMenu();
+        script = nullptr;
+        StopClock();
+    }
+
+    static bool MenuIsOpen() { return DoFullRepaint == GameStartMenuRepaint; }
+
+    static void MouseAt(int h, int v, bool down)
+    {
+        s_mousePosition = {static_cast<int16_t>(v), static_cast<int16_t>(h)};
+        s_mouseButton = down ? 1 : 0;
+    }
+
+    static void MouseOnItem(int item, bool down)
+    {
+        const MRect& rect = titleRect[item];
+        MouseAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, down);
+    }
+};
+
+struct ItemGame {
+    int item;
+    int control0, control1;
+    int players;
+    int level;
+};
+
+const ItemGame itemGames[] = {
+    {kMenuTutorial, kAutoControl, kNobodyControl, 0, kTutorialStage},
+    {kMenuAgainstComputer, kPlayerControl, kAIControl, 1, 1},
+    {kMenuTwoPlayers, kPlayerControl, kPlayerControl, 2, -1},
+    {kMenuSolo, kPlayerControl, kNobodyControl, 1, 1},
+};
+
+TEST_F(StartMenu, EachGameItemSetsUpItsGameKind)
+{
+    for (const ItemGame& game : itemGames) {
+        SCOPED_TRACE(game.item);
+        control[0] = control[1] = kNobodyControl;
+        RunMenu([&](uint32_t tick) { MouseOnItem(game.item, tick > 30); });
+
+        EXPECT_EQ(control[0], game.control0);
+        EXPECT_EQ(control[1], game.control1);
+        EXPECT_EQ(players, game.players);
+        if (game.level > 0) {
+            EXPECT_EQ(level, game.level);
+        }
+        EXPECT_FALSE(finished);
+        EXPECT_FALSE(MenuIsOpen());
+    }
+}
+
+TEST_F(StartMenu, AClickOutsideTheItemsDoesNothingButDraggingOntoOneSelectsIt)
+{
+    uint32_t lastOpen = 0;
+    RunMenu([&](uint32_t tick) {
+        if (MenuIsOpen())
+            lastOpen = tick;
+        if (tick < 30)
+            MouseAt(10, 10, false);
+        else if (tick < 200)
+            MouseAt(10, 10, true);
+        else
+            MouseOnItem(kMenuSolo, true);
+    });
+    EXPECT_EQ(control[1], kNobodyControl);
+    EXPECT_EQ(players, 1);
+    // The item is taken by the frame after the one that sees the mouse over it;
+    // a frame reads this clock about five times.
+    EXPECT_GE(lastOpen, 200u);
+    EXPECT_LE(lastOpen, 212u);
+}
+
+TEST_F(StartMenu, TheHoveredItemBrightensInSixStepsAndDimsAgainWhenLeft)
+{
+    int hovered[kTitleItems] = {};
+    int left[kTitleItems] = {};
+    RunMenu([&](uint32_t tick) {
+        if (tick < 700) {
+            MouseOnItem(kMenuTwoPlayers, false);
+            std::copy(titleGlow, titleGlow + kTitleItems, hovered);
+        } else if (tick < 1400) {
+            MouseAt(10, 10, false);
+            std::copy(titleGlow, titleGlow + kTitleItems, left);
+        } else {
+            MouseOnItem(kMenuSolo, true);
+        }
+    });
+    for (int item = 0; item < kTitleItems; item++) {
+        EXPECT_EQ(hovered[item], item == kMenuTwoPlayers ? 0 : 24) << item;
+        EXPECT_EQ(left[item], 24) << item;
+    }
+}
+
+TEST_F(StartMenu, ABrighteningItemStepsByFourEverySevenFrames)
+{
+    std::vector<int> steps;
+    RunMenu([&](uint32_t tick) {
+        if (tick < 700) {
+            MouseOnItem(kMenuTutorial, false);
+            if (steps.empty() || steps.back() != titleGlow[kMenuTutorial])
+                steps.push_back(titleGlow[kMenuTutorial]);
+        } else {
+            MouseOnItem(kMenuSolo, true);
+        }
+    });
+    EXPECT_EQ(steps, (std::vector<int>{24, 20, 16, 12, 8, 4, 0}));
+}
+
+TEST_F(StartMenu, CandiesFallInTheMarginsAndBurstAtTheBottom)
+{
+    bool outsideMargins = false;
+    bool burst = false;
+    int most = 0;
+    RunMenu([&](uint32_t tick) {
+        int falling = 0;
+        for (int slot = 0; slot < kSplatSlots; slot++) {
+            if (splatState[slot] == kSplatFree)
+                continue;
+            const MRect& blob = splatBlob[slot];
+            const bool inMargin = splatSide[slot] == 0 ? blob.left >= 0 && blob.right <= 134
+                                                       : blob.left >= 506 && blob.right <= 640;
+            outsideMargins = outsideMargins || !inMargin || splatColor[slot] < 1 || splatColor[slot] > 7;
+            if (splatState[slot] == kSplatFalling)
+                falling++;
+            else
+                burst = burst || blob.top == 456;
+        }
+        most = std::max(most, falling);
+        MouseOnItem(kMenuSolo, tick > 400);
+    });
+    EXPECT_FALSE(outsideMargins);
+    EXPECT_TRUE(burst);
+    EXPECT_GE(most, 2);
+    EXPECT_LE(most, kSplatSlots);
+}
+
+// What the left streak display shows on the screen: nothing, a white and
+// blue COMBO count, or a red MISS.
+enum class Streak { kNone, kCombo, kMiss };
+
+Streak LeftStreakShown()
+{
+    Streak shown = Streak::kNone;
+    for (int y = 360; y < 380; y++) {
+        for (int x = 30; x < 140; x++) {
+            const Uint16 word = WordAt(frontSurface, x, y);
+            const int red = word >> 11, blue = word & 31;
+            if (red > 2 * blue + 2)
+                return Streak::kMiss;
+            if (word != 0)
+                shown = Streak::kCombo;
+        }
+    }
+    return shown;
+}
+
+TEST_F(StartMenu, TenCatchesOnASideShowAComboAndBreakingTheStreakShowsAMiss)
+{
+    // Black candies on the black margins leave only the streak text to see.
+    SDL_FillRect(blobSurface, nullptr, 0);
+    int landings = 0;
+    int landingsAtCombo = -1;
+    bool missShown = false;
+    int previous[kSplatSlots];
+    std::fill(previous, previous + kSplatSlots, kSplatFree);
+    RunMenu([&](uint32_t tick) {
+        int lowest = -1;
+        for (int slot = 0; slot < kSplatSlots; slot++) {
+            // A landing candy bursts within the same frame.
+            if (splatSide[slot] == 0 && previous[slot] == kSplatFalling && splatState[slot] > 0)
+                landings++;
+            previous[slot] = splatState[slot];
+            if (splatSide[slot] == 0 && splatState[slot] == kSplatFalling &&
+                (lowest < 0 || splatBlob[slot].bottom > splatBlob[lowest].bottom))
+                lowest = slot;
+        }
+        const Streak shown = LeftStreakShown();
+        if (shown == Streak::kCombo && landingsAtCombo < 0)
+            landingsAtCombo = landings;
+        missShown = missShown || shown == Streak::kMiss;
+
+        // A streak that never shows must not keep the menu open for ever.
+        if (missShown || tick > 20000)
+            MouseOnItem(kMenuSolo, true);
+        else if (landingsAtCombo < 0 && lowest >= 0)
+            MouseAt(splatBlob[lowest].left, 470, false);
+        else if (landingsAtCombo >= 0)
+            MouseAt(470, 470, false);  // clear of the margins and the items: the next candy is missed
+    });
+    EXPECT_EQ(landingsAtCombo, 10);
+    EXPECT_TRUE(missShown);
+}
+
+TEST_F(StartMenu, KeySettingsReturnToAFreshMenu)
+{
+    int menus = 0;
+    bool wasOpen = false;
+    bool freshSecondMenu = false;
+    uint32_t changed = 0;
+    RunMenu([&](uint32_t tick) {
+        const bool open = MenuIsOpen();
+        if (open != wasOpen) {
+            changed = tick;
+            if (open && ++menus == 2)
+                freshSecondMenu = std::all_of(titleGlow, titleGlow + kTitleItems, [](int g) { return g == 24; });
+        }
+        wasOpen = open;
+        if (menus == 1 && open)
+            MouseOnItem(kMenuKeySettings, tick > 30);
+        else if (menus == 1)
+            MouseAt(220, 350, tick < changed + 150);  // OK in the key settings, then let go
+        else
+            MouseOnItem(kMenuAgainstComputer, tick > changed + 100);
+    });
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(freshSecondMenu);
+    EXPECT_EQ(control[1], kAIControl);
+}
+
+TEST_F(StartMenu, QuitPlaysTheCreditsAndEndsTheProgram)
+{
+    control[0] = control[1] = kNobodyControl;
+    // The held button skips the credits page by page.
+    RunMenu([&](uint32_t tick) { MouseOnItem(kMenuQuit, tick > 30); });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(control[0], kNobodyControl);
+}
+
+TEST_F(StartMenu, AQuitRequestEndsTheMenuAsIfQuitWereClicked)
+{
+    control[0] = control[1] = kNobodyControl;
+    RunMenu([&](uint32_t tick) {
+        MouseAt(10, 10, tick > 300);
+        if (tick > 100)
+            finished = true;
+    });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(control[0], kNobodyControl);
+}
+
+TEST_F(StartMenu, NothingOpensOnceTheProgramIsFinishing)
+{
+    finished = true;
+    bool opened = false;
+    RunMenu([&](uint32_t) { opened = opened || MenuIsOpen(); });
+    EXPECT_FALSE(opened);
+}
+
+}  // namespace
