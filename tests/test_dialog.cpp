@@ -395,3 +395,32 @@ TEST_F(Dialog, EscapeResumesThePauseDialog)
     EXPECT_FALSE(showStartMenu);
     EXPECT_TRUE(ScreenIsAsPainted());
 }
+
+TEST_F(Dialog, ControlsFromThePauseOpenTheKeySettingsThenThePauseAgain)
+{
+    millisecondSource = ReadRunningClock;
+    std::vector<int> opened;
+    bool escaped = false;
+    OnClockRead() = [&opened, &escaped] {
+        if (dialogStage != 0 || !dialogStageComplete)
+            return;
+        if (opened.empty() || opened.back() != dialogType)
+            opened.push_back(dialogType);
+        if (dialogType == kControlsDialog) {
+            Mouse(220, 350, true);
+        } else if (opened.size() == 1) {
+            Mouse(200, 310, true);
+        } else {
+            // Let go of the button first: only a fresh press, or Escape after a release, acts.
+            Mouse(0, 0, false);
+            if (!escaped && dialogShade > 20) {
+                escaped = true;
+                Type(27, SDLK_ESCAPE);
+            }
+        }
+    };
+    HandleDialog(kPauseDialog);
+    EXPECT_EQ(opened, (std::vector<int>{kPauseDialog, kControlsDialog, kPauseDialog}));
+    EXPECT_EQ(dialogItem, kResumeItem);
+    EXPECT_TRUE(ScreenIsAsPainted());
+}

@@ -95,6 +95,52 @@ TEST_F(Records, ReplayOfTheInitialRecordScoresIts490)
     EXPECT_EQ(score[0], 490);
 }
 
+// A keyboard board records the board before the pair, the pair and where it
+// was placed, and offers the chain's points once the turn is over.
+TEST_F(Records, KeyboardChainBecomesTheCandidate)
+{
+    best = Worth(100);
+    evenBetter = Worth(0);
+    InitGame(kPlayerControl, kNobodyControl);
+    level = 14;
+    BeginRound(0);
+    std::memcpy(grid[0], defaultBest.cells, sizeof defaultBest.cells);
+    ResolveSuction(0);
+    nextA[0] = nextB[0] = 2;
+    RetrieveBlobs(0);
+    blobX[0] = 1;
+
+    for (int pass = 0; pass < 3000 && evenBetter.points == 0; pass++)
+        Pass();
+    EXPECT_EQ(evenBetter.points, 490);
+    EXPECT_EQ(std::memcmp(evenBetter.cells, defaultBest.cells, sizeof defaultBest.cells), 0);
+    EXPECT_EQ(evenBetter.pairColorA, 2);
+    EXPECT_EQ(evenBetter.column, 1);
+    EXPECT_EQ(evenBetter.rotation, 3);
+    EXPECT_EQ(evenBetter.stage, 14);
+    EXPECT_EQ(evenBetter.player, 0);
+}
+
+// The screen fades in, waits for a key, fades out and leaves nothing behind:
+// no surface on the drawing stack, the old repaint hook, a dark screen.
+TEST_F(Records, HallOfFameScreenLeavesOnAKeyAndTidiesUp)
+{
+    millisecondSource = [] { return fakeMilliseconds += 4; };
+    HighScore first = scores[0];
+    std::memset(scores[0].name, 'W', kRecordNameLength);
+    SDL_GetKeyState(nullptr)[SDLK_SPACE] = 1;
+    void (*const repaint)() = DoFullRepaint;
+    const int acquired = s_acquireHead;
+
+    ShowHiscore();
+
+    SDL_GetKeyState(nullptr)[SDLK_SPACE] = 0;
+    scores[0] = first;
+    EXPECT_EQ(DoFullRepaint, repaint);
+    EXPECT_EQ(s_acquireHead, acquired);
+    EXPECT_FLOAT_EQ(s_brightness, 0.0f);
+}
+
 TEST_F(Records, UnusableStageResetsTheRecord)
 {
     for (const int stage : {0, 13, 15, -3}) {

@@ -231,6 +231,27 @@ TEST_F(Balloon, TypesOneLetterEveryTwoTicksAndCloses)
     EXPECT_EQ(balloonTime, kBalloonStopped);
 }
 
+// Drawn on the screen over the backdrop, and the backdrop put back once it is done.
+TEST_F(Balloon, ShowsAWhiteBodyThenGivesTheBackdropBack)
+{
+    DrawBackdrop();
+    SDL_Surface* before = SDL_ConvertSurface(frontSurface, frontSurface->format, SDL_SWSURFACE);
+    StartBalloon("Pop!");
+    const int x = (balloonRect.left + balloonRect.right) / 2;
+    const int y = (balloonRect.top + balloonRect.bottom - 25) / 2;
+    EXPECT_EQ(WordAt(frontSurface, x, y), 0xFFFF);
+
+    while (balloonTime != kBalloonStopped) {
+        UpdateBalloon();
+        SetTick(MTickCount() + 1);
+    }
+    for (int row = balloonRect.top; row < balloonRect.bottom; row++) {
+        for (int column = balloonRect.left; column < balloonRect.right; column++)
+            ASSERT_EQ(WordAt(frontSurface, column, row), WordAt(before, column, row)) << column << ", " << row;
+    }
+    SDL_FreeSurface(before);
+}
+
 TEST_F(Balloon, TypesNothingOutsideAnAutopilotGame)
 {
     StartBalloon("Welcome");

@@ -13,7 +13,6 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -165,8 +164,10 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
         std::snprintf(number, sizeof number, "%d. ", rank + 1);
         pen = {static_cast<int16_t>(75 + 38 * rank), 85};
         DrawText(font, number, &pen, colour);
-        for (const char* c = scores[rank].name; *c != '\0' && pen.h <= kHallNameStop; c++)
-            SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, colour[0], colour[1], colour[2], 1);
+        // A name read back from a damaged file may lack its terminator.
+        const char* name = scores[rank].name;
+        for (int i = 0; i < kRecordNameLength && name[i] != '\0' && pen.h <= kHallNameStop; i++)
+            SurfaceBlitCharacter(font, static_cast<unsigned char>(name[i]), &pen, colour[0], colour[1], colour[2], 1);
         while (pen.h <= kHallDotsStop)
             SurfaceBlitCharacter(font, '.', &pen, colour[0], colour[1], colour[2], 1);
 
@@ -230,7 +231,8 @@ static void DrawReplayTitles()
     MPoint pen = {40, 225};
     DrawText(font, "THE BEST COMBO...", &pen, white);
     char holder[80];
-    std::snprintf(holder, sizeof holder, "%s (%d points)", best.name, static_cast<int>(best.points));
+    std::snprintf(holder, sizeof holder, "%.*s (%d points)", kRecordNameLength, best.name,
+                  static_cast<int>(best.points));
     pen = {410, static_cast<int16_t>(320 - GetTextWidth(font, holder) / 2)};
     DrawText(font, holder, &pen, white);
     SDLU_ReleaseSurface(backdropSurface);

@@ -310,6 +310,7 @@ void PerformDialogAction()
     switch (dialogItem) {
     case kEndGameItem:
         ChooseMusic(kNoMusic);
+        AddHiscore(score[0]);
         if (players == 1)
             ShowGameOverScreen();
         else

@@ -7,6 +7,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/opponent.h"
+#include "present/pause.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "rules/grays.h"
@@ -336,7 +337,10 @@ static void DrawBalloonShape()
     body.bottom = static_cast<int16_t>(body.bottom - kBalloonTail);
     SDL_Rect bodyArea;
     SDLU_MRectToSDLRect(&body, &bodyArea);
+    SurfaceGetEdges(balloonSurface, &body);
     SDL_FillRect(balloonSurface, &bodyArea, SDL_MapRGB(balloonSurface->format, 255, 255, 255));
+    // The dialog box's border and rounded corners, over the saved backdrop corners.
+    SurfaceCurveEdges(balloonSurface, &body);
 
     // The tail is a black glyph with a white one inside it, both from one pen point.
     SDLU_AcquireSurface(balloonSurface);

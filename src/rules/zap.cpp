@@ -219,6 +219,8 @@ void ZapBlobs(int player)
         return;
     }
 
+    if (control[player] == kPlayerControl)
+        SubmitCombo(&potentialCombo[player]);
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))
