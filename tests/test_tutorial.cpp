@@ -29,6 +29,16 @@ protected:
 
     static int StepIndex() { return static_cast<int>(autoPattern - tutorialPattern); }
 
+    static int GarbageOnBoard()
+    {
+        int count = 0;
+        for (int x = 0; x < kGridAcross; x++) {
+            for (int y = 0; y < kGridDown; y++)
+                count += grid[0][x][y] == kGray;
+        }
+        return count;
+    }
+
     int savedKeys[2][4];
 };
 
@@ -41,6 +51,7 @@ TEST_F(Tutorial, ScriptPlaysToItsEndWithoutStalling)
     int lastIndex = 0;
     int balloons = 0;
     int leastWaitingGarbage = 0;
+    int mostGarbageOnBoard = 0;
     while (autoPattern->command != kAutoEnd) {
         Pass();
         ASSERT_NE(role[0], kLosing) << "the board overflowed at step " << StepIndex();
@@ -52,6 +63,7 @@ TEST_F(Tutorial, ScriptPlaysToItsEndWithoutStalling)
             stepStarted = static_cast<int>(GameTickCount());
         }
         leastWaitingGarbage = std::min(leastWaitingGarbage, unallocatedGrays[0]);
+        mostGarbageOnBoard = std::max(mostGarbageOnBoard, GarbageOnBoard());
         ASSERT_LT(static_cast<int>(GameTickCount()) - stepStarted, kLongestStep)
             << "stalled at step " << StepIndex();
     }
@@ -59,6 +71,7 @@ TEST_F(Tutorial, ScriptPlaysToItsEndWithoutStalling)
     EXPECT_EQ(balloons, 34);
     // The scripted garbage is never counted as waiting, so it drives the count below zero.
     EXPECT_EQ(leastWaitingGarbage, -18);
+    EXPECT_EQ(mostGarbageOnBoard, 18);
 
     // The closing fade paces itself on the free-running clock.
     UseRealClock();
