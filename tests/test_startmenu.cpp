@@ -216,7 +216,8 @@ TEST_F(StartMenu, TenCatchesOnASideShowAComboAndBreakingTheStreakShowsAMiss)
                 (lowest < 0 || splatBlob[slot].bottom > splatBlob[lowest].bottom))
                 lowest = slot;
         }
-        const Streak shown = LeftStreakShown();
+        // Once a game has started the screen is no longer the menu's.
+        const Streak shown = MenuIsOpen() ? LeftStreakShown() : Streak::kNone;
         if (shown == Streak::kCombo && landingsAtCombo < 0)
             landingsAtCombo = landings;
         missShown = missShown || shown == Streak::kMiss;
