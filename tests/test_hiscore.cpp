@@ -144,10 +144,34 @@ TEST_F(Records, HallOfFameScreenLeavesOnAKeyAndTidiesUp)
 TEST_F(Records, UnusableStageResetsTheRecord)
 {
     for (const int stage : {0, 13, 15, -3}) {
-        best = Worth(9999);
+        best = defaultBest;
+        best.points = 9999;
         best.stage = static_cast<signed char>(stage);
         EXPECT_FALSE(ShowBestCombo()) << "stage " << stage;
         EXPECT_EQ(std::memcmp(&best, &defaultBest, sizeof best), 0) << "stage " << stage;
+    }
+}
+
+// A damaged preferences file can hold a well-formed combo line with any bytes.
+TEST_F(Records, DamagedRecordResetsInsteadOfReplaying)
+{
+    const struct {
+        const char* what;
+        void (*damage)(Combo*);
+    } cases[] = {
+        {"cell value", [](Combo* c) { c->cells[3][12] = 11; }},
+        {"negative cell", [](Combo* c) { c->cells[0][0] = -1; }},
+        {"pair colour", [](Combo* c) { c->pairColorA = 0; }},
+        {"column off the board", [](Combo* c) { c->column = 6; }},
+        {"second candy off the board", [](Combo* c) { c->column = 5, c->rotation = 0; }},
+        {"rotation", [](Combo* c) { c->rotation = 4; }},
+    };
+    for (const auto& c : cases) {
+        best = defaultBest;
+        best.points = 9999;
+        c.damage(&best);
+        EXPECT_FALSE(ShowBestCombo()) << c.what;
+        EXPECT_EQ(std::memcmp(&best, &defaultBest, sizeof best), 0) << c.what;
     }
 }
 

@@ -223,6 +223,28 @@ static bool IsPlayableStage(int stage)
     return (stage >= 1 && stage <= 12) || stage == 14;
 }
 
+// The record comes from the preferences file, where a damaged but well-formed
+// line can hold any bytes; the replay indexes the board with them.
+static bool IsUsableRecord(const Combo& combo)
+{
+    if (!IsPlayableStage(combo.stage))
+        return false;
+    for (const auto& column : combo.cells) {
+        for (const signed char cell : column) {
+            if (!((cell >= kEmpty && cell <= kLastColor) || cell == kGray))
+                return false;
+        }
+    }
+    const auto isPairColour = [](int colour) { return colour >= kFirstColor && colour <= kGrenadeBottom; };
+    if (!isPairColour(combo.pairColorA) || !isPairColour(combo.pairColorB))
+        return false;
+    if (combo.rotation < 0 || combo.rotation > 3)
+        return false;
+    static const int kAcross[4] = {1, 0, -1, 0};
+    const int other = combo.column + kAcross[combo.rotation];
+    return combo.column >= 0 && combo.column < kGridAcross && other >= 0 && other < kGridAcross;
+}
+
 static void DrawReplayTitles()
 {
     DuroveziFont* font = GetFont(kBigFont);
@@ -245,11 +267,11 @@ bool ShowBestCombo()
     scoreWindowVisible[0] = false;
     grayMonitorVisible[0] = false;
 
-    level = best.stage;
-    if (!IsPlayableStage(level)) {
+    if (!IsUsableRecord(best)) {
         best = defaultBest;
         return false;
     }
+    level = best.stage;
 
     // The menu music plays on under the replay.
     BeginRound(0);
