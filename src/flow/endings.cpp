@@ -213,7 +213,7 @@ static void PlayPages(const EndingSequence& sequence)
 {
     ChooseMusic(14);
     DuroveziFont* textFont = GetFont(sequence.textFont);
-    const int panelWidth = GetFont(kPanelFont)->width['*'];
+    const int panelWidth = GetFont(kPanelFont)->width[static_cast<unsigned char>('*')];
 
     SDL_Rect tallSize = {0, 0, 640, kTallHeight};
     SDL_Rect workSize = {0, 0, 640, 480};

@@ -192,7 +192,7 @@ bool ContinueSelected(int* item, unsigned char typed, SDLKey)
 void DrawHiScoreContents(int*, int shade)
 {
     MPoint pen = {320, 140};
-    while (pen.h <= 489 && dashedLineFont->width['.'] > 0)
+    while (pen.h <= 489 && dashedLineFont->width[static_cast<unsigned char>('.')] > 0)
         SurfaceBlitCharacter(dashedLineFont, '.', &pen, 0, 0, 0, 0);
 
     // A letter that would run past the line is taken back out of the name.
