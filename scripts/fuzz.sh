@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into ./build-fuzz and runs each for
 # the given number of seconds (default 60), starting from its corpus in
-# fuzz/corpus. New finds stay in build-fuzz/corpus-*, crashes and hangs in
+# tests/fuzz-corpus. New finds stay in build-fuzz/corpus-*, crashes and hangs in
 # build-fuzz/artifacts. Exit status 1 if any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,7 @@ for target in font picture prefs; do
   # lines and any report are worth keeping.
   if ./build-fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix=build-fuzz/artifacts/$target- \
-       "build-fuzz/corpus-$target" "fuzz/corpus/$target" 2>&1 | grep -v '^libpng' > "$log"; then
+       "build-fuzz/corpus-$target" "tests/fuzz-corpus/$target" 2>&1 | grep -v '^libpng' > "$log"; then
     echo "fuzz_$target: $(grep -E '^#[0-9]+.*DONE' "$log" | tail -n 1)"
   else
     echo "fuzz_$target FAILED, see $log:"
