@@ -127,35 +127,39 @@ static void SetWindowIcon()
     SDL_FreeSurface(icon);
 }
 
+// The loaders in start-up order, each with the progress step the title
+// screen reports before it.
+struct LoadingStep {
+    int progress;
+    void (*load)();
+};
+
+static const LoadingStep kLoadingSteps[] = {
+    {0, InitSound},        {1, InitBackdrop}, {2, GetBlobGraphics},    {3, InitNext},
+    {4, InitScore},        {5, InitGrayMonitors}, {6, InitOpponent},   {7, InitStage},
+    {7, InitGameTickCount}, {7, InitPlayers},  {7, InitFont},          {7, InitZapStyle},
+    {8, InitBlitter},      {8, InitPlayerWorlds}, {9, InitVictory},    {9, InitTweak},
+};
+
 void RetrieveResources()
 {
-    OpeningProgress(0, 10);
-    InitSound();
-    OpeningProgress(1, 10);
-    InitBackdrop();
-    OpeningProgress(2, 10);
-    GetBlobGraphics();
-    OpeningProgress(3, 10);
-    InitNext();
-    OpeningProgress(4, 10);
-    InitScore();
-    OpeningProgress(5, 10);
-    InitGrayMonitors();
-    OpeningProgress(6, 10);
-    InitOpponent();
-    OpeningProgress(7, 10);
-    InitStage();
-    InitGameTickCount();
-    InitPlayers();
-    InitFont();
-    InitZapStyle();
-    OpeningProgress(8, 10);
-    InitBlitter();
-    InitPlayerWorlds();
-    OpeningProgress(9, 10);
-    InitVictory();
-    InitTweak();
+    int reported = -1;
+    for (const LoadingStep& step : kLoadingSteps) {
+        if (step.progress != reported) {
+            reported = step.progress;
+            OpeningProgress(reported, 10);
+        }
+        step.load();
+    }
     OpeningProgress(10, 10);
+}
+
+void LoadSilentResources()
+{
+    for (const LoadingStep& step : kLoadingSteps) {
+        if (step.load != InitSound)
+            step.load();
+    }
 }
 
 void ReserveMonitor()

@@ -18,6 +18,8 @@ int SDL_main();
 void Initialize();
 void BuildFolderPaths(const char* executablePath);
 void RetrieveResources();
+// Everything RetrieveResources loads but the sound, for runs without a screen to show progress on.
+void LoadSilentResources();
 void ReserveMonitor();
 void ReleaseMonitor();
 void MainLoop();

@@ -55,22 +55,7 @@ protected:
         soundOn = false;
         musicOn = false;
 
-        // What the title screen loads, less the sound.
-        InitBackdrop();
-        GetBlobGraphics();
-        InitNext();
-        InitScore();
-        InitGrayMonitors();
-        InitOpponent();
-        InitStage();
-        InitGameTickCount();
-        InitPlayers();
-        InitFont();
-        InitZapStyle();
-        InitBlitter();
-        InitPlayerWorlds();
-        InitVictory();
-        InitTweak();
+        LoadSilentResources();
     }
 
     void TearDown() override

@@ -68,20 +68,7 @@ void StartMatch(uint32_t seed)
     soundOn = false;
     musicOn = false;
 
-    GetBlobGraphics();
-    InitNext();
-    InitScore();
-    InitGrayMonitors();
-    InitOpponent();
-    InitStage();
-    InitGameTickCount();
-    InitPlayers();
-    InitFont();
-    InitZapStyle();
-    InitBlitter();
-    InitPlayerWorlds();
-    InitVictory();
-    InitTweak();
+    LoadSilentResources();
 
     s_seed = seed;
     internalRandomSeed = seed;
