@@ -150,7 +150,7 @@ TEST(Surfaces, NewColourAndGreySurfacesStartWhite)
 TEST(SurfacesDeathTest, UnknownDepthIsFatal)
 {
     SDL_Rect rect = {0, 0, 4, 4};
-    EXPECT_EXIT(SDLU_InitSurface(&rect, 24), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(SDLU_InitSurface(&rect, 24), ::testing::ExitedWithCode(1),
                 "SDLU_InitSurface: SDL_CreateRGBSurface");
 }
 
@@ -331,14 +331,14 @@ TEST(AcquireStackDeathTest, MisuseIsFatal)
 {
     SDL_Surface* a = Make15(1, 1);
     SDL_Surface* b = Make15(1, 1);
-    EXPECT_EXIT(SDLU_ReleaseSurface(a), ::testing::ExitedWithCode(0), "SDLU_ReleaseSurface: underflow");
+    EXPECT_EXIT(SDLU_ReleaseSurface(a), ::testing::ExitedWithCode(1), "SDLU_ReleaseSurface: underflow");
     EXPECT_EXIT(
         {
             SDLU_AcquireSurface(a);
             SDLU_AcquireSurface(b);
             SDLU_ReleaseSurface(a);
         },
-        ::testing::ExitedWithCode(0), "SDLU_ReleaseSurface: out of order");
+        ::testing::ExitedWithCode(1), "SDLU_ReleaseSurface: out of order");
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
 }

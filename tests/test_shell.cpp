@@ -75,9 +75,9 @@ TEST(CenterRect, PlacesByFractionsAndAlignsLeftToFour)
     }
 }
 
-TEST(ErrorDeathTest, ShowsTheFixedTextAndExitsWithZero)
+TEST(ErrorDeathTest, ShowsTheFixedTextAndExitsWithStatusOne)
 {
-    EXPECT_EXIT(Error("SDL_Init failed"), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(Error("SDL_Init failed"), ::testing::ExitedWithCode(1),
                 "Sorry, a critical error has occurred\\. Please report the following error message:\n"
                 "    SDL_Init failed");
 }

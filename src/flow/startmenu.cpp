@@ -9,6 +9,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
 #include "present/tutorial.h"
@@ -155,6 +156,23 @@ static void PresentRect(MenuVisit& visit, MRect rect)
     SDLU_BlitFrontSurface(visit.canvas, &from, &to);
 }
 
+// A second copy of the game plays on without saving; the player should know
+// before setting a record that will not last.
+static void DrawRecordsNotice(SDL_Surface* canvas)
+{
+    static const char kNotice[] = "Another copy of the game is running: records will not be kept this time.";
+    static const int kNoticeFont = 258;
+    static const int kNoticeTop = 462;
+    if (!AnotherCopyKeepsTheRecords())
+        return;
+    DuroveziFont* font = GetFont(kNoticeFont);
+    MPoint pen = {kNoticeTop, static_cast<int16_t>(320 - GetTextWidth(font, kNotice) / 2)};
+    SDLU_AcquireSurface(canvas);
+    for (const char* c = kNotice; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, 31, 31, 0, 1);
+    SDLU_ReleaseSurface(canvas);
+}
+
 // Returns false when the program is quitting and the menu should not open.
 static bool EnterMenu(MenuVisit& visit)
 {
@@ -185,6 +203,7 @@ static bool EnterMenu(MenuVisit& visit)
     }
     SDL_Rect from = screen, to = screen;
     SDLU_BlitSurface(visit.title, &from, visit.canvas, &to);
+    DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
     PresentRect(visit, {0, 0, 480, 640});
@@ -436,11 +455,14 @@ void GameStartMenu()
             RunFrame(visit);
 
         DoFullRepaint = NoPaint;
-        const int item = finished ? static_cast<int>(kMenuQuit) : visit.hovered;
-        if (item <= kMenuSolo)
+        const int item = visit.hovered;
+        if (!finished && item <= kMenuSolo)
             PlayMono(kSoundStart);
         LeaveMenu(visit);
         QuickFadeOut(nullptr);
+        // A window close is not the Quit item: it ends the program without the credits.
+        if (finished)
+            return;
 
         switch (item) {
         case kMenuTutorial:

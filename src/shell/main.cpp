@@ -1,6 +1,7 @@
 #include "shell/main.h"
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -38,6 +39,7 @@
 char sugarquakeResources[kPathSize] = "";
 char PreferenceResource[kPathSize] = "";
 bool finished = false;
+bool quitRequested = false;
 bool showStartMenu = true;
 bool pauseKey = false;
 bool needsRefresh = false;
@@ -84,8 +86,16 @@ void Error(const char* message)
                   "Sorry, a critical error has occurred. Please report the following error message:\n    %s",
                   message);
     std::fprintf(stderr, "%s\n", text);
+    // While the box waits, a fullscreen window would still hold the keyboard
+    // and pointer grabbed, and a kill would only queue an event nobody reads.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    }
     ShowMessageBox("Sugarquake", text);
-    std::exit(0);
+    std::exit(1);
 }
 
 void BuildFolderPaths(const char* executablePath)
@@ -110,6 +120,7 @@ void Initialize()
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
+    SDLU_CatchQuitSignals();
     SDL_SetEventFilter(reinterpret_cast<SDL_EventFilter>(SDLU_EventFilter));
 }
 
@@ -167,6 +178,11 @@ void ReserveMonitor()
     SetWindowIcon();
     SDL_ShowCursor(SDL_DISABLE);
     frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
+    if (frontSurface == nullptr) {
+        char message[200];
+        std::snprintf(message, sizeof message, "SDL_SetVideoMode: %s", SDL_GetError());
+        Error(message);
+    }
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 
