@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include "headless.h"
@@ -467,6 +469,23 @@ TEST_F(EventFilter, QuitEventFinishes)
     event.type = SDL_QUIT;
     SDLU_EventFilter(&event);
     EXPECT_TRUE(finished);
+}
+
+// Each signal in a child of its own: once caught, the request stays.
+TEST(QuitSignalsDeathTest, TermAndIntAreQuitRequestsSeenAtTheNextPump)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                SDLU_CatchQuitSignals();
+                std::raise(signal);
+                const bool before = finished || quitRequested;
+                SDLU_PumpEvents();
+                std::exit(!before && finished && quitRequested ? 3 : 4);
+            },
+            ::testing::ExitedWithCode(3), "");
+    }
 }
 
 TEST_F(EventFilter, MouseKeepsPositionYFirstAndTheLeftButton)
