@@ -81,7 +81,7 @@ bool FileExists(const char* path)
 
 void Error(const char* message)
 {
-    char text[264];
+    char text[kPathSize + 128];
     std::snprintf(text, sizeof text,
                   "Sorry, a critical error has occurred. Please report the following error message:\n    %s",
                   message);
@@ -110,12 +110,27 @@ void BuildFolderPaths(const char* executablePath)
     std::snprintf(PreferenceResource, kPathSize, "%.*s/Configuration/", folderLength, executablePath);
 }
 
+// Without this, a missing data folder would show up as its first picture
+// missing, and the player would not learn where the game looked.
+static void CheckDataFolder()
+{
+    struct stat folder;
+    if (sugarquakeResources[0] != '\0' && stat(sugarquakeResources, &folder) == 0 && S_ISDIR(folder.st_mode) &&
+        access(sugarquakeResources, R_OK | X_OK) == 0)
+        return;
+    char message[kPathSize + 64];
+    std::snprintf(message, sizeof message, "The data folder is missing or unreadable: %s",
+                  sugarquakeResources[0] != '\0' ? sugarquakeResources : "(no path beside the executable)");
+    Error(message);
+}
+
 void Initialize()
 {
     char executablePath[PATH_MAX + 1];
     const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
     executablePath[length > 0 ? length : 0] = '\0';
     BuildFolderPaths(executablePath);
+    CheckDataFolder();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
