@@ -156,20 +156,26 @@ static void PresentRect(MenuVisit& visit, MRect rect)
     SDLU_BlitFrontSurface(visit.canvas, &from, &to);
 }
 
+static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, int r, int g, int b)
+{
+    for (const char* c = text; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, r, g, b, 1);
+}
+
 // A second copy of the game plays on without saving; the player should know
-// before setting a record that will not last.
+// before setting a record that will not last. The line sits between the logo
+// and the first item, where nothing else is drawn once the menu is up.
 static void DrawRecordsNotice(SDL_Surface* canvas)
 {
-    static const char kNotice[] = "Another copy of the game is running: records will not be kept this time.";
+    static const char kNotice[] = "Another copy runs, so records will not be kept.";
     static const int kNoticeFont = 258;
-    static const int kNoticeTop = 462;
+    static const int kNoticeTop = 142;
     if (!AnotherCopyKeepsTheRecords())
         return;
     DuroveziFont* font = GetFont(kNoticeFont);
     MPoint pen = {kNoticeTop, static_cast<int16_t>(320 - GetTextWidth(font, kNotice) / 2)};
     SDLU_AcquireSurface(canvas);
-    for (const char* c = kNotice; *c != '\0'; c++)
-        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, 31, 31, 0, 1);
+    DrawShadowedText(font, kNotice, &pen, 31, 31, 0);
     SDLU_ReleaseSurface(canvas);
 }
 
@@ -273,12 +279,6 @@ static void EraseCandies(MenuVisit& visit)
             Join(&visit.sideDirty[splatSide[slot]], blob);
         }
     }
-}
-
-static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, int r, int g, int b)
-{
-    for (const char* c = text; *c != '\0'; c++)
-        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, r, g, b, 1);
 }
 
 static void DrawStreaks(MenuVisit& visit)
