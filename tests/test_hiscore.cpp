@@ -345,6 +345,8 @@ TEST_F(HallOfFame, QuittingInTheDialogKeepsTheRecordsAndSavesThem)
     } cases[] = {{"Mara", "Mara"}, {"", "Your Name Here"}};
     const std::string folder = MakeTemporaryFolder();
     ASSERT_FALSE(folder.empty());
+    char previousFolder[kPathSize];
+    std::memcpy(previousFolder, PreferenceResource, sizeof previousFolder);
     std::snprintf(PreferenceResource, kPathSize, "%s/", folder.c_str());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kept);
@@ -372,7 +374,7 @@ TEST_F(HallOfFame, QuittingInTheDialogKeepsTheRecordsAndSavesThem)
         dialogsAnswered = 0;
     }
     RemoveFolder(folder);
-    PreferenceResource[0] = '\0';
+    std::memcpy(PreferenceResource, previousFolder, sizeof previousFolder);
 }
 
 }  // namespace

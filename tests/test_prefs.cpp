@@ -106,6 +106,7 @@ protected:
     void SetUp() override
     {
         builtIn.Take();
+        std::memcpy(previousFolder, PreferenceResource, sizeof previousFolder);
         folder = MakeTemporaryFolder();
         ASSERT_FALSE(folder.empty());
         std::snprintf(PreferenceResource, kPathSize, "%s/", folder.c_str());
@@ -115,7 +116,7 @@ protected:
     {
         builtIn.Put();
         RemoveFolder(folder);
-        PreferenceResource[0] = '\0';
+        std::memcpy(PreferenceResource, previousFolder, sizeof previousFolder);
     }
 
     void WriteFile(const std::string& text) const
@@ -166,6 +167,7 @@ protected:
     }
 
     Stored builtIn;
+    char previousFolder[kPathSize];
     std::string folder;
     std::string path;
 };
