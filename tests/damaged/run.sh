@@ -84,7 +84,7 @@ wait_for_window() {
 CASES=(missing-picture missing-next-window missing-score-strip missing-score-mask short-score-strip
        truncated-picture few-markers missing-sample adpcm-sample missing-data-folder small-screen
        missing-module corrupt-module endless-module
-       unreadable-config readonly-config random-prefs unreadable-prefs symlinked-prefs stale-temporary
+       unreadable-config readonly-config random-prefs unreadable-prefs readonly-prefs symlinked-prefs stale-temporary
        no-audio-device second-copy)
 
 # What each case damages.
@@ -110,6 +110,8 @@ damage() {
     random-prefs) head -c 5000 /dev/urandom > "$dir/Configuration/Preferences.ini"
                   cp "$dir/Configuration/Preferences.ini" "$dir/prefs-before" ;;
     unreadable-prefs) chmod 000 "$dir/Configuration/Preferences.ini" ;;
+    # The folder stays writable: only the file says it is not to be changed.
+    readonly-prefs) chmod 444 "$dir/Configuration/Preferences.ini" ;;
     symlinked-prefs) mkdir -m 777 "$dir/Elsewhere"
                      mv "$dir/Configuration/Preferences.ini" "$dir/Elsewhere/Preferences.ini"
                      ln -s ../Elsewhere/Preferences.ini "$dir/Configuration/Preferences.ini" ;;
@@ -231,7 +233,7 @@ for c in "${CASES[@]}"; do
       prefs="$WORK/random-prefs/Configuration/Preferences.ini"
       cmp -s "$prefs" "$dir/prefs-before" || fail "$c" "the second copy wrote the preferences file"
       grep -q "another copy" "$dir/stderr" || fail "$c" "the second copy did not say it keeps no records" ;;
-    unreadable-config|readonly-config|unreadable-prefs)
+    unreadable-config|readonly-config|unreadable-prefs|readonly-prefs)
       cmp -s "$prefs" "$dir/prefs-before" || fail "$c" "the preferences file changed"
       [ "$(ls -A "$dir/Configuration" | wc -l)" -eq 1 ] || fail "$c" "a half-written file was left behind" ;;
     random-prefs)
