@@ -57,12 +57,16 @@ void BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint1
     const auto channel = [&](int value8, Uint8 loss, Uint8 shift) {
         return static_cast<Uint32>((ramp[value8] >> 8) >> loss) << shift;
     };
-    for (int pixel = 0; pixel < 65536; pixel++) {
-        const int red = (pixel >> 11) & 0x1F, green = (pixel >> 5) & 0x3F, blue = pixel & 0x1F;
-        table[pixel] = channel((red << 3) | (red >> 2), format->Rloss, format->Rshift) |
-                       channel((green << 2) | (green >> 4), format->Gloss, format->Gshift) |
-                       channel((blue << 3) | (blue >> 2), format->Bloss, format->Bshift) | format->Amask;
+    // Each channel on its own first: a fade rebuilds the table every step.
+    Uint32 reds[32], greens[64], blues[32];
+    for (int v = 0; v < 32; v++) {
+        reds[v] = channel((v << 3) | (v >> 2), format->Rloss, format->Rshift) | format->Amask;
+        blues[v] = channel((v << 3) | (v >> 2), format->Bloss, format->Bshift);
     }
+    for (int v = 0; v < 64; v++)
+        greens[v] = channel((v << 2) | (v >> 4), format->Gloss, format->Gshift);
+    for (int pixel = 0; pixel < 65536; pixel++)
+        table[pixel] = reds[pixel >> 11] | greens[(pixel >> 5) & 0x3F] | blues[pixel & 0x1F];
 }
 
 namespace {
