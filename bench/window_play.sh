@@ -39,6 +39,13 @@ click() {
   xdotool mouseup 1
 }
 
+# The game reads the keyboard's state once a tick, so a key is held past one.
+press() {
+  xdotool keydown "$1"
+  sleep 0.05
+  xdotool keyup "$1"
+}
+
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 
 if [ "$SCALE" -eq 1 ]; then
@@ -73,10 +80,10 @@ steps=(-2 -1 0 1 2 3)
 for pair in $(seq 12); do
   shift_by=${steps[$(( pair % 6 ))]}
   for _ in $(seq ${shift_by#-}); do
-    if [ "$shift_by" -lt 0 ]; then xdotool key Left; else xdotool key Right; fi
+    if [ "$shift_by" -lt 0 ]; then press Left; else press Right; fi
     sleep 0.2
   done
-  xdotool key Up
+  press Up
   sleep 4
   [ "$pair" -eq 4 ] && screenshot bench-early
   [ "$pair" -eq 9 ] && screenshot bench-middle
