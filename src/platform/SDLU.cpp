@@ -1,6 +1,7 @@
 #include "platform/SDLU.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/fmodmusic.h"
