@@ -33,6 +33,7 @@
 #include "rules/turn.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/options.h"
 #include "shell/splash.h"
 
 char sugarquakeResources[kPathSize] = "";
@@ -166,7 +167,7 @@ void ReserveMonitor()
 {
     SetWindowIcon();
     SDL_ShowCursor(SDL_DISABLE);
-    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
+    frontSurface = SDLU_OpenScreen();
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 
@@ -347,7 +348,7 @@ void MainLoop()
     }
 }
 
-int SDL_main()
+int SDL_main(const LaunchOptions& options)
 {
     CSplash splash("Sugarquake-Data/QXZB-REQUIRED", 0x808080);
     splash.ShowSplash();
@@ -359,6 +360,7 @@ int SDL_main()
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);
     LoadPrefs();
+    ApplyToDisplayChoice(options, &displayChoice);
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.

@@ -14,7 +14,8 @@ extern bool needsRefresh;
 extern void (*DoFullRepaint)();
 extern SDL_Surface* frontSurface;
 
-int SDL_main();
+struct LaunchOptions;
+int SDL_main(const LaunchOptions& options);
 void Initialize();
 void BuildFolderPaths(const char* executablePath);
 void RetrieveResources();
