@@ -14,8 +14,8 @@
 
 const CreditGroup gameCredits[kCreditGroups] = {
     {"Programming By:", {"Tavik", "", "", "", ""}},
-    {"Artwork, Graphics:", {"Tavik", "Every picture is", "drawn by the game", "own generator", ""}},
-    {"Music and SFX:", {"Tavik", "Every tune and sound", "is made by the game", "own generator", ""}},
+    {"Artwork, Graphics:", {"Tavik", "Every picture is", "drawn by the game's", "own generator", ""}},
+    {"Music and SFX:", {"Tavik", "Every tune and sound", "is made by the game's", "own generator", ""}},
     {"Tested By:", {"Mira", "Jonas", "Petra", "", ""}},
     {"More Testing By:", {"Olek", "Hana", "Viktor", "", ""}},
     {"Special Thanks:", {"Family and friends", "Everyone who played", "the early versions", "", ""}},
