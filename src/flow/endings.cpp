@@ -135,8 +135,12 @@ static PagePositions LayOutPage(const EndingSequence& sequence, int page, int pa
         if (x < left)
             left = x;
     }
+    // The names start below the heading, however tall its font.
+    int namesTop = layout.panelY + 65;
+    if (textFont->surface != nullptr && namesTop < at.heading.v + textFont->surface->h)
+        namesTop = at.heading.v + textFont->surface->h;
     for (int line = 0; line < kCreditLines; line++) {
-        const int y = layout.panelY + 65 + layout.nameSpacing * line;
+        const int y = namesTop + layout.nameSpacing * line;
         at.names[line] = {static_cast<int16_t>(y), static_cast<int16_t>(left)};
     }
     return at;
