@@ -111,7 +111,7 @@ TEST_F(Dialog, BoxBlendsInOpeningAndFadesClosing)
         int stage, frame, channel;
     };
     // A white background under a black gradient keeps (32 - weight) / 32 of its light.
-    const Case cases[] = {{0, 0, 31}, {0, 9, 17}, {0, 17, 5}, {0, 18, 3}, {1, 0, 3}, {1, 9, 9}, {1, 18, 15}};
+    const Case cases[] = {{0, 0, 31}, {0, 9, 16}, {0, 17, 3}, {0, 18, 1}, {1, 0, 1}, {1, 9, 7}, {1, 18, 13}};
     backSurface = Filled(0x7FFF);
     drawSurface = Filled(0x7FFF);
     std::memset(backColor, 0, sizeof backColor);
@@ -206,7 +206,7 @@ TEST_F(Dialog, OpeningPicksPlumCornerColoursAndItsOwnSpeed)
     std::vector<float> speeds;
     for (int opening = 0; opening < 6; opening++) {
         OpenDialog(kPauseDialog);
-        const float plum[4][3] = {{11.2f, 3.5f, 14}, {8.4f, 2.8f, 12.6f}, {4.9f, 1.4f, 9.1f}, {8.4f, 2.8f, 12.6f}};
+        const float plum[4][3] = {{8.4f, 2.8f, 11.2f}, {6.3f, 2.1f, 9.8f}, {3.5f, 0.7f, 7}, {6.3f, 2.1f, 9.8f}};
         for (int corner = 0; corner < 4; corner++)
             for (int part = 0; part < 3; part++)
                 EXPECT_NEAR(backColor[corner][part], plum[corner][part], 1e-4);

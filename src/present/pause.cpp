@@ -85,10 +85,10 @@ const char* const kCornerPatterns[4][8] = {
 // The box's own plum, a corner apart in depth, holds most of each corner's
 // colour so the box reads as a dialog on every stage and hides what is under
 // it; the board gives the rest, so each stage's box has its own flavour.
-const float kBoxTint[4][3] = {{16, 5, 20}, {12, 4, 18}, {7, 2, 13}, {12, 4, 18}};
+const float kBoxTint[4][3] = {{12, 4, 16}, {9, 3, 14}, {5, 1, 10}, {9, 3, 14}};
 const float kBoardShare = 0.3f;
 // Out of 32: how much of the box's colour covers what lies under it.
-const int kBoxOpacity = 28;
+const int kBoxOpacity = 30;
 
 typedef void (*DialogContents)(int* item, int shade);
 typedef bool (*DialogSelection)(int* item, unsigned char typed, SDLKey key);
