@@ -103,6 +103,24 @@ void WritePngRgb(const std::string& path, const RgbImage& image);
 void WritePngGrey(const std::string& path, const GreyImage& image);
 void WriteBmp(const std::string& path, const RgbImage& image);
 
+// How clearly candies must stand out of the boards they are played on: the
+// contrast ratio ((lighter + 0.05) / (darker + 0.05), of relative luminance)
+// between a candy's body and a board's mean, and the least mean luminance of
+// a board, so that no board reads as a hole in the screen.
+constexpr double kCandyContrastFloor = 2.0;
+constexpr double kBoardLuminanceFloor = 0.02;
+// The darkest candy body's luminance (violet, about 0.17) allows a board mean
+// up to 0.061 at the floor above; boards are drawn a little under that.
+constexpr double kBoardLuminanceCeiling = 0.055;
+
+// Relative luminance of a pixel of an RgbImage (0 black .. 1 white), and the
+// mean of a whole picture.
+double Luminance(const uint8_t* pixel);
+double MeanLuminance(const RgbImage& image);
+// Scales a picture's light, hue kept, so that its mean luminance lies
+// between the two given bounds.
+void FitMeanLuminance(RgbImage* image, double least, double most);
+
 // The seven candy colours, used by every picture that shows candies.
 Rgb CandyColor(int colour);  // 1..7
 // Draws the symbol that tells colour `colour` apart without hue, centred at
