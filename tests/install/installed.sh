@@ -4,18 +4,31 @@
 # writes ~/.config/sugarquake/Preferences.ini and nothing under the prefix.
 # Then, headless: with neither HOME nor XDG_CONFIG_HOME the game plays and
 # keeps nothing; with its data gone it names the places it looked in.
-# $1: the build folder.
+# $1: the build folder; $2, optional: a game installed already (as by its
+# package, /usr/games/sugarquake), run in place of a temporary install.
 set -u
 BUILD="$(cd "$1" && pwd)"
 # The window helpers; screenshots go to the build folder, not the prefix.
 . "$(dirname "$0")/../window/lib.bash" "$BUILD/sugarquake"
 
+start_display
 WORK=$(mktemp -d /tmp/sugarquake-installed-XXXXXX)
-PREFIX="$WORK/prefix"
+# After start_display, whose own trap this one extends.
+finish() {
+  stop_all
+  rm -rf "$WORK"
+}
+trap finish EXIT
 PLAYER="$WORK/home"
 mkdir -p "$PLAYER"
-cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" || fail "cmake --install: $(tail -n 3 "$WORK/install.log")"
-INSTALLED="$PREFIX/games/sugarquake"
+if [ $# -ge 2 ]; then
+  INSTALLED="$2"
+  PREFIX="$(cd "$(dirname "$INSTALLED")/.." && pwd)"
+else
+  PREFIX="$WORK/prefix"
+  cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" || fail "cmake --install: $(tail -n 3 "$WORK/install.log")"
+  INSTALLED="$PREFIX/games/sugarquake"
+fi
 DATA="$PREFIX/share/games/sugarquake/Sugarquake-Data"
 [ -x "$INSTALLED" ] || fail "no executable at $INSTALLED"
 [ -f "$DATA/PICT_302.png" ] || fail "no data at $DATA"
@@ -25,12 +38,6 @@ DATA="$PREFIX/share/games/sugarquake/Sugarquake-Data"
 prefix_listing() { find "$PREFIX" -printf '%p %s %T@ %m\n' | sort; }
 prefix_listing > "$WORK/prefix-before"
 
-finish() {
-  stop_all
-  rm -rf "$WORK"
-}
-trap finish EXIT
-
 # How far the logo at the top of the screen is from the start menu's: no
 # other screen shows it there, and no menu item nor the cursor covers it.
 distance_to_menu() {
@@ -39,7 +46,6 @@ distance_to_menu() {
   compare -metric RMSE "$SHOTS/installed-logo.png" "$WORK/menu-logo.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
-start_display
 # Started from the player's home, as a menu or a shell would, with only the
 # variables a desktop session gives.
 (cd "$PLAYER" && exec env -u XDG_CONFIG_HOME HOME="$PLAYER" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$INSTALLED") &
