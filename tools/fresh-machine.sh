@@ -42,8 +42,9 @@ rm -rf "$root/root/sugarquake"
 git clone -q "$project" "$root/root/sugarquake"
 
 # minbase has neither git nor sudo; the install script runs as root here.
+isolate=""
 in_root() {
-  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games CI=true \
+  $isolate chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games CI=true \
     DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "cd /root/sugarquake && $1"
 }
 if $run_tests; then
@@ -54,7 +55,11 @@ fi
 in_root ./scripts/package.sh
 in_root 'apt-get install -y -qq ./build/sugarquake_*_amd64.deb'
 in_root 'command -v sugarquake'
+# Without a network of its own, an X server in the root would share the
+# host's abstract socket names, and its display could be some other one.
+isolate="unshare --net"
 in_root 'bash tests/install/installed.sh build /usr/games/sugarquake'
+isolate=""
 # Every file the package brought, to look for once it is removed.
 in_root 'dpkg -L sugarquake > /root/sugarquake-files'
 in_root 'apt-get remove -y -qq sugarquake'
