@@ -8,6 +8,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
+#include "platform/display.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
 
@@ -24,11 +25,14 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'e', 'y', 's'), playerKeys, sizeof playerKeys},
     {Key('h', 'i', 'g', 'h'), scores, sizeof scores},
     {Key('c', 'm', 'b', 'x'), &best, sizeof best},
+    // Written last, so the lines before it read as they always did.
+    {Key('s', 'c', 'r', 'n'), &displayChoice, sizeof displayChoice},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
 static_assert(sizeof playerKeys == 32, "eight 32-bit key codes");
 static_assert(sizeof scores == 440, "ten names with their scores");
+static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale");
 
 static bool IsHexDigit(char c)
 {
@@ -100,6 +104,7 @@ void LoadPrefs()
     }
     NormaliseSwitch(&musicOn);
     NormaliseSwitch(&soundOn);
+    NormaliseDisplayChoice(&displayChoice);
 
     std::free(buffer);
     std::fclose(file);

@@ -33,6 +33,7 @@
 #include "rules/turn.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/options.h"
 #include "shell/splash.h"
 
 bool finished = false;
@@ -123,7 +124,7 @@ void ReserveMonitor()
 {
     SetWindowIcon();
     SDL_ShowCursor(SDL_DISABLE);
-    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
+    frontSurface = SDLU_OpenScreen();
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 
@@ -304,7 +305,7 @@ void MainLoop()
     }
 }
 
-int SDL_main()
+int SDL_main(const LaunchOptions& options)
 {
     FindFolders();
     CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
@@ -315,6 +316,7 @@ int SDL_main()
     Initialize();
     MakeConfigurationFolder();
     LoadPrefs();
+    ApplyToDisplayChoice(options, &displayChoice);
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.

@@ -11,7 +11,8 @@ extern bool needsRefresh;
 extern void (*DoFullRepaint)();
 extern SDL_Surface* frontSurface;
 
-int SDL_main();
+struct LaunchOptions;
+int SDL_main(const LaunchOptions& options);
 void Initialize();
 void RetrieveResources();
 // Everything RetrieveResources loads but the sound, for runs without a screen to show progress on.
