@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #include "datagen.h"
 #include "flow/startmenu.h"
 #include "pictures_common.h"
+#include "headless.h"
 
 namespace {
 
@@ -561,6 +563,52 @@ TEST(GeneratedPictures, TwoRunsWriteIdenticalBytes)
             std::remove((std::string(folder) + "/" + name).c_str());
         rmdir(folder);
     }
+}
+
+// The desktop's icons are the window icon's candy at every size: at 32 pixels
+// exactly where the window icon's mask is, and at each size covering the same
+// share of the square, so none is drawn unscaled into a corner.
+TEST(DesktopIcons, EverySizeShowsTheWindowIconsCandy)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    GenerateIcons(folder);
+    const Surface mask = LoadPicture(10001);
+    ASSERT_TRUE(mask);
+    int maskCovered = 0;
+    for (int y = 0; y < mask->h; y++)
+        for (int x = 0; x < mask->w; x++)
+            maskCovered += IsBlack(mask.get(), x, y) ? 1 : 0;
+    const double maskShare = maskCovered / static_cast<double>(mask->w * mask->h);
+
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE("icon of " + std::to_string(size) + " pixels");
+        const std::string path =
+            folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/sugarquake.png";
+        const Surface icon(IMG_Load(path.c_str()));
+        ASSERT_TRUE(icon);
+        ASSERT_EQ(icon->w, size);
+        ASSERT_EQ(icon->h, size);
+        ASSERT_NE(icon->format->Amask, 0u) << "no transparency";
+        ASSERT_EQ(SDL_LockSurface(icon.get()), 0);
+        int covered = 0, mismatched = 0;
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                const Uint8* p = static_cast<const Uint8*>(icon->pixels) + y * icon->pitch + x * 4;
+                Uint32 value;
+                std::memcpy(&value, p, 4);
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(value, icon->format, &r, &g, &b, &a);
+                const bool opaque = a >= 128;
+                covered += opaque ? 1 : 0;
+                if (size == mask->w && opaque != IsBlack(mask.get(), x, y))
+                    mismatched++;
+            }
+        SDL_UnlockSurface(icon.get());
+        EXPECT_EQ(mismatched, 0);
+        EXPECT_NEAR(covered / static_cast<double>(size * size), maskShare, 0.04);
+    }
+    RemoveFolder(folder);
 }
 
 }  // namespace

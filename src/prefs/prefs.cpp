@@ -135,6 +135,7 @@ void SavePrefs()
     const std::string path = PreferenceData("Preferences", 0, ".ini");
     if (path.empty())
         return;
+    MakePreferenceFolder();
     const std::string fresh = path + ".new";
     FILE* file = std::fopen(fresh.c_str(), "w");
     if (file == nullptr)

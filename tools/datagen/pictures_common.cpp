@@ -91,6 +91,19 @@ void RgbImage::Set(int x, int y, Rgb c)
     p[2] = ToByte(c.b);
 }
 
+RgbaImage::RgbaImage(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0)
+{
+}
+
+void RgbaImage::Set(int x, int y, Rgb c, double alpha)
+{
+    uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(alpha);
+}
+
 void RgbImage::Paste(const RgbImage& src, int x, int y)
 {
     for (int row = 0; row < src.h; row++)

@@ -39,6 +39,14 @@ struct GreyImage {
     uint8_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
+// 32-bit colour picture with straight (not premultiplied) alpha, four bytes per pixel.
+struct RgbaImage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    RgbaImage(int width, int height);
+    void Set(int x, int y, Rgb c, double alpha);
+};
+
 // A cairo ARGB canvas; pictures are painted on it and then flattened.
 class Canvas {
 public:
@@ -101,6 +109,7 @@ void WriteContactSheet();
 // Low-level writers (png_writer.cpp). No time stamps, fixed settings.
 void WritePngRgb(const std::string& path, const RgbImage& image);
 void WritePngGrey(const std::string& path, const GreyImage& image);
+void WritePngRgba(const std::string& path, const RgbaImage& image);
 void WriteBmp(const std::string& path, const RgbImage& image);
 
 // How clearly candies must stand out of the boards they are played on: the
@@ -137,6 +146,10 @@ void PaintLogo(cairo_t* cr, double x, double y, double scale);
 
 // The generators of each group of pictures.
 void GenerateCandyPictures();
+// The sizes a desktop's icon theme asks for, in pixels.
+constexpr int kDesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
+// One icon per size, as themeFolder/NxN/apps/sugarquake.png.
+void GenerateDesktopIcons(const std::string& themeFolder);
 void GenerateFontPictures();
 void GenerateStagePictures();
 void GenerateFacePictures();
