@@ -14,6 +14,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
+#include "platform/display.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
 
@@ -30,11 +31,14 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'e', 'y', 's'), playerKeys, sizeof playerKeys},
     {Key('h', 'i', 'g', 'h'), scores, sizeof scores},
     {Key('c', 'm', 'b', 'x'), &best, sizeof best},
+    // Written last, so the lines before it read as they always did.
+    {Key('s', 'c', 'r', 'n'), &displayChoice, sizeof displayChoice},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
 static_assert(sizeof playerKeys == 32, "eight 32-bit key codes");
 static_assert(sizeof scores == 440, "ten names with their scores");
+static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale");
 
 static bool IsHexDigit(char c)
 {
@@ -212,6 +216,7 @@ void LoadPrefs()
     }
     NormaliseSwitch(&musicOn);
     NormaliseSwitch(&soundOn);
+    NormaliseDisplayChoice(&displayChoice);
 
     std::free(buffer);
     std::fclose(file);
@@ -234,6 +239,12 @@ void SavePrefs()
         return;
     const std::string text = PrefsText();
     if (path == s_knownPath && text == s_knownBytes)
+        return;
+    MakePreferenceFolder();
+    // A player folder made only now could not be taken at start-up.
+    if (s_folderLock < 0)
+        LockConfigurationFolder();
+    if (!s_recordsKept)
         return;
 
     const std::string target = SaveTarget(path);

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -34,10 +34,9 @@
 #include "rules/turn.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/options.h"
 #include "shell/splash.h"
 
-char sugarquakeResources[kPathSize] = "";
-char PreferenceResource[kPathSize] = "";
 bool finished = false;
 bool quitRequested = false;
 bool showStartMenu = true;
@@ -46,46 +45,12 @@ bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
 SDL_Surface* frontSurface = nullptr;
 
-static char s_resourceNameBuffer[kPathSize];
-static char s_preferenceNameBuffer[kPathSize];
-
-static const char* BuildName(char* buffer, const char* prefix, const char* name, int number, const char* extension)
-{
-    const int length = number != 0
-                           ? std::snprintf(buffer, kPathSize, "%s%s_%d%s", prefix, name, number, extension)
-                           : std::snprintf(buffer, kPathSize, "%s%s%s", prefix, name, extension);
-    // A cut-off path would name some other file; an empty one names none.
-    if (length < 0 || length >= kPathSize)
-        buffer[0] = '\0';
-    return buffer;
-}
-
-const char* QuickResourceName(const char* name, int number, const char* extension)
-{
-    return BuildName(s_resourceNameBuffer, sugarquakeResources, name, number, extension);
-}
-
-const char* PreferenceData(const char* name, int number, const char* extension)
-{
-    return BuildName(s_preferenceNameBuffer, PreferenceResource, name, number, extension);
-}
-
-bool FileExists(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
-}
-
 void Error(const char* message)
 {
-    char text[kPathSize + 128];
-    std::snprintf(text, sizeof text,
-                  "Sorry, a critical error has occurred. Please report the following error message:\n    %s",
-                  message);
-    std::fprintf(stderr, "%s\n", text);
+    // Unbounded: a message naming the folders looked in is longer than most.
+    const std::string text =
+        std::string("Sorry, a critical error has occurred. Please report the following error message:\n    ") + message;
+    std::fprintf(stderr, "%s\n", text.c_str());
     // While the box waits, a fullscreen window would still hold the keyboard
     // and pointer grabbed, and a kill would only queue an event nobody reads.
     std::signal(SIGTERM, SIG_DFL);
@@ -94,44 +59,22 @@ void Error(const char* message)
         SDL_WM_GrabInput(SDL_GRAB_OFF);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
     }
-    ShowMessageBox("Sugarquake", text);
+    ShowMessageBox("Sugarquake", text.c_str());
     std::exit(1);
 }
 
-void BuildFolderPaths(const char* executablePath)
-{
-    sugarquakeResources[0] = '\0';
-    PreferenceResource[0] = '\0';
-    const char* lastSlash = std::strrchr(executablePath, '/');
-    if (lastSlash == nullptr)
-        return;
-    const int folderLength = static_cast<int>(lastSlash - executablePath);
-    std::snprintf(sugarquakeResources, kPathSize, "%.*s/Sugarquake-Data/", folderLength, executablePath);
-    std::snprintf(PreferenceResource, kPathSize, "%.*s/Configuration/", folderLength, executablePath);
-}
-
-// Without this, a missing data folder would show up as its first picture
-// missing, and the player would not learn where the game looked.
-static void CheckDataFolder()
-{
-    struct stat folder;
-    if (sugarquakeResources[0] != '\0' && stat(sugarquakeResources, &folder) == 0 && S_ISDIR(folder.st_mode) &&
-        access(sugarquakeResources, R_OK | X_OK) == 0)
-        return;
-    char message[kPathSize + 64];
-    std::snprintf(message, sizeof message, "The data folder is missing or unreadable: %s",
-                  sugarquakeResources[0] != '\0' ? sugarquakeResources : "(no path beside the executable)");
-    Error(message);
-}
-
-void Initialize()
+// Before anything else, since even the splash picture is in the data folder.
+static void FindFolders()
 {
     char executablePath[PATH_MAX + 1];
     const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
     executablePath[length > 0 ? length : 0] = '\0';
     BuildFolderPaths(executablePath);
-    CheckDataFolder();
+    RequireDataFolder();
+}
 
+void Initialize()
+{
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
@@ -192,12 +135,9 @@ void ReserveMonitor()
 {
     SetWindowIcon();
     SDL_ShowCursor(SDL_DISABLE);
-    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
-    if (frontSurface == nullptr) {
-        char message[200];
-        std::snprintf(message, sizeof message, "SDL_SetVideoMode: %s", SDL_GetError());
-        Error(message);
-    }
+    frontSurface = SDLU_OpenScreen();
+    if (frontSurface == nullptr)
+        Error((std::string("SDL_SetVideoMode: ") + SDL_GetError()).c_str());
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 
@@ -378,18 +318,18 @@ void MainLoop()
     }
 }
 
-int SDL_main()
+int SDL_main(const LaunchOptions& options)
 {
-    CSplash splash("Sugarquake-Data/QXZB-REQUIRED", 0x808080);
+    FindFolders();
+    CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();
     SDL_Delay(6133);
     splash.CloseSplash();
 
     Initialize();
-    // Beside the executable, where the preferences path points.
-    if (PreferenceResource[0] != '\0')
-        mkdir(PreferenceResource, 0755);
+    MakeConfigurationFolder();
     LoadPrefs();
+    ApplyToDisplayChoice(options, &displayChoice);
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.

@@ -82,8 +82,8 @@ wait_for_window() {
 }
 
 CASES=(missing-picture missing-next-window missing-score-strip missing-score-mask short-score-strip
-       truncated-picture few-markers missing-sample adpcm-sample missing-data-folder small-screen
-       missing-module corrupt-module endless-module
+       truncated-picture few-markers missing-sample adpcm-sample missing-data-folder
+       small-screen missing-module corrupt-module endless-module
        unreadable-config readonly-config random-prefs unreadable-prefs readonly-prefs symlinked-prefs stale-temporary
        no-audio-device second-copy)
 
@@ -131,8 +131,7 @@ expected_message() {
     truncated-picture) echo "Picture 1000 (PICT_1000) is missing or corrupt" ;;
     few-markers) echo "LoadFont: files are missing or corrupt (PICT_254)" ;;
     missing-sample|adpcm-sample) echo "InitSound: files are missing" ;;
-    missing-data-folder) echo "The data folder is missing or unreadable: $WORK/$1/Sugarquake-Data/" ;;
-    small-screen) echo "SDL_SetVideoMode: " ;;
+    missing-data-folder) echo "Sugarquake-Data is missing: looked in $WORK/$1/Sugarquake-Data/" ;;
     *) echo "" ;;
   esac
 }

@@ -8,12 +8,14 @@ mkdir -p "$SHOTS"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# $1: the screen's WIDTHxHEIGHTxDEPTH, 640x480x16 unless given.
 start_display() {
+  local geometry="${1:-640x480x16}"
   for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X$n-lock" ]; then
       # -noreset: an X server resets when its last client leaves, and SDL
       # opens and closes a probe connection just before its real one.
-      Xvfb ":$n" -screen 0 640x480x16 -nolisten tcp -noreset >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 50); do
@@ -34,9 +36,9 @@ stop_all() {
   true
 }
 
-# Starts the game from its own folder, as run.sh does.
+# Starts the game from its own folder, as run.sh does, with any arguments given.
 start_game() {
-  (cd "$GAME_DIR" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$GAME") &
+  (cd "$GAME_DIR" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$GAME" "$@") &
   GAME_PID=$!
 }
 
