@@ -391,7 +391,12 @@ TEST_F(PrefsFile, ASaveWritesThroughASymbolicLink)
     struct stat link = {};
     ASSERT_EQ(lstat(path.c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
-    EXPECT_EQ(ReadFile(target).size(), 5u * 7 + 2 * (1 + 1 + 32 + 440 + 132));
+    EXPECT_NE(ReadFile(target).find("keys: "), std::string::npos);
+    int saved[2][4];
+    std::memcpy(saved, playerKeys, sizeof saved);
+    builtIn.Put();
+    LoadPrefs();
+    EXPECT_EQ(std::memcmp(playerKeys, saved, sizeof saved), 0) << "read back through the link";
 }
 
 // A temporary file left by another process, here one nobody can write to,

@@ -188,7 +188,7 @@ TEST_F(FolderLayout, NoDataAnywhereNamesEveryPlaceLookedIn)
 {
     MakeFolders("usr/games");
     BuildFolderPaths((root + "/usr/games/sugarquake").c_str());
-    EXPECT_EXIT(RequireDataFolder(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(RequireDataFolder(), ::testing::ExitedWithCode(1),
                 "Sugarquake-Data is missing: looked in " + root + "/usr/games/Sugarquake-Data/ and " + root +
                     "/usr/games/\\.\\./share/games/sugarquake/Sugarquake-Data/");
 }

@@ -118,7 +118,7 @@ mkdir -p "$WORK/lonely/games"
 cp "$INSTALLED" "$WORK/lonely/games/sugarquake"
 run_headless "$WORK" "$WORK/lonely/games/sugarquake"
 wait_for_exit 20
-[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS without data"
+[ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS without data"
 for place in "$WORK/lonely/games/Sugarquake-Data/" "$WORK/lonely/games/../share/games/sugarquake/Sugarquake-Data/"; do
   grep -qF "$place" "$WORK/stderr" || fail "the message without data does not name $place: $(cat "$WORK/stderr")"
 done
