@@ -2,6 +2,7 @@
 // writes and reads back, and saves that fail part-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
+#include "shell/splash.h"
 
 namespace {
 
@@ -70,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every stored value, kept aside so each test starts from and returns to the built-in state.
 struct Stored {
-    bool music, sound;
+    bool music, sound, seen;
     int keys[2][4];
+    int moreKeys[2][2];
     HighScore hallOfFame[kHallOfFameSize];
     Combo record;
 
@@ -79,7 +82,9 @@ struct Stored {
     {
         music = musicOn;
         sound = soundOn;
+        seen = splashSeen;
         std::memcpy(keys, playerKeys, sizeof keys);
+        std::memcpy(moreKeys, extraKeys, sizeof moreKeys);
         std::memcpy(hallOfFame, scores, sizeof hallOfFame);
         record = best;
     }
@@ -87,7 +92,9 @@ struct Stored {
     {
         musicOn = music;
         soundOn = sound;
+        splashSeen = seen;
         std::memcpy(playerKeys, keys, sizeof keys);
+        std::memcpy(extraKeys, moreKeys, sizeof moreKeys);
         std::memcpy(scores, hallOfFame, sizeof hallOfFame);
         best = record;
     }
@@ -126,10 +133,11 @@ protected:
     {
         musicOn = (seed & 1) != 0;
         soundOn = (seed & 2) != 0;
+        splashSeen = (seed & 4) != 0;
         unsigned char* bytes[] = {reinterpret_cast<unsigned char*>(playerKeys), reinterpret_cast<unsigned char*>(scores),
-                                  reinterpret_cast<unsigned char*>(&best)};
-        const size_t sizes[] = {sizeof playerKeys, sizeof scores, sizeof best};
-        for (int block = 0; block < 3; block++) {
+                                  reinterpret_cast<unsigned char*>(&best), reinterpret_cast<unsigned char*>(extraKeys)};
+        const size_t sizes[] = {sizeof playerKeys, sizeof scores, sizeof best, sizeof extraKeys};
+        for (int block = 0; block < 4; block++) {
             for (size_t i = 0; i < sizes[block]; i++)
                 bytes[block][i] = static_cast<unsigned char>(seed + 37 * i + 11 * block);
         }
@@ -156,6 +164,32 @@ TEST_F(PrefsFile, KeysLineAloneRestoresOnlyTheKeys)
     EXPECT_FALSE(soundOn);
     EXPECT_EQ(std::memcmp(scores, builtIn.hallOfFame, sizeof scores), 0);
     EXPECT_EQ(std::memcmp(&best, &builtIn.record, sizeof best), 0);
+}
+
+// A file from before the turn-back and hard-drop keys and the splash flag:
+// it reads as it always did, and its five lines are written back unchanged
+// ahead of the two new ones.
+TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
+{
+    ScribbleEverything(0x33);
+    musicOn = true;
+    soundOn = false;
+    SavePrefs();
+    std::string text = ReadFile(path);
+    const std::string older = text.substr(0, text.find("keyx: "));
+    ASSERT_EQ(std::count(older.begin(), older.end(), '\n'), 5);
+
+    builtIn.Put();
+    WriteFile(older);
+    LoadPrefs();
+    EXPECT_EQ(std::memcmp(extraKeys, defaultExtraKeys, sizeof extraKeys), 0);
+    EXPECT_FALSE(splashSeen);
+    EXPECT_FALSE(soundOn);
+
+    SavePrefs();
+    text = ReadFile(path);
+    EXPECT_EQ(text.substr(0, older.size()), older);
+    EXPECT_EQ(text.substr(older.size()), "keyx: 310100002F0100007700000030010000\nseen: 00\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -204,7 +238,7 @@ TEST_F(PrefsFile, ReadStopsAt65536Bytes)
     }
 }
 
-TEST_F(PrefsFile, WritesFiveLinesInTableOrder)
+TEST_F(PrefsFile, WritesSevenLinesInTableOrder)
 {
     builtIn.Put();
     SavePrefs();
@@ -212,8 +246,9 @@ TEST_F(PrefsFile, WritesFiveLinesInTableOrder)
 
     std::istringstream lines(text);
     std::string line;
-    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx"};
-    const size_t digits[] = {2, 2, 64, 880, 264};
+    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx",
+                                "keyx", "seen"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 32, 2};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -238,7 +273,9 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     loaded.Take();
     EXPECT_EQ(loaded.music, saved.music);
     EXPECT_EQ(loaded.sound, saved.sound);
+    EXPECT_EQ(loaded.seen, saved.seen);
     EXPECT_EQ(std::memcmp(loaded.keys, saved.keys, sizeof saved.keys), 0);
+    EXPECT_EQ(std::memcmp(loaded.moreKeys, saved.moreKeys, sizeof saved.moreKeys), 0);
     EXPECT_EQ(std::memcmp(loaded.hallOfFame, saved.hallOfFame, sizeof saved.hallOfFame), 0);
     EXPECT_EQ(std::memcmp(&loaded.record, &saved.record, sizeof saved.record), 0);
 }

@@ -394,6 +394,8 @@ void SDLU_Flip(SDL_Surface* screen)
 
 // Events -------------------------------------------------------------------
 
+static Uint32 s_pressCount = 0;
+
 static void StoreMouse(Uint16 x, Uint16 y)
 {
     s_mousePosition.v = static_cast<int16_t>(y);
@@ -413,6 +415,7 @@ int SDLU_EventFilter(const SDL_Event* event)
         }
         if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
             finished = true;
+        s_pressCount++;
         break;
     }
     case SDL_MOUSEMOTION:
@@ -420,8 +423,10 @@ int SDLU_EventFilter(const SDL_Event* event)
         s_mouseButton = (event->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) ? 1 : 0;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event->button.button == SDL_BUTTON_LEFT)
+        if (event->button.button == SDL_BUTTON_LEFT) {
             s_mouseButton = 1;
+            s_pressCount++;
+        }
         StoreMouse(event->button.x, event->button.y);
         break;
     case SDL_MOUSEBUTTONUP:
@@ -518,4 +523,17 @@ int SDLU_Button()
 {
     SDLU_PumpEvents();
     return s_mouseButton;
+}
+
+// Presses -------------------------------------------------------------------
+
+Uint32 SDLU_PressCount()
+{
+    SDLU_PumpEvents();
+    return s_pressCount;
+}
+
+bool SDLU_FreshPress(Uint32 countWhenShown)
+{
+    return SDLU_PressCount() != countWhenShown;
 }

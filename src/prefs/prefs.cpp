@@ -10,6 +10,7 @@
 #include "control/control.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
+#include "shell/splash.h"
 
 static constexpr uint32_t Key(char a, char b, char c, char d)
 {
@@ -24,11 +25,15 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'e', 'y', 's'), playerKeys, sizeof playerKeys},
     {Key('h', 'i', 'g', 'h'), scores, sizeof scores},
     {Key('c', 'm', 'b', 'x'), &best, sizeof best},
+    {Key('k', 'e', 'y', 'x'), extraKeys, sizeof extraKeys},
+    {Key('s', 'e', 'e', 'n'), &splashSeen, sizeof splashSeen},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
 static_assert(sizeof playerKeys == 32, "eight 32-bit key codes");
 static_assert(sizeof scores == 440, "ten names with their scores");
+static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
+static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
 
 static bool IsHexDigit(char c)
 {
@@ -100,6 +105,7 @@ void LoadPrefs()
     }
     NormaliseSwitch(&musicOn);
     NormaliseSwitch(&soundOn);
+    NormaliseSwitch(&splashSeen);
 
     std::free(buffer);
     std::fclose(file);

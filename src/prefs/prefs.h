@@ -1,6 +1,6 @@
 #pragma once
-// The preferences file: music and sound switches, key bindings, hall of fame
-// and best combo, each kept as a hex dump of its bytes behind a four-character
+// The preferences file: music and sound switches, key bindings, hall of fame,
+// best combo and whether the splash was ever seen, each kept as a hex dump of its bytes behind a four-character
 // key, one line per value.
 #include <cstdint>
 
@@ -10,7 +10,7 @@ struct PrefEntry {
     uint16_t size;
 };
 
-const int kPrefCount = 5;
+const int kPrefCount = 7;
 // The reader never looks further into the file than this.
 const long kPrefsReadLimit = 0x10000;
 

@@ -1,9 +1,11 @@
 #include "shell/main.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -351,14 +353,20 @@ int SDL_main()
 {
     CSplash splash("Sugarquake-Data/QXZB-REQUIRED", 0x808080);
     splash.ShowSplash();
-    SDL_Delay(6133);
-    splash.CloseSplash();
+    const auto splashShown = std::chrono::steady_clock::now();
 
     Initialize();
     // Beside the executable, where the preferences path points.
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);
     LoadPrefs();
+
+    // The first start ever shows the splash in full; later ones only while loading.
+    if (!splashSeen) {
+        std::this_thread::sleep_until(splashShown + std::chrono::milliseconds(kSplashMilliseconds));
+        splashSeen = true;
+    }
+    splash.CloseSplash();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.

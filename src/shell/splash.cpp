@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+bool splashSeen = false;
+
 CSplash::CSplash()
 {
     Init();

@@ -5,6 +5,12 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+// Set once the splash has been shown for its whole time; afterwards it stays
+// up only while start-up loads the preferences.
+extern bool splashSeen;
+// How long the splash shows on the very first start.
+const Uint32 kSplashMilliseconds = 6133;
+
 class CSplash {
 public:
     CSplash();
