@@ -150,7 +150,7 @@ shot menu
 pick ITEM_CONTROLS controls
 sleep 2
 shot key-settings
-click 217 241
+click 217 230
 sleep 0.5
 key j
 sleep 0.5
@@ -199,14 +199,14 @@ shot resumed
 d=$(region_distance "$LAST" 76 96 144 288 "$SHOTS/board-picture.png")
 below "$d" 0.15 || fail "the board did not come back after resuming (distance $d)"
 
-# Ending the game from the pause dialog leads through the game-over screen
-# to the closing credits; a click ends those.
+# Ending the game from the pause dialog leads through the picture of a game
+# ended by choice to the closing credits; a click ends those.
 key Escape 0.3
 sleep 2
 shot pause-again
 click 410 250
-wait_for_picture 303 10 0.05
-shot game-over
+wait_for_picture 311 10 0.05
+shot game-ended
 click 600 20
 for _ in $(seq 40); do
   shot credits
