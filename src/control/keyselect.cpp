@@ -18,9 +18,14 @@ const char* const kFieldNames[kKeyFields] = {"1P Left",      "2P Left",      "1P
                                              "1P Drop",      "2P Drop",      "1P Rotate",    "2P Rotate",
                                              "1P Turn Back", "2P Turn Back", "1P Hard Drop", "2P Hard Drop"};
 
-// Six rows of fields share the room under the logo that four once had.
+// Six rows of fields share the room under the logo that four once had, in
+// two columns wide enough for the longest action names.
 const int kFirstRowTop = 222;
 const int kRowStep = 19;
+const int kColumnLeft[2] = {100, 330};
+const int kDotsFromLeft = 120;
+const int kKeyCentreFromLeft = 160;
+const int kFieldWidth = 200;
 const int kButtonsTop = 345;
 const MRect kOKArea = {kButtonsTop, 200, kButtonsTop + 20, 255};
 const MRect kResetArea = {kButtonsTop, 365, kButtonsTop + 20, 450};
@@ -49,9 +54,9 @@ int FieldTop(int field)
 MRect FieldArea(int field)
 {
     const int top = FieldTop(field);
-    const int left = FieldColumn(field) == 0 ? 130 : 325;
+    const int left = kColumnLeft[FieldColumn(field)];
     return {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kRowStep),
-            static_cast<int16_t>(left + 175)};
+            static_cast<int16_t>(left + kFieldWidth)};
 }
 
 const char* KeyName(int key)
@@ -63,14 +68,14 @@ const char* KeyName(int key)
 void DrawField(int field, int item, int shade)
 {
     const int top = FieldTop(field);
-    const int column = FieldColumn(field);
+    const int left = kColumnLeft[FieldColumn(field)];
     const bool underMouse = item == kFirstKeyFieldItem + field;
 
-    DrawRainbowText(smallFont, kFieldNames[field], {static_cast<int16_t>(top), static_cast<int16_t>(column == 0 ? 130 : 325)},
+    DrawRainbowText(smallFont, kFieldNames[field], {static_cast<int16_t>(top), static_cast<int16_t>(left)},
                     0.25f * field + 0.075f * shade, underMouse ? 1 : 0);
 
     const int pulse = static_cast<int>(31 - (std::sin(0.2 * shade) + 1) * 11);
-    MPoint pen = {static_cast<int16_t>(top + 16), static_cast<int16_t>(column == 0 ? 225 : 420)};
+    MPoint pen = {static_cast<int16_t>(top + 16), static_cast<int16_t>(left + kDotsFromLeft)};
     for (int dot = 0; dot < 5; dot++) {
         if (underMouse)
             SurfaceBlitCharacter(dashedLineFont, '.', &pen, 31, pulse, pulse, 0);
@@ -79,7 +84,7 @@ void DrawField(int field, int item, int shade)
     }
 
     const char* name = KeyName(FieldKey(field));
-    const int centre = column == 0 ? 265 : 460;
+    const int centre = left + kKeyCentreFromLeft;
     DrawRainbowText(tinyFont, name,
                     {static_cast<int16_t>(top + 2), static_cast<int16_t>(centre - GetTextWidth(tinyFont, name) / 2)},
                     0.1f * shade, controlToReplace == field ? 3 : 2);

@@ -255,6 +255,28 @@ static void SetEndMarker(int player, int column, signed char marker)
     SurfaceDrawBlob(player, &rect, kGray, marker, 0);
 }
 
+// The pointer covers the digit it selects, so the choice is repeated in the
+// cell above it.
+static void ShowChosenDigit(int player, int previousColumn)
+{
+    MRect cell;
+    SDLU_AcquireSurface(playerSurface[player]);
+    if (previousColumn >= 0) {
+        CalcBlobRect(previousColumn, kChooserRow - 1, &cell);
+        SurfaceDrawBoard(player, &cell);
+        CleanSpriteArea(player, &cell);
+    }
+    CalcBlobRect(blobX[player], kChooserRow - 1, &cell);
+    MRect digit = cell;
+    digit.top -= 4;
+    digit.bottom += 4;
+    digit.left += 4;
+    digit.right -= 4;
+    DrawCharacter(difficultyColumn[blobX[player]].digit, &digit);
+    SDLU_ReleaseSurface(playerSurface[player]);
+    CleanSpriteArea(player, &cell);
+}
+
 void InitDifficulty()
 {
     const int now = static_cast<int>(GameTickCount());
@@ -290,6 +312,7 @@ void InitDifficulty()
 
         DrawSpriteBlobs(player, 0);
         CleanSpriteArea(player, &kWholeBoard);
+        ShowChosenDigit(player, -1);
     }
 }
 
@@ -297,8 +320,10 @@ void ChooseDifficulty(int player)
 {
     const int column = blobX[player];
     PlayerControl(player);
-    if (blobX[player] != column)
+    if (blobX[player] != column) {
         anim[player] = 0;
+        ShowChosenDigit(player, column);
+    }
 
     UpdateTweak(player, difficultyColumn[blobX[player]].tweakSet);
 

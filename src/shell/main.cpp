@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -361,11 +360,7 @@ int SDL_main()
         mkdir(PreferenceResource, 0755);
     LoadPrefs();
 
-    // The first start ever shows the splash in full; later ones only while loading.
-    if (!splashSeen) {
-        std::this_thread::sleep_until(splashShown + std::chrono::milliseconds(kSplashMilliseconds));
-        splashSeen = true;
-    }
+    KeepSplashUp(splashShown);
     splash.CloseSplash();
 
     ReserveMonitor();
