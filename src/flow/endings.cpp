@@ -296,7 +296,7 @@ static void ShowEndOfGamePicture(int picture)
     QuickFadeIn(nullptr);
     while (MTickCount() <= deadline) {
         SDLU_Yield();
-        if (SDLU_FreshPress(pressesBefore) || SDLU_Button() || finished)
+        if (SDLU_FreshPress(pressesBefore) || SDLU_Button())
             break;
     }
     QuickFadeOut(nullptr);

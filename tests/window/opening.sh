@@ -4,6 +4,8 @@
 # press, and Alt+F4 ends the program in the middle of the opening.
 set -u
 . "$(dirname "$0")/lib.bash"
+# A fresh private copy: no preferences yet, as on the first start ever.
+use_private_copy
 
 DATA="$GAME_DIR/Sugarquake-Data"
 

@@ -8,6 +8,8 @@
 # music switch. Screenshots of every step stay in the build's screenshots/.
 set -u
 . "$(dirname "$0")/lib.bash"
+# A fresh private copy: no preferences yet, as on the first start ever.
+use_private_copy
 
 DATA="$GAME_DIR/Sugarquake-Data"
 PREFS="$GAME_DIR/Configuration/Preferences.ini"
@@ -131,7 +133,6 @@ convert -size 640x480 xc:black "$DATA/PICT_1100.png" -geometry +76+96 -composite
   "$DATA/PICT_1100.png" -geometry +416+96 -composite "$SHOTS/board-picture.png"
 
 start_display
-rm -rf "$GAME_DIR/Configuration"
 start_game
 wait_for_window
 
