@@ -1,35 +1,72 @@
 #!/usr/bin/env bash
 # Measured run of the real game under Xvfb: the CPU share of the game process
 # over a minute of one-player play against the computer, and its peak memory.
-# $1: the game's executable. Run from anywhere; prints the two figures.
+# $1: the game's executable; $2: the scale, 1 (the default: fullscreen on a
+# 640 x 480 x 16 screen) or more (a window of that scale on a 1920 x 1080 x 24
+# desktop). Run from anywhere; prints the two figures.
 set -u
 . "$(dirname "$0")/../tests/window/lib.bash"
+SCALE="${2:-1}"
 DATA="$GAME_DIR/Sugarquake-Data"
+
+# The game runs from its own copy of the game folder, so the preferences it
+# writes are its own.
+COPY=$(mktemp -d)
+cp "$GAME" "$COPY/sugarquake"
+ln -s "$DATA" "$COPY/Sugarquake-Data"
+GAME="$COPY/sugarquake"
+GAME_DIR="$COPY"
+export HOME="$COPY" XDG_CONFIG_HOME="$COPY/.config"
+
+# The picture's top left corner on the screen, known once the window is up.
+LEFT=0
+TOP=0
+at_x() { echo $(( LEFT + SCALE * $1 )); }
+at_y() { echo $(( TOP + SCALE * $1 )); }
 
 logo_distance() {
   screenshot bench-now
-  convert "$SHOTS/bench-now.png" -crop 280x140+185+0 +repage "$SHOTS/bench-a.png"
-  convert "$DATA/PICT_302.png" -crop 280x140+185+0 +repage "$SHOTS/bench-b.png"
+  convert "$SHOTS/bench-now.png" -crop "$(( 280 * SCALE ))x$(( 140 * SCALE ))+$(at_x 185)+$(at_y 0)" +repage \
+    "$SHOTS/bench-a.png"
+  convert "$DATA/PICT_302.png" -crop 280x140+185+0 +repage -sample "$(( 100 * SCALE ))%" "$SHOTS/bench-b.png"
   compare -metric RMSE "$SHOTS/bench-a.png" "$SHOTS/bench-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
+# A click at a position of the 640 x 480 picture.
 click() {
-  xdotool mousemove "$1" "$2" mousedown 1
+  xdotool mousemove "$(at_x "$1")" "$(at_y "$2")" mousedown 1
   sleep 0.2
   xdotool mouseup 1
 }
 
+# The game reads the keyboard's state once a tick, so a key is held past one.
+press() {
+  xdotool keydown "$1"
+  sleep 0.05
+  xdotool keyup "$1"
+}
+
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 
-start_display
-start_game
+if [ "$SCALE" -eq 1 ]; then
+  start_display
+  start_game
+else
+  start_display 1920x1080x24
+  start_game --window --scale "$SCALE"
+fi
+trap 'stop_all; rm -rf "$COPY"' EXIT
 wait_for_window
+if [ "$SCALE" -ne 1 ]; then
+  position=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  read -r LEFT TOP <<<"$position"
+fi
 for _ in $(seq 40); do
   awk -v d="$(logo_distance)" 'BEGIN { exit !(d != "" && d < 0.05) }' && break
   click 600 20
   sleep 1
 done
-xdotool mousemove 315 253
+xdotool mousemove "$(at_x 315)" "$(at_y 253)"
 sleep 1
 click 315 253
 sleep 4
@@ -43,10 +80,10 @@ steps=(-2 -1 0 1 2 3)
 for pair in $(seq 12); do
   shift_by=${steps[$(( pair % 6 ))]}
   for _ in $(seq ${shift_by#-}); do
-    if [ "$shift_by" -lt 0 ]; then xdotool key Left; else xdotool key Right; fi
+    if [ "$shift_by" -lt 0 ]; then press Left; else press Right; fi
     sleep 0.2
   done
-  xdotool key Up
+  press Up
   sleep 4
   [ "$pair" -eq 4 ] && screenshot bench-early
   [ "$pair" -eq 9 ] && screenshot bench-middle

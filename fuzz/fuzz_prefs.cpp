@@ -1,6 +1,7 @@
 // The preferences reader on files of any content: it takes only well-formed
-// values, leaves both switches true or false, and whatever bindings, names and
-// combo it took are safe for the screens that use them.
+// values, leaves both switches true or false and the screen choice in range,
+// and whatever bindings, names and combo it took are safe for the screens
+// that use them.
 #include <SDL.h>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "harness.h"
+#include "platform/display.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 
@@ -20,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memset(scores, 0, sizeof scores);
     best = defaultBest;
     musicOn = soundOn = true;
+    displayChoice = {0, 0};
     LoadPrefs();
+    if (displayChoice.windowed > 1 || displayChoice.scale > kLargestScale)
+        __builtin_trap();
 
     unsigned char raw[2];
     std::memcpy(&raw[0], &musicOn, 1);

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,9 @@
 #include <vector>
 
 #include "datagen.h"
+#include "flow/startmenu.h"
+#include "pictures_common.h"
+#include "headless.h"
 
 namespace {
 
@@ -75,6 +80,7 @@ std::vector<Expected> RequiredPictures()
         {501, 246, 111, kColour}, {502, 246, 111, kGrey},   {777, 640, 480, kColour}, {1313, 640, 480, kColour},
         {1976, 640, 480, kColour}, {1980, 640, 480, kColour}, {19761980, 640, 480, kColour},
         {19762005, 640, 480, kColour}, {10000, 32, 32, kColour}, {10001, 32, 32, kGrey},
+        {3020, 640, 480, kGrey},
     };
     for (int page = 304; page <= 310; page++)
         table.push_back({page, 640, 730, kColour});
@@ -126,7 +132,7 @@ TEST(GeneratedPictures, OptionalRightBoardsMatchTheBoardSize)
 
 TEST(GeneratedPictures, MasksHoldOnlyBlackAndWhite)
 {
-    std::vector<int> masks = {201, 202, 204, 502, 10001};
+    std::vector<int> masks = {201, 202, 204, 502, 3020, 10001};
     for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13})
         masks.push_back(5100 + n);
     for (int number : masks) {
@@ -323,16 +329,88 @@ TEST(GeneratedPictures, EveryFaceFrameHasAHeadToFlash)
     }
 }
 
-TEST(GeneratedPictures, StartMenuMarginsArePureBlack)
+// The menu dims and lights each item through its button's shape: every
+// shape lies inside the game's rectangle for its item and covers its middle.
+TEST(GeneratedPictures, StartMenuButtonShapesLieInsideTheirItems)
 {
-    Surface menu = LoadPicture(302);
-    ASSERT_NE(menu, nullptr);
+    const MRect* items = titleRect;
+    Surface shapes = LoadPicture(3020);
+    ASSERT_NE(shapes, nullptr);
     for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++)
-            if (x < 134 || x >= 506) {
-                ASSERT_TRUE(IsBlack(menu.get(), x, y)) << x << "," << y;
+        for (int x = 0; x < 640; x++) {
+            bool inItem = false;
+            for (int k = 0; k < kTitleItems; k++) {
+                const MRect& item = items[k];
+                inItem = inItem || (x >= item.left && x < item.right && y >= item.top && y < item.bottom);
             }
-    EXPECT_FALSE(IsBlack(menu.get(), 320, 180));
+            if (!inItem) {
+                ASSERT_TRUE(IsWhite(shapes.get(), x, y)) << x << "," << y;
+            }
+        }
+    for (int k = 0; k < kTitleItems; k++) {
+        const MRect& item = items[k];
+        EXPECT_TRUE(IsBlack(shapes.get(), (item.left + item.right) / 2, (item.top + item.bottom) / 2));
+        // The rounded corners stay clear, so no dark square shows around them.
+        EXPECT_TRUE(IsWhite(shapes.get(), item.left, item.top));
+        EXPECT_TRUE(IsWhite(shapes.get(), item.right - 1, item.bottom - 1));
+    }
+}
+
+// Relative luminance of an sRGB colour, 0 black to 1 white.
+double Luminance(const Colour& c)
+{
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double ContrastRatio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Every candy colour stands clear of every board it is played on: the mean
+// luminance of the single candy's body (its masked pixels on the sheet)
+// against the board picture's mean, as a contrast ratio.
+TEST(GeneratedPictures, EveryCandyStandsClearOfEveryBoard)
+{
+    Surface sheet = LoadPicture(200), mask = LoadPicture(201);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(mask, nullptr);
+    double body[8] = {};
+    for (int colour = 1; colour <= 7; colour++) {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 24; x++)
+                if (IsBlack(mask.get(), x, (colour - 1) * 24 + y)) {
+                    sum += Luminance(PixelOf(sheet.get(), x, (colour - 1) * 24 + y));
+                    count++;
+                }
+        ASSERT_GT(count, 0);
+        body[colour] = sum / count;
+    }
+    std::vector<int> boards;
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}) {
+        boards.push_back(1000 + 100 * n);
+        if (Surface right = LoadPicture(1005 + 100 * n))
+            boards.push_back(1005 + 100 * n);
+    }
+    for (int number : boards) {
+        Surface board = LoadPicture(number);
+        ASSERT_NE(board, nullptr);
+        double sum = 0;
+        for (int y = 0; y < board->h; y++)
+            for (int x = 0; x < board->w; x++)
+                sum += Luminance(PixelOf(board.get(), x, y));
+        const double mean = sum / (board->w * board->h);
+        EXPECT_GE(mean, pictures::kBoardLuminanceFloor) << "board " << number << " is nearly black";
+        for (int colour = 1; colour <= 7; colour++)
+            EXPECT_GE(ContrastRatio(body[colour], mean), pictures::kCandyContrastFloor)
+                << "colour " << colour << " on board " << number << ": candy " << body[colour] << ", board " << mean;
+    }
 }
 
 TEST(GeneratedPictures, SplashIsABitmapKeyedByMidGrey)
@@ -383,7 +461,7 @@ struct FontCase {
 TEST(GeneratedFonts, MarkerRowsYieldEveryCharacterOfTheirLists)
 {
     const FontCase cases[] = {{250, 79, 20}, {251, 88, 28}, {252, 10, 72}, {253, 89, 24}, {254, 13, 15},
-                              {255, 11, 15}, {256, 2, 24},  {257, 1, 240}, {258, 66, 14}, {259, 1, 8}};
+                              {255, 11, 15}, {256, 2, 24},  {257, 1, 240}, {258, 67, 14}, {259, 1, 8}};
     for (const FontCase& c : cases) {
         SCOPED_TRACE("font " + std::to_string(c.number));
         Surface strip = LoadPicture(c.number);
@@ -485,6 +563,52 @@ TEST(GeneratedPictures, TwoRunsWriteIdenticalBytes)
             std::remove((std::string(folder) + "/" + name).c_str());
         rmdir(folder);
     }
+}
+
+// The desktop's icons are the window icon's candy at every size: at 32 pixels
+// exactly where the window icon's mask is, and at each size covering the same
+// share of the square, so none is drawn unscaled into a corner.
+TEST(DesktopIcons, EverySizeShowsTheWindowIconsCandy)
+{
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    GenerateIcons(folder);
+    const Surface mask = LoadPicture(10001);
+    ASSERT_TRUE(mask);
+    int maskCovered = 0;
+    for (int y = 0; y < mask->h; y++)
+        for (int x = 0; x < mask->w; x++)
+            maskCovered += IsBlack(mask.get(), x, y) ? 1 : 0;
+    const double maskShare = maskCovered / static_cast<double>(mask->w * mask->h);
+
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE("icon of " + std::to_string(size) + " pixels");
+        const std::string path =
+            folder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/sugarquake.png";
+        const Surface icon(IMG_Load(path.c_str()));
+        ASSERT_TRUE(icon);
+        ASSERT_EQ(icon->w, size);
+        ASSERT_EQ(icon->h, size);
+        ASSERT_NE(icon->format->Amask, 0u) << "no transparency";
+        ASSERT_EQ(SDL_LockSurface(icon.get()), 0);
+        int covered = 0, mismatched = 0;
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                const Uint8* p = static_cast<const Uint8*>(icon->pixels) + y * icon->pitch + x * 4;
+                Uint32 value;
+                std::memcpy(&value, p, 4);
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(value, icon->format, &r, &g, &b, &a);
+                const bool opaque = a >= 128;
+                covered += opaque ? 1 : 0;
+                if (size == mask->w && opaque != IsBlack(mask.get(), x, y))
+                    mismatched++;
+            }
+        SDL_UnlockSurface(icon.get());
+        EXPECT_EQ(mismatched, 0);
+        EXPECT_NEAR(covered / static_cast<double>(size * size), maskShare, 0.04);
+    }
+    RemoveFolder(folder);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(Dialog, BoxBlendsInOpeningAndFadesClosing)
         int stage, frame, channel;
     };
     // A white background under a black gradient keeps (32 - weight) / 32 of its light.
-    const Case cases[] = {{0, 0, 31}, {0, 9, 19}, {0, 17, 9}, {0, 18, 7}, {1, 0, 7}, {1, 9, 13}, {1, 18, 19}};
+    const Case cases[] = {{0, 0, 31}, {0, 9, 16}, {0, 17, 3}, {0, 18, 1}, {1, 0, 1}, {1, 9, 7}, {1, 18, 13}};
     backSurface = Filled(0x7FFF);
     drawSurface = Filled(0x7FFF);
     std::memset(backColor, 0, sizeof backColor);
@@ -197,16 +197,19 @@ TEST_F(Dialog, ColoursTravelAnticlockwiseAndWrapWithoutAJump)
     EXPECT_EQ(target, 5);
 }
 
-TEST_F(Dialog, OpeningPicksLiftedCornerColoursAndItsOwnSpeed)
+// The box is mostly its own plum, deepest at the third corner, with a
+// little of the board: the same on a black board every time, and on a white
+// one still darker than the items written on it.
+TEST_F(Dialog, OpeningPicksPlumCornerColoursAndItsOwnSpeed)
 {
     SDL_FillRect(boardSurface[0], nullptr, 0);
     std::vector<float> speeds;
     for (int opening = 0; opening < 6; opening++) {
         OpenDialog(kPauseDialog);
-        const float lifts[4] = {12, 6, 1, 6};
+        const float plum[4][3] = {{8.4f, 2.8f, 11.2f}, {6.3f, 2.1f, 9.8f}, {3.5f, 0.7f, 7}, {6.3f, 2.1f, 9.8f}};
         for (int corner = 0; corner < 4; corner++)
             for (int part = 0; part < 3; part++)
-                EXPECT_EQ(backColor[corner][part], lifts[corner]);
+                EXPECT_NEAR(backColor[corner][part], plum[corner][part], 1e-4);
         EXPECT_GE(colorInc, 0.035f);
         EXPECT_LT(colorInc, 0.07f);
         speeds.push_back(colorInc);
@@ -217,9 +220,12 @@ TEST_F(Dialog, OpeningPicksLiftedCornerColoursAndItsOwnSpeed)
 
     SDL_FillRect(boardSurface[0], nullptr, 0x7FFF);
     OpenDialog(kPauseDialog);
-    for (int corner = 0; corner < 4; corner++)
+    for (int corner = 0; corner < 4; corner++) {
+        EXPECT_GT(backColor[corner][0], backColor[corner][1]) << corner;
+        EXPECT_GT(backColor[corner][2], backColor[corner][1]) << corner;
         for (int part = 0; part < 3; part++)
-            EXPECT_EQ(backColor[corner][part], 31);
+            EXPECT_LT(backColor[corner][part], 26) << corner;  // the middle of the items' colours
+    }
     CloseDialog();
 }
 

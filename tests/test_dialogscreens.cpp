@@ -337,3 +337,28 @@ TEST_F(Screens, ScreensDrawOnlyInsideTheirBox)
         CloseDialog();
     }
 }
+
+// The credits take the whole screen; once they end, the pause box stands
+// again over the screen it was opened on, not over their last page.
+TEST_F(Screens, CreditsGiveBackTheScreenAroundThePause)
+{
+    millisecondSource = ReadRunningClock;
+    OpenFully(kPauseDialog);
+    // Held, the press that chooses the credits also ends each of their pages.
+    MouseAt(kPauseItemAt[kCreditsItem], true);
+    RunDialogFrame();
+    MouseAt(kPauseItemAt[kCreditsItem], false);
+    for (int frame = 0; frame < 5; frame++)
+        RunDialogFrame();
+    int differing = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            const MPoint point = {static_cast<int16_t>(y), static_cast<int16_t>(x)};
+            if (!MPointInMRect(point, &lastPauseRect))
+                differing += WordAt(frontSurface, x, y) != PaintedAt(x, y);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(dialogStage, 0) << "the pause stays open";
+    dialogItem = kNoItem;
+    CloseDialog();
+}

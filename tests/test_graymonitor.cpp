@@ -78,6 +78,30 @@ TEST_F(Monitor, CountsBecomeIconsCandiesAndARemainder)
     EXPECT_EQ(DrawnAt(smallGrayDrawSurface, 143, 16), kIcon);
 }
 
+// An empty strip shows a faint pale rim where the first cube would sit, with
+// the board inside it; once garbage waits, the pieces alone show.
+TEST_F(Monitor, AnEmptyStripHintsAtACube)
+{
+    auto rimAndInside = [] {
+        return std::vector<Uint16>{WordAt(smallGrayDrawSurface, 3, 16), WordAt(smallGrayDrawSurface, 16, 3),
+                                   WordAt(smallGrayDrawSurface, 16, 16)};
+    };
+    unallocatedGrays[1] = 0;
+    ShowGrayMonitor(1);
+    const std::vector<Uint16> empty = rimAndInside();
+    for (int k = 0; k < 2; k++) {
+        EXPECT_NE(empty[k], kBoardWhite) << "rim " << k;
+        EXPECT_GE(empty[k] >> 10, 28) << "a faint mark keeps most of the board's red";
+    }
+    EXPECT_EQ(empty[2], kBoardWhite) << "the board inside the rim";
+    EXPECT_EQ(WordAt(smallGrayDrawSurface, 40, 16), kBoardWhite) << "one cube only";
+
+    unallocatedGrays[1] = 6;
+    ShowGrayMonitor(1);
+    EXPECT_EQ(WordAt(smallGrayDrawSurface, 3, 16), kBoardWhite);
+    EXPECT_EQ(PieceAt(4), kCandy);
+}
+
 TEST_F(Monitor, HiddenOrMaskedStripsAreNotDrawn)
 {
     unallocatedGrays[0] = 24;

@@ -333,6 +333,36 @@ TEST_F(Chooser, TheMarkersHoldThePointerWithinTheFourColumns)
     EXPECT_EQ(role[0], kChooseDifficulty);
 }
 
+// The pointer hides the digit it stands on; the chosen digit shows again
+// above it, in the pointer's column only, and follows it.
+TEST_F(Chooser, TheChosenDigitShowsAboveThePointer)
+{
+    // Every score glyph inked in its own colour.
+    std::memset(numberMaskSurface->pixels, 0xFF, static_cast<size_t>(numberMaskSurface->pitch) * numberMaskSurface->h);
+    for (int y = 0; y < numberSurface->h; y++)
+        for (int x = 0; x < numberSurface->w; x++)
+            SetWordAt(numberSurface, x, y, static_cast<Uint16>(0x100 + x / 16));
+    auto columnsShowing = [] {
+        std::vector<int> columns;
+        for (int column = 0; column < kGridAcross; column++) {
+            // The middle of the cell two rows above the pointer's row.
+            const Uint16 word = WordAt(playerSpriteSurface[0], 24 * column + 12, 24 * 3 + 12);
+            if ((word & 0xFF00) == 0x100)
+                columns.push_back(column);
+        }
+        return columns;
+    };
+    StartChooser(70, 90);
+    EXPECT_EQ(columnsShowing(), std::vector<int>{2});
+
+    Press(SDLK_RIGHT);
+    Run(1);
+    Press(SDLK_RIGHT, false);
+    Run(12);
+    ASSERT_EQ(blobX[0], 3);
+    EXPECT_EQ(columnsShowing(), std::vector<int>{3});
+}
+
 struct ColumnChoice {
     int column;
     int difficulty, speed, garbage, hint;

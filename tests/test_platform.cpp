@@ -373,6 +373,8 @@ protected:
     void TearDown() override
     {
         SDLU_StopWatchingTyping();
+        s_placement = {1, 0, 0};
+        s_mouseButton = 0;
         DoFullRepaint = NoPaint;
         finished = false;
         UseRealClock();
@@ -461,6 +463,44 @@ TEST_F(EventFilter, AltF4QuitsAndIsStillTyped)
     EXPECT_EQ(s_keyBufferFilled, 2);
 }
 
+TEST_F(EventFilter, AltEnterIsNotTyped)
+{
+    Key(SDLK_RETURN, '\r', KMOD_LALT);
+    Key(SDLK_KP_ENTER, '\r', KMOD_RALT);
+    EXPECT_EQ(s_keyBufferFilled, 0);
+    Key(SDLK_RETURN, '\r');
+    EXPECT_EQ(s_keyBufferFilled, 1);
+}
+
+// Alt+Enter switches between fullscreen and a window once the events are
+// pumped; the game keeps drawing into the same frontSurface.
+TEST_F(EventFilter, AltEnterSwitchesBetweenFullscreenAndAWindow)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    const DisplayChoice remembered = displayChoice;
+    displayChoice = {0, 0};
+    SDL_Surface* picture = SDLU_OpenScreen();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 640);
+    EXPECT_EQ(picture->h, 480);
+    EXPECT_NE(s_videoSurface->flags & SDL_FULLSCREEN, 0u);
+
+    const bool expectFullscreen[] = {false, true, false};
+    for (bool fullscreen : expectFullscreen) {
+        Key(SDLK_RETURN, '\r', KMOD_LALT);
+        EXPECT_EQ(s_videoSurface->flags & SDL_FULLSCREEN, fullscreen ? 0u : SDL_FULLSCREEN) << "switched early";
+        SDLU_ToggleIfRequested();
+        EXPECT_EQ(s_videoSurface->flags & SDL_FULLSCREEN, fullscreen ? SDL_FULLSCREEN : 0u);
+        EXPECT_EQ(displayChoice.windowed, fullscreen ? 0 : 1);
+        SDLU_ToggleIfRequested();
+        EXPECT_EQ(displayChoice.windowed, fullscreen ? 0 : 1) << "switched twice for one press";
+    }
+    SDL_FreeSurface(picture);
+    displayChoice = remembered;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_videoSurface = nullptr;
+}
+
 TEST_F(EventFilter, QuitEventFinishes)
 {
     SDL_Event event = {};
@@ -493,6 +533,48 @@ TEST_F(EventFilter, MouseKeepsPositionYFirstAndTheLeftButton)
     EXPECT_EQ(s_mouseButton, 0);
     EXPECT_EQ(s_mousePosition.v, 9);
     EXPECT_EQ(s_mousePosition.h, 7);
+}
+
+// With the picture at 2x on a 1920 x 1080 screen, a press on the black bars
+// moves the mouse to the picture's edge but does not press, not even when
+// dragged onto the picture; a press in the picture lands where it is drawn.
+TEST_F(EventFilter, PressesOnTheBarsAreIgnoredAndPositionsAreInThePicture)
+{
+    s_placement = {2, 320, 60};
+    const auto send = [](Uint8 type, Uint16 x, Uint16 y, Uint8 held) {
+        SDL_Event event = {};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = held;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDLU_EventFilter(&event);
+    };
+    struct Step {
+        Uint8 type;
+        Uint16 x, y;
+        int button, h, v;
+    };
+    const Uint8 left = SDL_BUTTON(SDL_BUTTON_LEFT);
+    const Step steps[] = {
+        {SDL_MOUSEBUTTONDOWN, 100, 540, 0, 0, 240},
+        {SDL_MOUSEMOTION, 950, 560, 0, 315, 250},
+        {SDL_MOUSEBUTTONUP, 950, 560, 0, 315, 250},
+        {SDL_MOUSEBUTTONDOWN, 950, 560, 1, 315, 250},
+        {SDL_MOUSEMOTION, 1700, 1050, 1, 639, 479},
+        {SDL_MOUSEBUTTONUP, 1700, 1050, 0, 639, 479},
+    };
+    for (const Step& step : steps) {
+        send(step.type, step.x, step.y, step.type == SDL_MOUSEMOTION ? left : 0);
+        EXPECT_EQ(s_mouseButton, step.button) << "event " << int(step.type) << " at " << step.x << "," << step.y;
+        EXPECT_EQ(s_mousePosition.h, step.h) << "event " << int(step.type) << " at " << step.x << "," << step.y;
+        EXPECT_EQ(s_mousePosition.v, step.v) << "event " << int(step.type) << " at " << step.x << "," << step.y;
+    }
 }
 
 TEST_F(EventFilter, FocusLossFreezesOnceAndRegainRepaints)

@@ -15,6 +15,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "headless.h"
+#include "platform/display.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
@@ -77,9 +78,11 @@ struct Stored {
     int moreKeys[2][2];
     HighScore hallOfFame[kHallOfFameSize];
     Combo record;
+    DisplayChoice screen;
 
     void Take()
     {
+        screen = displayChoice;
         music = musicOn;
         sound = soundOn;
         seen = splashSeen;
@@ -97,6 +100,7 @@ struct Stored {
         std::memcpy(extraKeys, moreKeys, sizeof moreKeys);
         std::memcpy(scores, hallOfFame, sizeof hallOfFame);
         best = record;
+        displayChoice = screen;
     }
 };
 
@@ -144,6 +148,7 @@ protected:
         for (HighScore& entry : scores)
             entry.name[3] = '\0';
         best.name[5] = '\0';
+        displayChoice = {static_cast<uint8_t>(seed & 1), static_cast<uint8_t>(seed % (kLargestScale + 1))};
     }
 
     Stored builtIn;
@@ -167,8 +172,8 @@ TEST_F(PrefsFile, KeysLineAloneRestoresOnlyTheKeys)
 }
 
 // A file from before the turn-back and hard-drop keys and the splash flag:
-// it reads as it always did, and its five lines are written back unchanged
-// ahead of the two new ones.
+// it reads as it always did, and its lines are written back unchanged ahead
+// of the two new ones.
 TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
 {
     ScribbleEverything(0x33);
@@ -177,7 +182,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     SavePrefs();
     std::string text = ReadFile(path);
     const std::string older = text.substr(0, text.find("keyx: "));
-    ASSERT_EQ(std::count(older.begin(), older.end(), '\n'), 5);
+    ASSERT_EQ(std::count(older.begin(), older.end(), '\n'), 6);
 
     builtIn.Put();
     WriteFile(older);
@@ -238,7 +243,7 @@ TEST_F(PrefsFile, ReadStopsAt65536Bytes)
     }
 }
 
-TEST_F(PrefsFile, WritesSevenLinesInTableOrder)
+TEST_F(PrefsFile, WritesEightLinesInTableOrder)
 {
     builtIn.Put();
     SavePrefs();
@@ -246,9 +251,9 @@ TEST_F(PrefsFile, WritesSevenLinesInTableOrder)
 
     std::istringstream lines(text);
     std::string line;
-    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx",
+    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
                                 "keyx", "seen"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 32, 2};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -258,6 +263,56 @@ TEST_F(PrefsFile, WritesSevenLinesInTableOrder)
     // The cursor-left key, 276, least significant byte first.
     EXPECT_EQ(text.substr(text.find("keys: ") + 6, 8), "14010000");
     EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
+    EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
+}
+
+// The screen line comes after the five lines older builds write, which stay
+// byte for byte what they were; an older file without it reads as it always
+// did, with fullscreen as large as fits.
+TEST_F(PrefsFile, ScreenLineIsAddedAfterTheOldLinesAndMayBeAbsent)
+{
+    ScribbleEverything(0x37);
+    SavePrefs();
+    const std::string withScreen = ReadFile(path);
+    const std::string oldFile = withScreen.substr(0, withScreen.rfind("scrn: "));
+    ASSERT_EQ(withScreen.find("keyx: ") - oldFile.size(), 11u);
+
+    Stored saved;
+    saved.Take();
+    builtIn.Put();
+    WriteFile(oldFile);
+    LoadPrefs();
+    EXPECT_EQ(displayChoice.windowed, builtIn.screen.windowed);
+    EXPECT_EQ(displayChoice.scale, builtIn.screen.scale);
+    EXPECT_EQ(std::memcmp(playerKeys, saved.keys, sizeof saved.keys), 0);
+    SavePrefs();
+    EXPECT_EQ(ReadFile(path).substr(0, oldFile.size()), oldFile);
+}
+
+TEST_F(PrefsFile, DamagedScreenLineMeansFullscreenAsLargeAsFits)
+{
+    const struct {
+        const char* line;
+        DisplayChoice expected;
+    } cases[] = {
+        {"scrn: 0103\n", {1, 3}},
+        {"scrn: 0008\n", {0, 8}},
+        {"scrn: 0100", {1, 0}},
+        {"scrn: 0200\n", {0, 0}},    // neither window nor fullscreen
+        {"scrn: 0109\n", {0, 0}},    // a factor no desktop needs
+        {"scrn: 01FF\n", {0, 0}},
+        {"scrn: 01\n", {0, 0}},      // too short
+        {"scrn: 01030\n", {0, 0}},   // too long
+        {"scrn: 01x3\n", {0, 0}},
+        {"scrn: 0103\nscrn: 0002\n", {1, 3}},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(std::string("keys: ") + Digits(64) + "\n" + c.line);
+        LoadPrefs();
+        EXPECT_EQ(displayChoice.windowed, c.expected.windowed) << c.line;
+        EXPECT_EQ(displayChoice.scale, c.expected.scale) << c.line;
+    }
 }
 
 TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
@@ -278,6 +333,8 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     EXPECT_EQ(std::memcmp(loaded.moreKeys, saved.moreKeys, sizeof saved.moreKeys), 0);
     EXPECT_EQ(std::memcmp(loaded.hallOfFame, saved.hallOfFame, sizeof saved.hallOfFame), 0);
     EXPECT_EQ(std::memcmp(&loaded.record, &saved.record, sizeof saved.record), 0);
+    EXPECT_EQ(loaded.screen.windowed, saved.screen.windowed);
+    EXPECT_EQ(loaded.screen.scale, saved.screen.scale);
 }
 
 // A file size limit makes the write fail after any number of bytes, as a full

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "prefs/prefs.h"
 #include "shell/main.h"
 
 TEST(FolderPaths, BuiltBesideTheExecutable)
@@ -44,6 +49,159 @@ TEST(FolderPaths, OverlongNamesNameNoFile)
     BuildFolderPaths(deep.c_str());
     EXPECT_STREQ(QuickResourceName("PICT", 19762005, ".png"), "");
     EXPECT_FALSE(FileExists(QuickResourceName("PICT", 19762005, ".png")));
+}
+
+// A game laid out on disk as a build folder, an installed prefix, both or
+// neither, with the player's environment set as each case needs.
+class FolderLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = MakeTemporaryFolder();
+        ASSERT_FALSE(root.empty());
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            saved.push_back({name, value != nullptr, value != nullptr ? value : ""});
+        }
+    }
+    void TearDown() override
+    {
+        for (const SavedVariable& variable : saved)
+            SetVariable(variable.name, variable.set ? variable.value.c_str() : nullptr);
+        BuildFolderPaths("sugarquake");
+        RemoveFolder(root);
+    }
+
+    static void SetVariable(const char* name, const char* value)
+    {
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    // The executable's folder exists too: the data is found through it.
+    void MakeInstalledGame() const
+    {
+        MakeFolders("usr/games");
+        MakeFolders("usr/share/games/sugarquake/Sugarquake-Data");
+    }
+    void MakeFolders(const std::string& path) const
+    {
+        for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            mkdir((root + "/" + path.substr(0, slash)).c_str(), 0755);
+        mkdir((root + "/" + path).c_str(), 0755);
+    }
+
+    struct SavedVariable {
+        const char* name;
+        bool set;
+        std::string value;
+    };
+    std::vector<SavedVariable> saved;
+    std::string root;
+};
+
+TEST_F(FolderLayout, DataBesideTheExecutableKeepsThePreferencesThereToo)
+{
+    MakeFolders("build/Sugarquake-Data");
+    // An installed copy under the same folder does not draw the game away.
+    MakeFolders("share/games/sugarquake/Sugarquake-Data");
+    setenv("HOME", (root + "/home").c_str(), 1);
+    BuildFolderPaths((root + "/build/sugarquake").c_str());
+    EXPECT_EQ(std::string(sugarquakeResources), root + "/build/Sugarquake-Data/");
+    EXPECT_EQ(std::string(PreferenceData("Preferences", 0, ".ini")), root + "/build/Configuration/Preferences.ini");
+}
+
+TEST_F(FolderLayout, InstalledGameKeepsThePreferencesInThePlayersConfigurationFolder)
+{
+    struct Case {
+        const char* home;
+        const char* configHome;
+        const char* preferences;  // below the temporary root; empty: kept nowhere
+    };
+    const Case cases[] = {
+        {"/home", nullptr, "/home/.config/sugarquake/Preferences.ini"},
+        {"/home", "/settings", "/settings/sugarquake/Preferences.ini"},
+        {nullptr, "/settings", "/settings/sugarquake/Preferences.ini"},
+        {"/home", "", "/home/.config/sugarquake/Preferences.ini"},
+        // Relative values are not to be trusted, whichever variable holds one.
+        {"/home", "relative", "/home/.config/sugarquake/Preferences.ini"},
+        {"relative", nullptr, ""},
+        {nullptr, nullptr, ""},
+        {"", "", ""},
+    };
+    MakeInstalledGame();
+    const std::string executable = root + "/usr/games/sugarquake";
+    for (const Case& c : cases) {
+        const auto underRoot = [&](const char* value) {
+            return value != nullptr && value[0] == '/' ? root + value : std::string(value != nullptr ? value : "");
+        };
+        const std::string home = underRoot(c.home), configHome = underRoot(c.configHome);
+        SetVariable("HOME", c.home != nullptr ? home.c_str() : nullptr);
+        SetVariable("XDG_CONFIG_HOME", c.configHome != nullptr ? configHome.c_str() : nullptr);
+        BuildFolderPaths(executable.c_str());
+        SCOPED_TRACE(std::string("HOME=") + (c.home ? c.home : "(unset)") +
+                     " XDG_CONFIG_HOME=" + (c.configHome ? c.configHome : "(unset)"));
+        EXPECT_EQ(std::string(QuickResourceName("PICT", 200, ".png")),
+                  root + "/usr/games/../share/games/sugarquake/Sugarquake-Data/PICT_200.png");
+        const std::string expected = c.preferences[0] != '\0' ? root + c.preferences : "";
+        EXPECT_EQ(std::string(PreferenceData("Preferences", 0, ".ini")), expected);
+    }
+}
+
+TEST_F(FolderLayout, TheFirstSaveMakesThePlayersFolderPrivately)
+{
+    MakeInstalledGame();
+    setenv("HOME", (root + "/home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    BuildFolderPaths((root + "/usr/games/sugarquake").c_str());
+    MakeConfigurationFolder();
+    EXPECT_FALSE(FileExists((root + "/home").c_str())) << "made before anything was saved";
+
+    SavePrefs();
+    const std::string folder = root + "/home/.config/sugarquake";
+    EXPECT_TRUE(FileExists((folder + "/Preferences.ini").c_str()));
+    struct stat info;
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(FolderLayout, WithoutAnyHomeTheGameKeepsNothing)
+{
+    MakeInstalledGame();
+    MakeFolders("here");
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    BuildFolderPaths((root + "/usr/games/sugarquake").c_str());
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir((root + "/here").c_str()), 0);
+    MakeConfigurationFolder();
+    LoadPrefs();
+    SavePrefs();
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_FALSE(FileExists((root + "/here/Preferences.ini").c_str()));
+    EXPECT_FALSE(FileExists((root + "/usr/games/Configuration").c_str()));
+}
+
+TEST_F(FolderLayout, NoDataAnywhereNamesEveryPlaceLookedIn)
+{
+    MakeFolders("usr/games");
+    BuildFolderPaths((root + "/usr/games/sugarquake").c_str());
+    EXPECT_EXIT(RequireDataFolder(), ::testing::ExitedWithCode(0),
+                "Sugarquake-Data is missing: looked in " + root + "/usr/games/Sugarquake-Data/ and " + root +
+                    "/usr/games/\\.\\./share/games/sugarquake/Sugarquake-Data/");
+}
+
+TEST_F(FolderLayout, FoundDataIsNoError)
+{
+    MakeInstalledGame();
+    MakeFolders("build/Sugarquake-Data");
+    for (const char* executable : {"/usr/games/sugarquake", "/build/sugarquake"}) {
+        BuildFolderPaths((root + executable).c_str());
+        // Returning, rather than ending in Error, is what shows here.
+        EXPECT_EXIT((RequireDataFolder(), std::exit(7)), ::testing::ExitedWithCode(7), "") << executable;
+    }
 }
 
 TEST(FileExistsTest, OnlyReadableFiles)

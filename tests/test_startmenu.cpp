@@ -176,6 +176,52 @@ TEST_F(StartMenu, CandiesFallInTheMarginsAndBurstAtTheBottom)
     EXPECT_LE(most, kSplatSlots);
 }
 
+// Pieces of the candies bursting at the bottom fly over the artwork beside
+// the margins; erasing them must give back the artwork, not leave holes.
+TEST_F(StartMenu, BurstingCandiesLeaveTheArtworkAsItWas)
+{
+    // A flat artwork in a colour the screen holds exactly, and white candies.
+    RGBPicture artwork = MakeRGBPicture(640, 480);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            artwork.Set(x, y, 200, 160, 224);
+    WritePNG(PictureFile(folder, 302, ".png"), artwork);
+    SDL_FillRect(blobSurface, nullptr, 0x7FFF);
+    const Uint16 white = static_cast<Uint16>(SDL_MapRGB(frontSurface->format, 255, 255, 255));
+
+    // The corners of the artwork the pieces reach, clear of every item.
+    auto strayPixels = [&] {
+        // Far above the margins' bottom nothing ever covers the artwork.
+        const Uint16 lilac = WordAt(frontSurface, 150, 100);
+        int stray = 0;
+        for (int y = 380; y < 480; y++)
+            for (int x = 110; x < 530; x++) {
+                const MPoint point = {static_cast<int16_t>(y), static_cast<int16_t>(x)};
+                bool onItem = false;
+                for (const MRect& item : titleRect)
+                    onItem = onItem || MPointInMRect(point, &item);
+                const Uint16 word = WordAt(frontSurface, x, y);
+                if (!onItem && word != lilac && word != white)
+                    stray++;
+            }
+        return stray;
+    };
+    int worst = 0;
+    int bursts = 0;
+    RunMenu([&](uint32_t tick) {
+        if (tick % 40 == 0 && MenuIsOpen())
+            worst = std::max(worst, strayPixels());
+        for (int slot = 0; slot < kSplatSlots; slot++)
+            bursts += splatState[slot] > 0 && splatBlob[slot].top == 456;
+        // Above the catching height, so every candy is missed and bursts.
+        MouseAt(320, 100, tick > 3000);
+        if (tick > 3000)
+            MouseOnItem(kMenuSolo, true);
+    });
+    EXPECT_GT(bursts, 20);
+    EXPECT_EQ(worst, 0);
+}
+
 // What the left streak display shows on the screen: nothing, a white and
 // blue COMBO count, or a red MISS.
 enum class Streak { kNone, kCombo, kMiss };

@@ -3,6 +3,7 @@
 #include "tutorialtable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,22 @@ TEST_F(Balloon, KeyTokensBecomeTheBoundKeyNames)
     playerKeys[0][kKeyRight] = SDLK_c;
     StartBalloon("100% ~~ ~~ || `` {{ %s");
     EXPECT_STREQ(balloonMsg, "100% q ~~ c z x %s");
+}
+
+// The lessons call the pieces what every other screen does: candies.
+TEST_F(Balloon, EveryLessonSpeaksOfCandies)
+{
+    int candies = 0;
+    for (int i = 0; i < kTutorialSteps; i++) {
+        if (tutorialPattern[i].command != kAutoBalloon)
+            continue;
+        std::string text = tutorialPattern[i].text;
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(text.find("zode"), std::string::npos) << tutorialPattern[i].text;
+        candies += text.find("cand") != std::string::npos;
+    }
+    EXPECT_GE(candies, 3);
 }
 
 TEST_F(Balloon, GrowsUpAndLeftFromItsCorner)

@@ -14,8 +14,8 @@
 
 const CreditGroup gameCredits[kCreditGroups] = {
     {"Programming By:", {"Tavik", "", "", "", ""}},
-    {"Artwork, Graphics:", {"Tavik", "Every picture is", "drawn by the game", "own generator", ""}},
-    {"Music and SFX:", {"Tavik", "Every tune and sound", "is made by the game", "own generator", ""}},
+    {"Artwork, Graphics:", {"Tavik", "Every picture is", "drawn by the game's", "own generator", ""}},
+    {"Music and SFX:", {"Tavik", "Every tune and sound", "is made by the game's", "own generator", ""}},
     {"Tested By:", {"Mira", "Jonas", "Petra", "", ""}},
     {"More Testing By:", {"Olek", "Hana", "Viktor", "", ""}},
     {"Special Thanks:", {"Family and friends", "Everyone who played", "the early versions", "", ""}},
@@ -135,8 +135,12 @@ static PagePositions LayOutPage(const EndingSequence& sequence, int page, int pa
         if (x < left)
             left = x;
     }
+    // The names start below the heading, however tall its font.
+    int namesTop = layout.panelY + 65;
+    if (textFont->surface != nullptr && namesTop < at.heading.v + textFont->surface->h)
+        namesTop = at.heading.v + textFont->surface->h;
     for (int line = 0; line < kCreditLines; line++) {
-        const int y = layout.panelY + 65 + layout.nameSpacing * line;
+        const int y = namesTop + layout.nameSpacing * line;
         at.names[line] = {static_cast<int16_t>(y), static_cast<int16_t>(left)};
     }
     return at;

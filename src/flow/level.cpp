@@ -72,6 +72,9 @@ static const DifficultyChoice difficultyColumn[6] = {
 };
 
 static const int kChooserRow = 5;
+// The pointer covers the digit it stands on, so the chosen digit is shown
+// again two rows above it, clear of the digits' row.
+static const int kChosenDigitRow = kChooserRow - 2;
 static const int kChooserTicks = 480;
 static const signed char kLeftEndMarker = 25;
 static const signed char kRightEndMarker = 26;
@@ -255,26 +258,30 @@ static void SetEndMarker(int player, int column, signed char marker)
     SurfaceDrawBlob(player, &rect, kGray, marker, 0);
 }
 
-// The pointer covers the digit it selects, so the choice is repeated in the
-// cell above it.
-static void ShowChosenDigit(int player, int previousColumn)
+// Where a digit of the chooser is drawn in a row: the score glyphs are
+// taller and narrower than a cell.
+static MRect DigitRect(int column, int row)
 {
-    MRect cell;
-    SDLU_AcquireSurface(playerSurface[player]);
-    if (previousColumn >= 0) {
-        CalcBlobRect(previousColumn, kChooserRow - 1, &cell);
-        SurfaceDrawBoard(player, &cell);
-        CleanSpriteArea(player, &cell);
-    }
-    CalcBlobRect(blobX[player], kChooserRow - 1, &cell);
-    MRect digit = cell;
+    MRect digit;
+    CalcBlobRect(column, row, &digit);
     digit.top -= 4;
     digit.bottom += 4;
     digit.left += 4;
     digit.right -= 4;
-    DrawCharacter(difficultyColumn[blobX[player]].digit, &digit);
+    return digit;
+}
+
+// Moves the echo of the chosen digit from one column to another (from 0,
+// the end marker's column, when nothing was shown yet).
+static void ShowChosenDigit(int player, int from, int to)
+{
+    const MRect old = DigitRect(from, kChosenDigitRow), chosen = DigitRect(to, kChosenDigitRow);
+    SDLU_AcquireSurface(playerSurface[player]);
+    SurfaceDrawBoard(player, &old);
+    DrawCharacter(difficultyColumn[to].digit, &chosen);
     SDLU_ReleaseSurface(playerSurface[player]);
-    CleanSpriteArea(player, &cell);
+    CleanSpriteArea(player, &old);
+    CleanSpriteArea(player, &chosen);
 }
 
 void InitDifficulty()
@@ -298,21 +305,15 @@ void InitDifficulty()
         SetEndMarker(player, 0, kLeftEndMarker);
         SetEndMarker(player, kGridAcross - 1, kRightEndMarker);
 
-        MRect digit;
-        CalcBlobRect(1, kChooserRow, &digit);
-        digit.top -= 4;
-        digit.bottom += 4;
-        digit.left += 4;
-        digit.right -= 4;
         for (int column = 1; column <= 4; column++) {
+            const MRect digit = DigitRect(column, kChooserRow);
             DrawCharacter(difficultyColumn[column].digit, &digit);
-            OffsetMRect(&digit, kBlobSize, 0);
         }
         SDLU_ReleaseSurface(playerSurface[player]);
 
         DrawSpriteBlobs(player, 0);
         CleanSpriteArea(player, &kWholeBoard);
-        ShowChosenDigit(player, -1);
+        ShowChosenDigit(player, 0, blobX[player]);
     }
 }
 
@@ -322,7 +323,7 @@ void ChooseDifficulty(int player)
     PlayerControl(player);
     if (blobX[player] != column) {
         anim[player] = 0;
-        ShowChosenDigit(player, column);
+        ShowChosenDigit(player, column, blobX[player]);
     }
 
     UpdateTweak(player, difficultyColumn[blobX[player]].tweakSet);

@@ -53,9 +53,17 @@ static const unsigned char kCursorFill = 162;
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
+// The start menu's artwork, and the shapes of its buttons, which dim through
+// them rather than through their whole rectangles.
+static const int kMenuPicture = 302;
+static const int kButtonShapes = 3020;
+
 // Everything one visit of the menu keeps; it starts over on every entry.
 struct MenuVisit {
     SDL_Surface* title;
+    SDL_Surface* buttonShapes;
+    // The artwork with each item at its present glow: what lies under the candies.
+    SDL_Surface* backdrop;
     SDL_Surface* canvas;
     SDL_Surface* cursorSave;
     int catchCount[2];
@@ -88,21 +96,19 @@ static MRect CursorSquare(MPoint where)
             static_cast<int16_t>(where.h + kCursorWidth)};
 }
 
-static void FillBlack(SDL_Surface* surface, const MRect& rect)
+// Puts back what the menu shows under a rectangle, as if no candy had been there.
+static void Restore(MenuVisit& visit, const MRect& rect)
 {
-    SDL_Rect area;
-    SDLU_MRectToSDLRect(&rect, &area);
-    // SDL_FillRect clips a rectangle that hangs off the canvas, but takes its
-    // unsigned size from one that starts above it at face value.
-    if (rect.top < 0 || rect.left < 0) {
-        const int top = rect.top < 0 ? 0 : rect.top;
-        const int left = rect.left < 0 ? 0 : rect.left;
-        if (rect.bottom <= top || rect.right <= left)
-            return;
-        area = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(rect.right - left),
-                static_cast<Uint16>(rect.bottom - top)};
-    }
-    SDL_FillRect(surface, &area, 0);
+    // SDL clips a rectangle that hangs off the canvas, but takes its unsigned
+    // size from one that starts above it at face value.
+    const int top = rect.top < 0 ? 0 : rect.top;
+    const int left = rect.left < 0 ? 0 : rect.left;
+    if (rect.bottom <= top || rect.right <= left)
+        return;
+    SDL_Rect area = {static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(rect.right - left),
+                     static_cast<Uint16>(rect.bottom - top)};
+    SDL_Rect to = area;
+    SDLU_BlitSurface(visit.backdrop, &area, visit.canvas, &to);
 }
 
 void GameStartMenuRepaint()
@@ -134,7 +140,48 @@ void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
 
 static void DimItem(MenuVisit& visit, int item)
 {
-    SurfaceBlitColorOver(visit.title, visit.canvas, &titleRect[item], &titleRect[item], 0, 0, 0, titleGlow[item]);
+    const MRect& rect = titleRect[item];
+    if (visit.buttonShapes == nullptr) {
+        SurfaceBlitColorOver(visit.title, visit.backdrop, &rect, &rect, 0, 0, 0, titleGlow[item]);
+    } else {
+        // A mask is read from the byte its rectangle starts in, so the
+        // rectangle starts on a byte; the shapes are clear outside the buttons.
+        MRect aligned = rect;
+        aligned.left = static_cast<int16_t>(rect.left - rect.left % 8);
+        SDL_Rect area;
+        SDLU_MRectToSDLRect(&aligned, &area);
+        SDL_Rect to = area;
+        SDLU_BlitSurface(visit.title, &area, visit.backdrop, &to);
+        SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, titleGlow[item]);
+    }
+    Restore(visit, rect);
+}
+
+// The artwork on a whole screen, black where a short or missing picture
+// leaves it uncovered, so every rectangle of the menu can be read from it.
+static SDL_Surface* LoadTitle()
+{
+    SDL_Rect screen = {0, 0, 640, 480};
+    SDL_Surface* title = SDLU_InitSurface(&screen, 16);
+    SDL_FillRect(title, &screen, 0);
+    if (SDL_Surface* picture = LoadPICTAsSurface(kMenuPicture, 16)) {
+        SDL_Rect from = screen, to = screen;
+        SDLU_BlitSurface(picture, &from, title, &to);
+        SDL_FreeSurface(picture);
+    }
+    return title;
+}
+
+// Without the shapes, or with shapes too small to hold every item, the items
+// dim through their rectangles.
+static SDL_Surface* LoadButtonShapes()
+{
+    SDL_Surface* shapes = LoadPICTAsSurface(kButtonShapes, 1);
+    if (shapes != nullptr && (shapes->w < 640 || shapes->h < 480)) {
+        SDL_FreeSurface(shapes);
+        shapes = nullptr;
+    }
+    return shapes;
 }
 
 static void PresentRect(MenuVisit& visit, MRect rect)
@@ -174,16 +221,14 @@ static bool EnterMenu(MenuVisit& visit)
     SDL_Rect screen = {0, 0, 640, 480};
     SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
     visit.canvas = SDLU_InitSurface(&screen, 16);
+    visit.backdrop = SDLU_InitSurface(&screen, 16);
     visit.cursorSave = SDLU_InitSurface(&cursor, 16);
-    SDL_FillRect(visit.canvas, &screen, 0);
     SDL_FillRect(visit.cursorSave, &cursor, 0);
-    visit.title = LoadPICTAsSurface(302, 16);
-    if (visit.title == nullptr) {
-        // Without its picture the menu still works, on black.
-        visit.title = SDLU_InitSurface(&screen, 16);
-        SDL_FillRect(visit.title, &screen, 0);
-    }
+    visit.title = LoadTitle();
+    visit.buttonShapes = LoadButtonShapes();
     SDL_Rect from = screen, to = screen;
+    SDLU_BlitSurface(visit.title, &from, visit.backdrop, &to);
+    from = to = screen;
     SDLU_BlitSurface(visit.title, &from, visit.canvas, &to);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
@@ -198,10 +243,10 @@ static bool EnterMenu(MenuVisit& visit)
 
 static void LeaveMenu(MenuVisit& visit)
 {
-    SDL_FreeSurface(visit.title);
-    SDL_FreeSurface(visit.canvas);
-    SDL_FreeSurface(visit.cursorSave);
-    visit.title = visit.canvas = visit.cursorSave = nullptr;
+    for (SDL_Surface** surface : {&visit.title, &visit.buttonShapes, &visit.backdrop, &visit.canvas, &visit.cursorSave}) {
+        SDL_FreeSurface(*surface);
+        *surface = nullptr;
+    }
 }
 
 static void StartCandy()
@@ -232,7 +277,7 @@ static int BurstPieces(MenuVisit& visit, int slot, int frame, bool erase)
         int colour = splatColor[slot];
         GetZapStyle(0, &rect, &colour, &shape, piece, frame, 4);
         if (erase)
-            FillBlack(visit.canvas, rect);
+            Restore(visit, rect);
         else
             SurfaceDrawSprite(&rect, splatColor[slot], shape);
         Join(&visit.sideDirty[splatSide[slot]], rect);
@@ -245,12 +290,12 @@ static void EraseCandies(MenuVisit& visit)
     for (int slot = 0; slot < kSplatSlots; slot++) {
         MRect& blob = splatBlob[slot];
         if (splatState[slot] == kSplatFalling) {
-            FillBlack(visit.canvas, blob);
+            Restore(visit, blob);
             Join(&visit.sideDirty[splatSide[slot]], blob);
             OffsetMRect(&blob, 0, blob.bottom / 20 + 6);
         } else if (splatState[slot] > 1) {
             BurstPieces(visit, slot, splatState[slot] - 2, true);
-            FillBlack(visit.canvas, blob);
+            Restore(visit, blob);
             Join(&visit.sideDirty[splatSide[slot]], blob);
         }
     }
@@ -268,7 +313,7 @@ static void DrawStreaks(MenuVisit& visit)
         if (visit.comboTimer[side] == 0 && visit.missTimer[side] == 0)
             continue;
         const MRect& area = streakArea[side];
-        FillBlack(visit.canvas, area);
+        Restore(visit, area);
         Join(&visit.sideDirty[side], area);
 
         if (visit.missTimer[side] > 1) {

@@ -1,9 +1,11 @@
 #include "platform/SDLU.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/fmodmusic.h"
+#include "platform/display.h"
 #include "platform/gameticks.h"
 #include "shell/main.h"
 
@@ -22,9 +24,11 @@ int s_keyBufferFilled = 0;
 float s_brightness = 1.0f;
 Uint16 s_brightnessRamp[256];
 SDL_Surface* s_videoSurface = nullptr;
+Placement s_placement = {1, 0, 0};
 
-// A screen pixel (5-6-5) as it appears at the current brightness.
-static Uint16 s_dimmedPixel[65536];
+// Each 5-6-5 pixel of the picture as the real screen shows it at the current brightness.
+static Uint32 s_screenPixel[65536];
+static bool s_toggleRequested = false;
 
 SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out)
 {
@@ -306,36 +310,82 @@ void SDLU_ReleaseSurface(SDL_Surface* surface)
 
 // Brightness ---------------------------------------------------------------
 
-static Uint8 Dim(int value8)
-{
-    return static_cast<Uint8>(s_brightnessRamp[value8] >> 8);
-}
-
 void SDLU_SetBrightness(float b)
 {
     s_brightness = b;
     for (int i = 0; i < 256; i++)
         s_brightnessRamp[i] = static_cast<Uint16>(i * b * 257.0);
-    for (int pixel = 0; pixel < 65536; pixel++) {
-        const int red = (pixel >> 11) & 0x1F, green = (pixel >> 5) & 0x3F, blue = pixel & 0x1F;
-        const int red8 = Dim((red << 3) | (red >> 2)) >> 3;
-        const int green8 = Dim((green << 2) | (green >> 4)) >> 2;
-        const int blue8 = Dim((blue << 3) | (blue >> 2)) >> 3;
-        s_dimmedPixel[pixel] = static_cast<Uint16>((red8 << 11) | (green8 << 5) | blue8);
-    }
+    if (s_videoSurface != nullptr)
+        BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);
 }
 
 // The screen ---------------------------------------------------------------
 
-SDL_Surface* SDLU_SetVideoMode(int width, int height, int depth, Uint32 flags)
+// Opens the real screen and centres the picture on it at the largest factor
+// that fits (or at most the given one). The picture itself stays in frontSurface.
+static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
 {
     s_videoSurface = SDL_SetVideoMode(width, height, depth, flags);
     if (s_videoSurface == nullptr)
-        return nullptr;
-    SDLU_SetBrightness(s_brightness);
+        return false;
+    s_placement = CentrePicture(s_videoSurface->w, s_videoSurface->h,
+                                std::min(scale, FittingScale(s_videoSurface->w, s_videoSurface->h)));
+    BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
+    SDL_FillRect(s_videoSurface, nullptr, 0);
+    return true;
+}
+
+// The game draws in 5-6-5, whatever the real screen's format.
+static SDL_Surface* NewPictureSurface(int width, int height)
+{
     return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
+SDL_Surface* SDLU_SetVideoMode(int width, int height, int depth, Uint32 flags)
+{
+    if (!OpenVideo(width, height, depth, flags, 1))
+        return nullptr;
+    return NewPictureSurface(width, height);
+}
+
+// The desktop's own size, read before the first mode is set: fullscreen uses
+// it as it is, so the monitor never changes mode.
+static int s_desktopWidth = 0, s_desktopHeight = 0;
+
+static bool OpenChosenScreen()
+{
+    const int scale = ScaleFor(displayChoice, s_desktopWidth, s_desktopHeight);
+    if (displayChoice.windowed != 0)
+        return OpenVideo(kPictureWidth * scale, kPictureHeight * scale, 0, SDL_SWSURFACE, scale);
+    return OpenVideo(s_desktopWidth, s_desktopHeight, 0, SDL_SWSURFACE | SDL_FULLSCREEN, scale);
+}
+
+SDL_Surface* SDLU_OpenScreen()
+{
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo();
+    s_desktopWidth = desktop != nullptr && desktop->current_w > 0 ? desktop->current_w : kPictureWidth;
+    s_desktopHeight = desktop != nullptr && desktop->current_h > 0 ? desktop->current_h : kPictureHeight;
+    // A window opens in the middle of the desktop unless the player says otherwise.
+    setenv("SDL_VIDEO_CENTERED", "1", 0);
+    if (!OpenChosenScreen())
+        return nullptr;
+    return NewPictureSurface(kPictureWidth, kPictureHeight);
+}
+
+void SDLU_ToggleFullscreen()
+{
+    if (s_videoSurface == nullptr)
+        return;
+    displayChoice.windowed = displayChoice.windowed != 0 ? 0 : 1;
+    if (!OpenChosenScreen()) {
+        displayChoice.windowed = displayChoice.windowed != 0 ? 0 : 1;
+        if (!OpenChosenScreen())
+            Error("SDLU_ToggleFullscreen: SDL_SetVideoMode");
+    }
+    if (frontSurface != nullptr)
+        SDLU_Flip(frontSurface);
 }
 
 static bool ClipToScreen(SDL_Surface* screen, Sint32* x, Sint32* y, Sint32* w, Sint32* h)
@@ -351,26 +401,14 @@ static bool ClipToScreen(SDL_Surface* screen, Sint32* x, Sint32* y, Sint32* w, S
     return *w > 0 && *h > 0;
 }
 
-// Copies a rectangle of what the game drew to the real screen, at the current
-// brightness. SDL gives the video surface the 5-6-5 format we asked for.
-static void Present(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h)
+// Copies a rectangle of what the game drew to the real screen, magnified and
+// at the current brightness, and returns the screen rectangle it covered.
+static SDL_Rect Present(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint32 h)
 {
-    if (s_brightness == 1.0f) {
-        SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-                         static_cast<Uint16>(h)};
-        SDL_BlitSurface(screen, &rect, s_videoSurface, &rect);
-        return;
-    }
-    SDL_LockSurface(s_videoSurface);
-    for (int row = y; row < y + h; row++) {
-        const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(screen->pixels) +
-                                                           row * screen->pitch) + x;
-        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(s_videoSurface->pixels) +
-                                                row * s_videoSurface->pitch) + x;
-        for (int column = 0; column < w; column++)
-            out[column] = s_dimmedPixel[in[column]];
-    }
-    SDL_UnlockSurface(s_videoSurface);
+    const SDL_Rect area = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                           static_cast<Uint16>(h)};
+    PresentScaled(screen, area, s_videoSurface, s_placement, s_screenPixel);
+    return PictureToScreen(s_placement, area);
 }
 
 void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h)
@@ -380,8 +418,8 @@ void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h
     Sint32 width = static_cast<Sint32>(w), height = static_cast<Sint32>(h);
     if (!ClipToScreen(screen, &x, &y, &width, &height))
         return;
-    Present(screen, x, y, width, height);
-    SDL_UpdateRect(s_videoSurface, x, y, width, height);
+    const SDL_Rect shown = Present(screen, x, y, width, height);
+    SDL_UpdateRect(s_videoSurface, shown.x, shown.y, shown.w, shown.h);
 }
 
 void SDLU_Flip(SDL_Surface* screen)
@@ -396,10 +434,15 @@ void SDLU_Flip(SDL_Surface* screen)
 
 static Uint32 s_pressCount = 0;
 
-static void StoreMouse(Uint16 x, Uint16 y)
+// The modules see the mouse in the picture's own coordinates, whatever the scale.
+static bool StoreMouse(Uint16 x, Uint16 y)
 {
-    s_mousePosition.v = static_cast<int16_t>(y);
-    s_mousePosition.h = static_cast<int16_t>(x);
+    return ScreenToPicture(s_placement, x, y, &s_mousePosition);
+}
+
+static bool IsAltEnter(const SDL_keysym& key)
+{
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & (KMOD_LALT | KMOD_RALT));
 }
 
 int SDLU_EventFilter(const SDL_Event* event)
@@ -407,6 +450,11 @@ int SDLU_EventFilter(const SDL_Event* event)
     switch (event->type) {
     case SDL_KEYDOWN: {
         const SDL_keysym& key = event->key.keysym;
+        // The mode cannot change inside SDL's own event handling; the pump does it after.
+        if (IsAltEnter(key)) {
+            s_toggleRequested = true;
+            break;
+        }
         if (s_interestedInTyping && key.unicode <= 127 && s_keyBufferFilled < k_keyBufferSize) {
             s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(key.unicode & 0xFF);
             s_keyBufferSDL[s_keyBufferPutAt] = key.sym;
@@ -420,14 +468,16 @@ int SDLU_EventFilter(const SDL_Event* event)
     }
     case SDL_MOUSEMOTION:
         StoreMouse(event->motion.x, event->motion.y);
-        s_mouseButton = (event->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) ? 1 : 0;
+        // Motion can end a press whose release was missed, never start one:
+        // a press on the black bars stays ignored when dragged onto the picture.
+        if ((event->motion.state & SDL_BUTTON(SDL_BUTTON_LEFT)) == 0)
+            s_mouseButton = 0;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event->button.button == SDL_BUTTON_LEFT) {
+        if (StoreMouse(event->button.x, event->button.y) && event->button.button == SDL_BUTTON_LEFT) {
             s_mouseButton = 1;
             s_pressCount++;
         }
-        StoreMouse(event->button.x, event->button.y);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event->button.button == SDL_BUTTON_LEFT)
@@ -467,12 +517,22 @@ void SDLU_PumpEvents()
         }
         lastPump = now;
     }
+    SDLU_ToggleIfRequested();
+}
+
+void SDLU_ToggleIfRequested()
+{
+    if (!s_toggleRequested)
+        return;
+    s_toggleRequested = false;
+    SDLU_ToggleFullscreen();
 }
 
 void SDLU_Yield()
 {
     SDL_Delay(2);
     SDL_PumpEvents();
+    SDLU_ToggleIfRequested();
 }
 
 bool SDLU_IsForeground()

@@ -3,6 +3,7 @@
 // the current-surface stack, brightness, and all event handling.
 #include <SDL.h>
 #include "platform/MTypes.h"
+#include "platform/display.h"
 
 const int k_acquireMax = 10;
 const int k_keyBufferSize = 16;
@@ -24,6 +25,8 @@ extern int s_keyBufferFilled;
 extern float s_brightness;
 extern Uint16 s_brightnessRamp[256];
 extern SDL_Surface* s_videoSurface;
+// Where frontSurface's picture sits on the video surface.
+extern Placement s_placement;
 
 SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out);
 MRect* SDLU_SDLRectToMRect(const SDL_Rect* in, MRect* out);
@@ -48,7 +51,15 @@ void SDLU_ReleaseSurface(SDL_Surface* surface);
 void SDLU_SetBrightness(float b);
 
 // The screen: frontSurface is what the game draws into; these show it.
+// Opens exactly the mode asked for, the picture unmagnified at its top left.
 SDL_Surface* SDLU_SetVideoMode(int width, int height, int depth, Uint32 flags);
+// Opens the screen the player chose (displayChoice) at the desktop's own depth:
+// fullscreen at the desktop's size, or a window of a whole multiple of the
+// picture. Returns the 640 x 480 frontSurface, or null if SDL refused.
+SDL_Surface* SDLU_OpenScreen();
+// Alt+Enter: between window and fullscreen; the whole frame is shown again.
+void SDLU_ToggleFullscreen();
+void SDLU_ToggleIfRequested();
 void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 void SDLU_Flip(SDL_Surface* screen);
 

@@ -8,6 +8,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
+#include "platform/display.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
 #include "shell/splash.h"
@@ -25,6 +26,9 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'e', 'y', 's'), playerKeys, sizeof playerKeys},
     {Key('h', 'i', 'g', 'h'), scores, sizeof scores},
     {Key('c', 'm', 'b', 'x'), &best, sizeof best},
+    // Newer lines follow the older ones, so the lines before them read as
+    // they always did.
+    {Key('s', 'c', 'r', 'n'), &displayChoice, sizeof displayChoice},
     {Key('k', 'e', 'y', 'x'), extraKeys, sizeof extraKeys},
     {Key('s', 'e', 'e', 'n'), &splashSeen, sizeof splashSeen},
 };
@@ -32,6 +36,7 @@ const PrefEntry prefList[kPrefCount] = {
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
 static_assert(sizeof playerKeys == 32, "eight 32-bit key codes");
 static_assert(sizeof scores == 440, "ten names with their scores");
+static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale");
 static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
 static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
 
@@ -106,6 +111,7 @@ void LoadPrefs()
     NormaliseSwitch(&musicOn);
     NormaliseSwitch(&soundOn);
     NormaliseSwitch(&splashSeen);
+    NormaliseDisplayChoice(&displayChoice);
 
     std::free(buffer);
     std::fclose(file);
@@ -136,6 +142,7 @@ void SavePrefs()
     const std::string path = PreferenceData("Preferences", 0, ".ini");
     if (path.empty())
         return;
+    MakePreferenceFolder();
     const std::string fresh = path + ".new";
     FILE* file = std::fopen(fresh.c_str(), "w");
     if (file == nullptr)

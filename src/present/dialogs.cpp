@@ -148,9 +148,11 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey)
         PlayMono(kSoundClick);
         return false;
     case kCreditsItem:
-        // The credits take the screen; the box carries on over their last page.
+        // The credits take the screen; when they end, the screen the box was
+        // opened on comes back around it.
         PlayMono(kSoundClick);
         NewCreditVictory();
+        ItsTimeToRedraw();
         return false;
     case kEndGameItem:
     case kControlsItem:

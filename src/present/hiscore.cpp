@@ -129,6 +129,7 @@ void AddHiscore(long points)
 }
 
 static const int kBigFont = 251;
+static const int kHallRankLeft = 85;
 static const int kHallNameStop = 429;
 static const int kHallDotsStop = 449;
 static const int kHallScoreLeft = 470;
@@ -147,14 +148,21 @@ static void DrawText(DuroveziFont* font, const char* text, MPoint* pen, const in
         SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, colour[0], colour[1], colour[2], 1);
 }
 
+static void DrawCentredText(DuroveziFont* font, const char* text, int top, const int colour[3])
+{
+    MPoint pen = {static_cast<int16_t>(top), static_cast<int16_t>(320 - GetTextWidth(font, text) / 2)};
+    DrawText(font, text, &pen, colour);
+}
+
 // Ten lines, each shading further from white towards the tint: rank, name cut
 // off where the dot leaders begin, the dots, and the score in its own column.
 static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 {
     const int white[3] = {31, 31, 31};
-    MPoint pen = {20, 225};
-    DrawText(font, "THE HALL OF FAME!", &pen, white);
+    DrawCentredText(font, "THE HALL OF FAME!", 20, white);
 
+    // The ranks end at one column, so every name starts at the same place.
+    const int nameLeft = kHallRankLeft + GetTextWidth(font, "10. ");
     for (int rank = 0; rank < kHallOfFameSize; rank++) {
         int colour[3];
         for (int part = 0; part < 3; part++)
@@ -162,7 +170,7 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
         char number[16];
         std::snprintf(number, sizeof number, "%d. ", rank + 1);
-        pen = {static_cast<int16_t>(75 + 38 * rank), 85};
+        MPoint pen = {static_cast<int16_t>(75 + 38 * rank), static_cast<int16_t>(nameLeft - GetTextWidth(font, number))};
         DrawText(font, number, &pen, colour);
         // A name read back from a damaged file may lack its terminator.
         const char* name = scores[rank].name;
@@ -250,13 +258,11 @@ static void DrawReplayTitles()
     DuroveziFont* font = GetFont(kBigFont);
     const int white[3] = {31, 31, 31};
     SDLU_AcquireSurface(backdropSurface);
-    MPoint pen = {40, 225};
-    DrawText(font, "THE BEST COMBO...", &pen, white);
+    DrawCentredText(font, "THE BEST COMBO...", 40, white);
     char holder[80];
     std::snprintf(holder, sizeof holder, "%.*s (%d points)", kRecordNameLength, best.name,
                   static_cast<int>(best.points));
-    pen = {410, static_cast<int16_t>(320 - GetTextWidth(font, holder) / 2)};
-    DrawText(font, holder, &pen, white);
+    DrawCentredText(font, holder, 410, white);
     SDLU_ReleaseSurface(backdropSurface);
 }
 

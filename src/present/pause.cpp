@@ -82,8 +82,13 @@ const char* const kCornerPatterns[4][8] = {
     {"-.XXXXXX", "-.xXXXXX", " .xXXXXX", " -.xXXXX", "  -.xXXX", "   -.xxX", "    -...", "      --"},
     {"XXXXXX.-", "XXXXXx.-", "XXXXXx. ", "XXXXx.- ", "XXXx.-  ", "Xxx.-   ", "...-    ", "--      "}};
 
-// Added to each corner's picked colour, so the box never turns muddy.
-const int kCornerLift[4] = {12, 6, 1, 6};
+// The box's own plum, a corner apart in depth, holds most of each corner's
+// colour so the box reads as a dialog on every stage and hides what is under
+// it; the board gives the rest, so each stage's box has its own flavour.
+const float kBoxTint[4][3] = {{12, 4, 16}, {9, 3, 14}, {5, 1, 10}, {9, 3, 14}};
+const float kBoardShare = 0.3f;
+// Out of 32: how much of the box's colour covers what lies under it.
+const int kBoxOpacity = 30;
 
 typedef void (*DialogContents)(int* item, int shade);
 typedef bool (*DialogSelection)(int* item, unsigned char typed, SDLKey key);
@@ -162,10 +167,8 @@ void PickBackColors()
         if (boardSurface[0] != nullptr && x < boardSurface[0]->w && y < boardSurface[0]->h)
             SDLU_GetPixel(boardSurface[0], x, y, &pixel);
         const int parts[3] = {pixel.r, pixel.g, pixel.b};
-        for (int part = 0; part < 3; part++) {
-            const float value = parts[part] * 0.125f + kCornerLift[corner];
-            backColor[corner][part] = value > 31 ? 31 : value;
-        }
+        for (int part = 0; part < 3; part++)
+            backColor[corner][part] = parts[part] * 0.125f * kBoardShare + kBoxTint[corner][part] * (1 - kBoardShare);
     }
 }
 
@@ -346,7 +349,7 @@ bool DrawDialogBox(signed char withLogo, int stage, int* target, int skip, float
     }
 
     const MRect box = kBoxRects[withLogo ? 1 : 0][stage * kDialogFrames + *target];
-    const int weight = stage == 0 ? 24 * *target / kLastFrame : 24 - (2 * *target) / 3;
+    const int weight = stage == 0 ? kBoxOpacity * *target / kLastFrame : kBoxOpacity - (2 * *target) / 3;
 
     const int whole = static_cast<int>(std::floor(*colorWrap));
     const float f = *colorWrap - whole;

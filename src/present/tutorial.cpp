@@ -83,7 +83,7 @@ const AutoStep tutorialPattern[kTutorialSteps] = {
     Balloon("Press '{{'\nto make the pieces\nrotate."), Wait(30), Rotate(), Wait(30), Rotate(), Wait(30), Rotate(),
     Wait(30), Rotate(), Wait(30), MoveTo(5), Wait(30),
     // 10
-    Balloon("Also, '``'\ncauses the zodez\nto drop faster."), Wait(180), Drop(),
+    Balloon("Also, '``'\ncauses the candies\nto drop faster."), Wait(180), Drop(),
     // 11
     Balloon("To pause the game\nor adjust settings,\npress 'esc.'"), Wait(280),
     // 12
@@ -137,10 +137,10 @@ const AutoStep tutorialPattern[kTutorialSteps] = {
     Drop(), Piece(3, 1), Wait(20), Rotate(), Wait(10), Rotate(), Wait(10), MoveTo(0), Wait(20), Drop(), Piece(1, 3),
     Wait(10), MoveTo(1), Wait(15), Drop(),
     // 30
-    Balloon("One of these bonus\nitems is the Crazy\nZodez!"), Piece(-1, 2), Wait(15), Rotate(), Wait(10), Rotate(),
+    Balloon("One of these bonus\nitems is the Magic\nCandy!"), Piece(-1, 2), Wait(15), Rotate(), Wait(10), Rotate(),
     Wait(100), Drop(),
     // 31
-    Balloon("The Crazy Zodez\ntakes on the\ncolor of one of\nits neighbors."), Wait(60), Piece(3, 4), Wait(5),
+    Balloon("The Magic Candy\ntakes on the\ncolor of one of\nits neighbors."), Wait(60), Piece(3, 4), Wait(5),
     Rotate(), MoveTo(4), Wait(5), Drop(), Piece(1, 5), Wait(5), Rotate(), Wait(5), Rotate(), Wait(5), Rotate(),
     Wait(5), MoveTo(1), Drop(),
     // 32

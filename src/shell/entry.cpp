@@ -1,6 +1,6 @@
-#include "shell/main.h"
+#include "shell/options.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return SDL_main();
+    return RunFromCommandLine(argc, argv);
 }

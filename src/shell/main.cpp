@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -34,10 +34,9 @@
 #include "rules/turn.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/options.h"
 #include "shell/splash.h"
 
-char sugarquakeResources[kPathSize] = "";
-char PreferenceResource[kPathSize] = "";
 bool finished = false;
 bool showStartMenu = true;
 bool pauseKey = false;
@@ -45,69 +44,28 @@ bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
 SDL_Surface* frontSurface = nullptr;
 
-static char s_resourceNameBuffer[kPathSize];
-static char s_preferenceNameBuffer[kPathSize];
-
-static const char* BuildName(char* buffer, const char* prefix, const char* name, int number, const char* extension)
-{
-    const int length = number != 0
-                           ? std::snprintf(buffer, kPathSize, "%s%s_%d%s", prefix, name, number, extension)
-                           : std::snprintf(buffer, kPathSize, "%s%s%s", prefix, name, extension);
-    // A cut-off path would name some other file; an empty one names none.
-    if (length < 0 || length >= kPathSize)
-        buffer[0] = '\0';
-    return buffer;
-}
-
-const char* QuickResourceName(const char* name, int number, const char* extension)
-{
-    return BuildName(s_resourceNameBuffer, sugarquakeResources, name, number, extension);
-}
-
-const char* PreferenceData(const char* name, int number, const char* extension)
-{
-    return BuildName(s_preferenceNameBuffer, PreferenceResource, name, number, extension);
-}
-
-bool FileExists(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
-}
-
 void Error(const char* message)
 {
-    char text[264];
-    std::snprintf(text, sizeof text,
-                  "Sorry, a critical error has occurred. Please report the following error message:\n    %s",
-                  message);
-    std::fprintf(stderr, "%s\n", text);
-    ShowMessageBox("Sugarquake", text);
+    // Unbounded: a message naming the folders looked in is longer than most.
+    const std::string text =
+        std::string("Sorry, a critical error has occurred. Please report the following error message:\n    ") + message;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ShowMessageBox("Sugarquake", text.c_str());
     std::exit(0);
 }
 
-void BuildFolderPaths(const char* executablePath)
-{
-    sugarquakeResources[0] = '\0';
-    PreferenceResource[0] = '\0';
-    const char* lastSlash = std::strrchr(executablePath, '/');
-    if (lastSlash == nullptr)
-        return;
-    const int folderLength = static_cast<int>(lastSlash - executablePath);
-    std::snprintf(sugarquakeResources, kPathSize, "%.*s/Sugarquake-Data/", folderLength, executablePath);
-    std::snprintf(PreferenceResource, kPathSize, "%.*s/Configuration/", folderLength, executablePath);
-}
-
-void Initialize()
+// Before anything else, since even the splash picture is in the data folder.
+static void FindFolders()
 {
     char executablePath[PATH_MAX + 1];
     const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
     executablePath[length > 0 ? length : 0] = '\0';
     BuildFolderPaths(executablePath);
+    RequireDataFolder();
+}
 
+void Initialize()
+{
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
@@ -167,7 +125,7 @@ void ReserveMonitor()
 {
     SetWindowIcon();
     SDL_ShowCursor(SDL_DISABLE);
-    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE | SDL_FULLSCREEN);
+    frontSurface = SDLU_OpenScreen();
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 
@@ -348,17 +306,17 @@ void MainLoop()
     }
 }
 
-int SDL_main()
+int SDL_main(const LaunchOptions& options)
 {
-    CSplash splash("Sugarquake-Data/QXZB-REQUIRED", 0x808080);
+    FindFolders();
+    CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();
     const auto splashShown = std::chrono::steady_clock::now();
 
     Initialize();
-    // Beside the executable, where the preferences path points.
-    if (PreferenceResource[0] != '\0')
-        mkdir(PreferenceResource, 0755);
+    MakeConfigurationFolder();
     LoadPrefs();
+    ApplyToDisplayChoice(options, &displayChoice);
 
     KeepSplashUp(splashShown);
     splash.CloseSplash();

@@ -2,11 +2,8 @@
 // Start-up, the main loop, fatal errors and the helpers every screen shares.
 #include <SDL.h>
 #include "platform/MTypes.h"
+#include "shell/folders.h"
 
-const int kPathSize = 512;
-
-extern char sugarquakeResources[kPathSize];
-extern char PreferenceResource[kPathSize];
 extern bool finished;
 extern bool showStartMenu;
 extern bool pauseKey;
@@ -14,19 +11,15 @@ extern bool needsRefresh;
 extern void (*DoFullRepaint)();
 extern SDL_Surface* frontSurface;
 
-int SDL_main();
+struct LaunchOptions;
+int SDL_main(const LaunchOptions& options);
 void Initialize();
-void BuildFolderPaths(const char* executablePath);
 void RetrieveResources();
 // Everything RetrieveResources loads but the sound, for runs without a screen to show progress on.
 void LoadSilentResources();
 void ReserveMonitor();
 void ReleaseMonitor();
 void MainLoop();
-
-const char* QuickResourceName(const char* name, int number, const char* extension);
-const char* PreferenceData(const char* name, int number, const char* extension);
-bool FileExists(const char* path);
 
 [[noreturn]] void Error(const char* message);
 

@@ -162,8 +162,9 @@ int FixtureGlyphWidth(unsigned char character)
 }
 
 // A strip in the marker-row format: margin, then per glyph a marker run and a
-// white cell of the glyph's width plus the margin; ink fills each glyph.
-static GreyPicture FontStrip(const unsigned char* characters)
+// white cell of the glyph's width plus the margin; ink fills each glyph,
+// scrambled, or solid with the space left blank.
+static GreyPicture FontStrip(const unsigned char* characters, bool solid = false)
 {
     int width = kFixtureFontMargin;
     for (const unsigned char* c = characters; *c != 0; c++)
@@ -177,11 +178,17 @@ static GreyPicture FontStrip(const unsigned char* characters)
         const int glyphLeft = x + 2 + kFixtureFontMargin / 2;
         for (int gx = 0; gx < FixtureGlyphWidth(*c); gx++) {
             for (int gy = 0; gy < bottom; gy++)
-                strip.Set(glyphLeft + gx, gy, static_cast<uint8_t>(Scramble(*c * 31 + gx * 7 + gy) & 255));
+                strip.Set(glyphLeft + gx, gy,
+                          solid ? (*c == ' ' ? 255 : 0) : static_cast<uint8_t>(Scramble(*c * 31 + gx * 7 + gy) & 255));
         }
         x += 2 + FixtureGlyphWidth(*c) + kFixtureFontMargin;
     }
     return strip;
+}
+
+void WriteSolidFont(const std::string& folder, int number)
+{
+    WritePNG(PictureFile(folder, number, ".png"), FontStrip(kFontCharacters[number - kFirstFont], true));
 }
 
 void WriteStartupPictures(const std::string& folder, bool withRightBoard)

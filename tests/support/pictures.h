@@ -32,6 +32,10 @@ std::string PictureFile(const std::string& folder, int n, const char* extension)
 // 201 and 202, blast 205 and 206, the ten font strips and the window icon.
 void WriteStartupPictures(const std::string& folder, bool withRightBoard);
 
+// Font strip `number` with solid glyphs and a blank space, so that text shows
+// as blocks of ink split at its spaces.
+void WriteSolidFont(const std::string& folder, int number);
+
 // The characters each fixture font strip holds glyphs for, and the strip's
 // glyph width for a character: widths vary so measuring mistakes show.
 int FixtureGlyphWidth(unsigned char character);

@@ -8,12 +8,14 @@ mkdir -p "$SHOTS"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# $1: the screen's WIDTHxHEIGHTxDEPTH, 640x480x16 unless given.
 start_display() {
+  local geometry="${1:-640x480x16}"
   for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X$n-lock" ]; then
       # -noreset: an X server resets when its last client leaves, and SDL
       # opens and closes a probe connection just before its real one.
-      Xvfb ":$n" -screen 0 640x480x16 -nolisten tcp -noreset >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 50); do
@@ -37,21 +39,23 @@ stop_all() {
 
 # Moves the game to a private copy in a temporary folder: the executable
 # copied, the data linked, a Configuration folder of its own holding the
-# preferences lines given as arguments, if any. The build folder's own
-# preferences are never touched.
+# preferences lines given as arguments, if any, and a home of its own, so
+# neither the build folder's preferences nor the player's are ever touched.
 use_private_copy() {
   PRIVATE_COPY=$(mktemp -d /tmp/sugarquake-window-XXXXXX)
   cp "$GAME" "$PRIVATE_COPY/sugarquake"
   ln -s "$GAME_DIR/Sugarquake-Data" "$PRIVATE_COPY/Sugarquake-Data"
   mkdir "$PRIVATE_COPY/Configuration"
   [ $# -gt 0 ] && printf '%s\n' "$@" > "$PRIVATE_COPY/Configuration/Preferences.ini"
+  mkdir "$PRIVATE_COPY/home"
+  export HOME="$PRIVATE_COPY/home" XDG_CONFIG_HOME="$PRIVATE_COPY/home/.config"
   GAME="$PRIVATE_COPY/sugarquake"
   GAME_DIR="$PRIVATE_COPY"
 }
 
-# Starts the game from its own folder, as run.sh does.
+# Starts the game from its own folder, as run.sh does, with any arguments given.
 start_game() {
-  (cd "$GAME_DIR" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$GAME") &
+  (cd "$GAME_DIR" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$GAME" "$@") &
   GAME_PID=$!
 }
 

@@ -11,3 +11,8 @@ void GeneratePictures(const std::string& folder)
     pictures::GenerateScreenPictures();
     pictures::WriteContactSheet();
 }
+
+void GenerateIcons(const std::string& themeFolder)
+{
+    pictures::GenerateDesktopIcons(themeFolder);
+}

@@ -1,6 +1,7 @@
 // The candy sheet (200) with its masks (201, 202), the bomb blast (205, 206)
-// and the window icon (10000, 10001).
+// the window icon (10000, 10001) and the desktop's icons of the same candy.
 #include <cmath>
+#include <filesystem>
 
 #include "pictures_candy_art.h"
 
@@ -504,15 +505,25 @@ void GenerateBlast()
     SaveRgb(206, alpha);
 }
 
+// The game's emblem: one candy with its symbol, drawn on a 32-pixel
+// grid and scaled, so every size shows the same candy.
+Layer Emblem(int size)
+{
+    const double scale = size / 32.0;
+    Layer body;
+    body.Init(size, size);
+    ShadeField(body, CandyField(16, 16, 14.5, 0), CandyLighting(4), scale);
+    Canvas extras(size, size);
+    cairo_scale(extras.cr(), scale, scale);
+    EmbossSymbol(extras, 4, 16, 16.8, 6.8, Mix(CandyColor(4), {1, 1, 1}, 0.7), 1.0);
+    CompositeCanvas(body, extras);
+    return body;
+}
+
 void GenerateIcon()
 {
     const int size = 32;
-    Layer body;
-    body.Init(size, size);
-    ShadeField(body, CandyField(16, 16, 14.5, 0), CandyLighting(4));
-    Canvas extras(size, size);
-    EmbossSymbol(extras, 4, 16, 16.8, 6.8, Mix(CandyColor(4), {1, 1, 1}, 0.7), 1.0);
-    CompositeCanvas(body, extras);
+    const Layer body = Emblem(size);
     RgbImage image(size, size);
     GreyImage mask(size, size);
     for (int y = 0; y < size; y++)
@@ -534,6 +545,22 @@ void GenerateCandyPictures()
     GenerateSheet();
     GenerateBlast();
     GenerateIcon();
+}
+
+void GenerateDesktopIcons(const std::string& themeFolder)
+{
+    for (const int size : kDesktopIconSizes) {
+        const Layer emblem = Emblem(size);
+        RgbaImage image(size, size);
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                const size_t i = static_cast<size_t>(y) * size + x;
+                image.Set(x, y, Unpremultiplied(emblem, i), emblem.a[i]);
+            }
+        const std::string folder = themeFolder + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::filesystem::create_directories(folder);
+        WritePngRgba(folder + "/sugarquake.png", image);
+    }
 }
 
 }  // namespace pictures

@@ -14,6 +14,45 @@ double Clamp01(double v)
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
+namespace {
+
+double ToLinear(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double FromLinear(double v)
+{
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+}
+
+}  // namespace
+
+double Luminance(const uint8_t* pixel)
+{
+    return 0.2126 * ToLinear(pixel[0] / 255.0) + 0.7152 * ToLinear(pixel[1] / 255.0) +
+           0.0722 * ToLinear(pixel[2] / 255.0);
+}
+
+double MeanLuminance(const RgbImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.h; y++)
+        for (int x = 0; x < image.w; x++)
+            sum += Luminance(image.At(x, y));
+    return sum / (static_cast<double>(image.w) * image.h);
+}
+
+void FitMeanLuminance(RgbImage* image, double least, double most)
+{
+    const double mean = MeanLuminance(*image);
+    if (mean <= 0 || (mean >= least && mean <= most))
+        return;
+    const double k = (mean < least ? least : most) / mean;
+    for (uint8_t& channel : image->px)
+        channel = static_cast<uint8_t>(std::lround(255 * Clamp01(FromLinear(ToLinear(channel / 255.0) * k))));
+}
+
 Rgb Mix(Rgb a, Rgb b, double t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -50,6 +89,19 @@ void RgbImage::Set(int x, int y, Rgb c)
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
+}
+
+RgbaImage::RgbaImage(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0)
+{
+}
+
+void RgbaImage::Set(int x, int y, Rgb c, double alpha)
+{
+    uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(alpha);
 }
 
 void RgbImage::Paste(const RgbImage& src, int x, int y)

@@ -39,6 +39,14 @@ struct GreyImage {
     uint8_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
+// 32-bit colour picture with straight (not premultiplied) alpha, four bytes per pixel.
+struct RgbaImage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    RgbaImage(int width, int height);
+    void Set(int x, int y, Rgb c, double alpha);
+};
+
 // A cairo ARGB canvas; pictures are painted on it and then flattened.
 class Canvas {
 public:
@@ -101,7 +109,26 @@ void WriteContactSheet();
 // Low-level writers (png_writer.cpp). No time stamps, fixed settings.
 void WritePngRgb(const std::string& path, const RgbImage& image);
 void WritePngGrey(const std::string& path, const GreyImage& image);
+void WritePngRgba(const std::string& path, const RgbaImage& image);
 void WriteBmp(const std::string& path, const RgbImage& image);
+
+// How clearly candies must stand out of the boards they are played on: the
+// contrast ratio ((lighter + 0.05) / (darker + 0.05), of relative luminance)
+// between a candy's body and a board's mean, and the least mean luminance of
+// a board, so that no board reads as a hole in the screen.
+constexpr double kCandyContrastFloor = 2.0;
+constexpr double kBoardLuminanceFloor = 0.02;
+// The darkest candy body's luminance (violet, about 0.17) allows a board mean
+// up to 0.061 at the floor above; boards are drawn a little under that.
+constexpr double kBoardLuminanceCeiling = 0.055;
+
+// Relative luminance of a pixel of an RgbImage (0 black .. 1 white), and the
+// mean of a whole picture.
+double Luminance(const uint8_t* pixel);
+double MeanLuminance(const RgbImage& image);
+// Scales a picture's light, hue kept, so that its mean luminance lies
+// between the two given bounds.
+void FitMeanLuminance(RgbImage* image, double least, double most);
 
 // The seven candy colours, used by every picture that shows candies.
 Rgb CandyColor(int colour);  // 1..7
@@ -119,6 +146,10 @@ void PaintLogo(cairo_t* cr, double x, double y, double scale);
 
 // The generators of each group of pictures.
 void GenerateCandyPictures();
+// The sizes a desktop's icon theme asks for, in pixels.
+constexpr int kDesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
+// One icon per size, as themeFolder/NxN/apps/sugarquake.png.
+void GenerateDesktopIcons(const std::string& themeFolder);
 void GenerateFontPictures();
 void GenerateStagePictures();
 void GenerateFacePictures();

@@ -294,7 +294,7 @@ void GenerateStrips()
                   cairo_stroke(cr);
               })});
 
-    StripRecipe tiny{258, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! ")}), nullptr};
+    StripRecipe tiny{258, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! '")}), nullptr};
     SaveStrip(tiny.number, tiny.height, BuildGlyphs(tiny));
 
     SaveStrip(259, 8, {PaintGlyph(16, 8, [](cairo_t* cr, int, int) {

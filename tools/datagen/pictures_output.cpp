@@ -1,6 +1,8 @@
 // Where the numbered pictures go, and the contact sheet that shows them all.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <string>
 
 #include "pictures_common.h"
@@ -18,6 +20,17 @@ struct Thumb {
 
 std::string outputFolder;
 std::vector<Thumb> thumbs;
+
+// Kept whole for the sheet's last rows: every candy on every board.
+const int kCandySheet = 200, kCandyMask = 201;
+RgbImage candySheet;
+GreyImage candyMask;
+std::vector<std::pair<int, RgbImage>> boards;
+
+bool IsBoard(int number)
+{
+    return number >= 1000 && number < 2400 && (number % 100 == 0 || number % 100 == 5);
+}
 
 RgbImage Shrink(const RgbImage& image)
 {
@@ -51,23 +64,61 @@ std::string PictPath(int number)
     return outputFolder + "/PICT_" + std::to_string(number) + ".png";
 }
 
+// The single candy of each colour on the top of a board, with the weakest
+// contrast between a candy's body and the board's mean in the label.
+void RememberCandiesOnBoard(int number, const RgbImage& board)
+{
+    const double boardMean = MeanLuminance(board);
+    RgbImage tile(board.w, 48);
+    double weakest = 1e9;
+    for (int y = 0; y < tile.h; y++)
+        for (int x = 0; x < tile.w; x++)
+            std::copy_n(board.At(x, y), 3, tile.At(x, y));
+    for (int colour = 1; colour <= 7; colour++) {
+        const int left = (colour - 1) % 6 * 24, top = (colour - 1) / 6 * 24;
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < 24; y++)
+            for (int x = 0; x < 24; x++) {
+                const int sy = (colour - 1) * 24 + y;
+                if (candyMask.At(x, sy) != 0)
+                    continue;
+                std::copy_n(candySheet.At(x, sy), 3, tile.At(left + x, top + y));
+                sum += Luminance(candySheet.At(x, sy));
+                count++;
+            }
+        const double body = count > 0 ? sum / count : 0;
+        weakest = std::min(weakest, (std::max(body, boardMean) + 0.05) / (std::min(body, boardMean) + 0.05));
+    }
+    char label[48];
+    std::snprintf(label, sizeof label, "%d candies %.2f:1", number, weakest);
+    thumbs.push_back({label, Shrink(tile)});
+}
+
 }  // namespace
 
 void BeginOutput(const std::string& folder)
 {
     outputFolder = folder;
     thumbs.clear();
+    boards.clear();
 }
 
 void SaveRgb(int number, const RgbImage& image)
 {
     WritePngRgb(PictPath(number), image);
     Remember(std::to_string(number), image);
+    if (number == kCandySheet)
+        candySheet = image;
+    if (IsBoard(number))
+        boards.emplace_back(number, image);
 }
 
 void SaveGrey(int number, const GreyImage& image)
 {
     WritePngGrey(PictPath(number), image);
+    if (number == kCandyMask)
+        candyMask = image;
     RgbImage copy(image.w, image.h);
     for (int y = 0; y < image.h; y++)
         for (int x = 0; x < image.w; x++) {
@@ -85,6 +136,10 @@ void SaveSplash(const RgbImage& image)
 
 void WriteContactSheet()
 {
+    if (candySheet.w > 0 && candyMask.w > 0) {
+        for (const auto& board : boards)
+            RememberCandiesOnBoard(board.first, board.second);
+    }
     const int rows = (static_cast<int>(thumbs.size()) + kColumns - 1) / kColumns;
     Canvas canvas(kColumns * kCellWidth, rows * kCellHeight + 40);
     cairo_t* cr = canvas.cr();

@@ -241,61 +241,127 @@ void Controls()
     Save(19762005, canvas);
 }
 
-void MenuButton(cairo_t* cr, double top, double left, double bottom, double right, const std::string& text,
-                double size, Rgb colour, int candy)
+// The start menu's buttons, each filling the item rectangle the game dims and
+// lights it by (top, left, bottom, right), with the button's shape inset.
+struct MenuItem {
+    double top, left, bottom, right;
+    const char* text;
+    double size;
+    uint32_t colour;
+    int candy;
+};
+
+const MenuItem kMenuItems[] = {
+    {155, 203, 207, 426, "Tutorial", 22, 0x3fb0e0, 1},
+    {225, 179, 281, 451, "1 Player vs. CPU", 22, 0xf0506a, 4},
+    {297, 182, 352, 454, "2 Players", 22, 0x9a5ae6, 3},
+    {358, 183, 428, 458, "Solo", 24, 0x3cbf55, 2},
+    {430, 187, 479, 280, "Controls", 14, 0x6a7ab0, 0},
+    {429, 280, 478, 390, "Hall of Fame", 14, 0xe0a020, 0},
+    {433, 390, 477, 446, "Quit", 14, 0x8a5a6a, 0},
+};
+
+// Where the menu's artwork ends and the candy-catching margins begin.
+const double kArtLeft = 134, kArtRight = 506;
+const double kButtonOutline = 2;
+
+void ButtonPath(cairo_t* cr, const MenuItem& item)
 {
-    const double w = right - left, h = bottom - top;
-    RoundedRect(cr, left + 4, top + 4, w - 8, h - 8, std::min(16.0, h / 2 - 4));
+    const double w = item.right - item.left, h = item.bottom - item.top;
+    RoundedRect(cr, item.left + 4, item.top + 4, w - 8, h - 8, std::min(16.0, h / 2 - 4));
+}
+
+void MenuButton(cairo_t* cr, const MenuItem& item)
+{
+    const double w = item.right - item.left, h = item.bottom - item.top;
+    const Rgb colour = FromHex(item.colour);
+    ButtonPath(cr, item);
     const Rgb light = Mix(colour, {1, 1, 1}, 0.35), dark = Scale(colour, 0.55);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, item.top, 0, item.bottom);
     cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
     cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-    cairo_set_line_width(cr, 2);
+    cairo_set_line_width(cr, kButtonOutline);
     cairo_stroke(cr);
-    RoundedRect(cr, left + 10, top + 7, w - 20, h * 0.32, 8);
+    RoundedRect(cr, item.left + 10, item.top + 7, w - 20, h * 0.32, 8);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
     cairo_fill(cr);
-    double textX = left + w / 2;
-    if (candy > 0) {
-        PaintCandy(cr, candy, left + 26, top + h / 2, std::min(14.0, h / 2 - 10));
+    double textX = item.left + w / 2;
+    if (item.candy > 0) {
+        PaintCandy(cr, item.candy, item.left + 26, item.top + h / 2, std::min(14.0, h / 2 - 10));
         textX += 12;
     }
-    UseFont(cr, kSansBold, size);
-    OutlinedText(cr, textX, top + h / 2 + size * 0.36, text, {1, 1, 1}, FromHex(0x2a0a20), 2.4, true);
+    UseFont(cr, kSansBold, item.size);
+    OutlinedText(cr, textX, item.top + h / 2 + item.size * 0.36, item.text, {1, 1, 1}, FromHex(0x2a0a20), 2.4,
+                 true);
+}
+
+// The catching game's margins: dark wells that deepen toward the screen's
+// edges, a bright rim along the artwork and a tray the candies land in.
+void MenuMargin(cairo_t* cr, double left, double right, bool artOnRight)
+{
+    const double rim = artOnRight ? right : left;
+    cairo_rectangle(cr, left, 0, right - left, kHeight);
+    cairo_pattern_t* well = cairo_pattern_create_linear(artOnRight ? left : right, 0, rim, 0);
+    cairo_pattern_add_color_stop_rgb(well, 0, 0.02, 0.0, 0.04);
+    cairo_pattern_add_color_stop_rgb(well, 0.7, 0.09, 0.03, 0.14);
+    cairo_pattern_add_color_stop_rgb(well, 1, 0.2, 0.08, 0.28);
+    cairo_set_source(cr, well);
+    cairo_fill(cr);
+    cairo_pattern_destroy(well);
+
+    cairo_pattern_t* tray = cairo_pattern_create_linear(0, 446, 0, kHeight);
+    cairo_pattern_add_color_stop_rgba(tray, 0, 0.75, 0.5, 0.9, 0);
+    cairo_pattern_add_color_stop_rgba(tray, 1, 0.75, 0.5, 0.9, 0.3);
+    RoundedRect(cr, left + 4, 446, right - left - 8, 40, 10);
+    cairo_set_source(cr, tray);
+    cairo_fill(cr);
+    cairo_pattern_destroy(tray);
+
+    cairo_rectangle(cr, rim - 2, 0, 2, kHeight);
+    cairo_set_source_rgba(cr, 0.95, 0.8, 1.0, 0.55);
+    cairo_fill(cr);
 }
 
 void StartMenu()
 {
     Canvas canvas(kWidth, kHeight);
     cairo_t* cr = canvas.cr();
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    MenuMargin(cr, 0, kArtLeft, true);
+    MenuMargin(cr, kArtRight, kWidth, false);
     cairo_save(cr);
-    cairo_rectangle(cr, 134, 0, 372, kHeight);
+    cairo_rectangle(cr, kArtLeft, 0, kArtRight - kArtLeft, kHeight);
     cairo_clip(cr);
     PaintScenery(cr, 4, kWidth, kHeight, 302);
     cairo_set_source_rgba(cr, 0.1, 0.02, 0.15, 0.35);
     cairo_paint(cr);
     PaintLogo(cr, 320, 8, 1.3);
-    MenuButton(cr, 155, 203, 207, 426, "Tutorial", 22, FromHex(0x3fb0e0), 1);
-    MenuButton(cr, 225, 179, 281, 451, "1 Player vs. CPU", 22, FromHex(0xf0506a), 4);
-    MenuButton(cr, 297, 182, 352, 454, "2 Players", 22, FromHex(0x9a5ae6), 3);
-    MenuButton(cr, 358, 183, 428, 458, "Solo", 24, FromHex(0x3cbf55), 2);
-    MenuButton(cr, 430, 187, 479, 280, "Controls", 14, FromHex(0x6a7ab0), 0);
-    MenuButton(cr, 429, 280, 478, 390, "Hall of Fame", 14, FromHex(0xe0a020), 0);
-    MenuButton(cr, 433, 390, 477, 446, "Quit", 14, FromHex(0x8a5a6a), 0);
+    for (const MenuItem& item : kMenuItems)
+        MenuButton(cr, item);
     cairo_restore(cr);
-    // The margins must stay pure black: the menu erases its falling candies
-    // with black there.
-    cairo_rectangle(cr, 0, 0, 134, kHeight);
-    cairo_rectangle(cr, 506, 0, kWidth - 506, kHeight);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_fill(cr);
     Save(302, canvas);
+
+    // Black where each button lies, outline included: the game dims an item
+    // through its button alone, never the artwork around it.
+    Canvas shapes(kWidth, kHeight);
+    cairo_t* sc = shapes.cr();
+    cairo_set_source_rgb(sc, 0, 0, 0);
+    cairo_set_line_width(sc, kButtonOutline);
+    for (const MenuItem& item : kMenuItems) {
+        ButtonPath(sc, item);
+        cairo_fill_preserve(sc);
+        cairo_stroke(sc);
+    }
+    const std::vector<double> cover = shapes.Alpha();
+    GreyImage mask(kWidth, kHeight);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++)
+            if (cover[static_cast<size_t>(y) * kWidth + x] > 0.25)
+                mask.At(x, y) = 0;
+    SaveGrey(3020, mask);
 }
 
 void GameOver()

@@ -88,7 +88,10 @@ void GenerateBoard(int set, int number, bool rightSide)
 {
     Canvas canvas(kBoardWidth, kBoardHeight);
     BoardFace(canvas.cr(), set, rightSide);
-    SaveRgb(number, canvas.ToRgb());
+    // Whatever the place's colours, every candy must stand clear of its board.
+    RgbImage board = canvas.ToRgb();
+    FitMeanLuminance(&board, 1.25 * kBoardLuminanceFloor, kBoardLuminanceCeiling);
+    SaveRgb(number, board);
 }
 
 // The chooser board: four coloured lanes from easy to hard under the

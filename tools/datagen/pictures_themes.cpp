@@ -13,7 +13,7 @@ const StageTheme& Theme(int set)
         {"Lollipop Grove", FromHex(0x5fd6c8), FromHex(0xe8fff4), FromHex(0x49b889), FromHex(0xff5a7a), FromHex(0x1f6f6a), FromHex(0x0f3d3d)},
         {"Sherbet Shore", FromHex(0xff8a5c), FromHex(0xffe0a8), FromHex(0xf4d28c), FromHex(0x3fb8e8), FromHex(0x8a4a6a), FromHex(0x4a2140)},
         {"Frosted Peaks", FromHex(0x8fb8f0), FromHex(0xeef6ff), FromHex(0xf4f8ff), FromHex(0xe8383f), FromHex(0x3e5a8c), FromHex(0x1c2c52)},
-        {"Marshmallow Skies", FromHex(0xc7a8f0), FromHex(0xffe1f0), FromHex(0xfff4fa), FromHex(0xff9ad0), FromHex(0x6a4a9a), FromHex(0x33204f)},
+        {"Marshmallow Skies", FromHex(0xc7a8f0), FromHex(0xffe1f0), FromHex(0xfff4fa), FromHex(0xff9ad0), FromHex(0x52607a), FromHex(0x262e40)},
         {"Licorice Marsh", FromHex(0x3b2f5a), FromHex(0x8a9a6a), FromHex(0x2a3a2a), FromHex(0xb8f060), FromHex(0x2f3a3f), FromHex(0x14191c)},
         {"Chocolate Canyon", FromHex(0xe8904a), FromHex(0xffd6a0), FromHex(0x6a3a1e), FromHex(0xffc45a), FromHex(0x5a3320), FromHex(0x2a160c)},
         {"Jelly Jungle", FromHex(0x1f8a6a), FromHex(0xb8f0a0), FromHex(0x2a7a3a), FromHex(0xff5ad0), FromHex(0x16503f), FromHex(0x0a2a20)},

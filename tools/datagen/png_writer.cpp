@@ -60,6 +60,11 @@ void WritePngGrey(const std::string& path, const GreyImage& image)
     WritePng(path, image.w, image.h, PNG_COLOR_TYPE_GRAY, 1, image.px);
 }
 
+void WritePngRgba(const std::string& path, const RgbaImage& image)
+{
+    WritePng(path, image.w, image.h, PNG_COLOR_TYPE_RGB_ALPHA, 4, image.px);
+}
+
 void WriteBmp(const std::string& path, const RgbImage& image)
 {
     const uint32_t rowBytes = (image.w * 3 + 3) & ~3u;

@@ -1,0 +1,99 @@
+#include "shell/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display.h"
+#include "shell/main.h"
+
+std::string UsageText()
+{
+    return std::string("Usage: sugarquake [--window | --fullscreen] [--scale N]\n"
+           "       sugarquake --help | --version\n"
+           "\n"
+           "  --window      play in a window (Alt+Enter switches at any time)\n"
+           "  --fullscreen  fill the desktop without changing its mode (the default)\n"
+           "  --scale N     magnify the 640 x 480 picture N times (1 to ") + std::to_string(kLargestScale) +
+           "), or 0 for as large\n"
+           "                as the desktop allows (the default)\n"
+           "  --help        show this text and quit\n"
+           "  --version     show the version and quit\n"
+           "\n"
+           "The last choice of window or fullscreen, and of scale, is remembered.\n";
+}
+
+const char* VersionText()
+{
+    return "Sugarquake " SUGARQUAKE_VERSION "\n";
+}
+
+// A whole number in range, nothing before or after it.
+static bool ParseScale(const char* text, int* scale)
+{
+    if (text == nullptr || *text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value > kLargestScale)
+        return false;
+    *scale = static_cast<int>(value);
+    return true;
+}
+
+LaunchOptions ParseCommandLine(int argc, const char* const* argv)
+{
+    LaunchOptions options;
+    const auto refuse = [&options](const std::string& why) {
+        options.action = LaunchAction::kBadUsage;
+        options.problem = why;
+        return options;
+    };
+    for (int i = 1; i < argc; i++) {
+        const std::string argument = argv[i];
+        if (argument == "--help") {
+            options.action = LaunchAction::kHelp;
+        } else if (argument == "--version") {
+            options.action = LaunchAction::kVersion;
+        } else if (argument == "--window" || argument == "--fullscreen") {
+            options.windowed = argument == "--window" ? 1 : 0;
+        } else if (argument == "--scale" || argument.rfind("--scale=", 0) == 0) {
+            const bool joined = argument != "--scale";
+            const char* value = joined ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (!ParseScale(value, &options.scale))
+                return refuse(value == nullptr ? "--scale needs a number"
+                                               : "--scale wants a whole number from 0 to " + std::to_string(kLargestScale) + ", not '" +
+                                                     std::string(value) + "'");
+        } else {
+            return refuse("unknown option '" + argument + "'");
+        }
+    }
+    return options;
+}
+
+void ApplyToDisplayChoice(const LaunchOptions& options, DisplayChoice* choice)
+{
+    if (options.windowed >= 0)
+        choice->windowed = static_cast<uint8_t>(options.windowed);
+    if (options.scale >= 0)
+        choice->scale = static_cast<uint8_t>(options.scale);
+}
+
+int RunFromCommandLine(int argc, const char* const* argv)
+{
+    const LaunchOptions options = ParseCommandLine(argc, argv);
+    switch (options.action) {
+    case LaunchAction::kHelp:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case LaunchAction::kVersion:
+        std::fputs(VersionText(), stdout);
+        return 0;
+    case LaunchAction::kBadUsage:
+        std::fprintf(stderr, "sugarquake: %s\n%s", options.problem.c_str(), UsageText().c_str());
+        return 2;
+    case LaunchAction::kPlay:
+        break;
+    }
+    return SDL_main(options);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The command line: how the game is shown, or a question it answers and quits.
+#include <string>
+
+enum class LaunchAction { kPlay, kHelp, kVersion, kBadUsage };
+
+struct LaunchOptions {
+    LaunchAction action = LaunchAction::kPlay;
+    int windowed = -1;  // -1 when neither --window nor --fullscreen was given
+    int scale = -1;     // -1 when --scale was not given; 0 asks for as large as fits
+    std::string problem;  // why the command line was refused
+};
+
+LaunchOptions ParseCommandLine(int argc, const char* const* argv);
+// The command line's choices override the remembered ones, and are remembered in turn.
+struct DisplayChoice;
+void ApplyToDisplayChoice(const LaunchOptions& options, DisplayChoice* choice);
+std::string UsageText();
+const char* VersionText();
+// Settles the options against the remembered choice and runs what was asked
+// for; returns the process's exit status.
+int RunFromCommandLine(int argc, const char* const* argv);

@@ -1,0 +1,112 @@
+// The command line: what each option asks for, what is refused, and what the
+// game prints and returns for the questions it answers without playing.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "shell/options.h"
+
+namespace {
+
+struct OptionsCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    LaunchAction action;
+    int windowed, scale;
+};
+
+class CommandLine : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(CommandLine, ReadsEachOption)
+{
+    const OptionsCase& c = GetParam();
+    std::vector<const char*> argv = {"sugarquake"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(options.action, c.action);
+    if (c.action == LaunchAction::kBadUsage) {
+        EXPECT_FALSE(options.problem.empty());
+        return;
+    }
+    EXPECT_EQ(options.windowed, c.windowed);
+    EXPECT_EQ(options.scale, c.scale);
+}
+
+const LaunchAction kPlay = LaunchAction::kPlay, kBad = LaunchAction::kBadUsage;
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLine,
+    ::testing::Values(
+        OptionsCase{"Nothing", {}, kPlay, -1, -1},
+        OptionsCase{"Window", {"--window"}, kPlay, 1, -1},
+        OptionsCase{"Fullscreen", {"--fullscreen"}, kPlay, 0, -1},
+        OptionsCase{"LastOfWindowAndFullscreenWins", {"--window", "--fullscreen"}, kPlay, 0, -1},
+        OptionsCase{"ScaleApart", {"--scale", "3"}, kPlay, -1, 3},
+        OptionsCase{"ScaleJoined", {"--scale=2"}, kPlay, -1, 2},
+        OptionsCase{"ScaleZeroMeansAsLargeAsFits", {"--scale", "0"}, kPlay, -1, 0},
+        OptionsCase{"LargestScale", {"--scale", "8"}, kPlay, -1, 8},
+        OptionsCase{"WindowAtScaleOne", {"--window", "--scale", "1"}, kPlay, 1, 1},
+        OptionsCase{"Help", {"--help"}, LaunchAction::kHelp, -1, -1},
+        OptionsCase{"Version", {"--window", "--version"}, LaunchAction::kVersion, 1, -1},
+        OptionsCase{"Unknown", {"--windowed"}, kBad, 0, 0},
+        OptionsCase{"SingleDash", {"-w"}, kBad, 0, 0},
+        OptionsCase{"Stray", {"game.ini"}, kBad, 0, 0},
+        OptionsCase{"ScaleMissing", {"--scale"}, kBad, 0, 0},
+        OptionsCase{"ScaleTooLarge", {"--scale", "9"}, kBad, 0, 0},
+        OptionsCase{"ScaleNegative", {"--scale", "-1"}, kBad, 0, 0},
+        OptionsCase{"ScaleNotANumber", {"--scale", "two"}, kBad, 0, 0},
+        OptionsCase{"ScaleTrailing", {"--scale=2x"}, kBad, 0, 0},
+        OptionsCase{"ScaleEmpty", {"--scale="}, kBad, 0, 0},
+        OptionsCase{"BadAfterHelp", {"--help", "--bogus"}, kBad, 0, 0}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineChoice, GivenOptionsOverrideTheRememberedChoiceOthersKeepIt)
+{
+    struct Case {
+        int windowed, scale;
+        DisplayChoice expected;
+    };
+    const Case cases[] = {{-1, -1, {1, 3}}, {0, -1, {0, 3}}, {-1, 0, {1, 0}}, {0, 2, {0, 2}}};
+    for (const Case& c : cases) {
+        DisplayChoice choice = {1, 3};
+        LaunchOptions options;
+        options.windowed = c.windowed;
+        options.scale = c.scale;
+        ApplyToDisplayChoice(options, &choice);
+        EXPECT_EQ(choice.windowed, c.expected.windowed) << c.windowed << " " << c.scale;
+        EXPECT_EQ(choice.scale, c.expected.scale) << c.windowed << " " << c.scale;
+    }
+}
+
+// The answers the game gives without opening anything: usage on standard
+// output and status 0 when asked for, on standard error and status 2 when the
+// command line is wrong.
+TEST(CommandLineAnswers, HelpVersionAndMistakes)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        int status;
+        std::string out, err;  // patterns
+    };
+    const Case cases[] = {
+        {{"sugarquake", "--help"}, 0, "^Usage: sugarquake [^]*--scale N[^]*--version", "^$"},
+        {{"sugarquake", "--version"}, 0, "^Sugarquake [0-9]+\\.[0-9]+\\.[0-9]+\n$", "^$"},
+        {{"sugarquake", "--bogus"}, 2, "^$", "^sugarquake: unknown option '--bogus'\nUsage: sugarquake"},
+        {{"sugarquake", "--scale", "12"}, 2, "^$", "^sugarquake: --scale wants [^]*'12'\nUsage:"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = RunFromCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status) << c.argv[1];
+        EXPECT_TRUE(std::regex_search(out, std::regex(c.out, std::regex::ECMAScript))) << c.argv[1] << ": " << out;
+        EXPECT_TRUE(std::regex_search(err, std::regex(c.err, std::regex::ECMAScript))) << c.argv[1] << ": " << err;
+    }
+}
+
+}  // namespace
