@@ -19,6 +19,7 @@ namespace {
 // Each frame of the floating score's rise lasts two ticks here, so the
 // counter stays up about a second.
 const int kTicksPerFrame = 2;
+// Where the counter starts rising, in board pixels: the middle of the board.
 const int kStartHeight = 200;
 
 uint32_t chainStartTime[2];
