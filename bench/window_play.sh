@@ -4,35 +4,14 @@
 # $1: the game's executable. Run from anywhere; prints the two figures.
 set -u
 . "$(dirname "$0")/../tests/window/lib.bash"
-DATA="$GAME_DIR/Sugarquake-Data"
-
-logo_distance() {
-  screenshot bench-now
-  convert "$SHOTS/bench-now.png" -crop 280x140+185+0 +repage "$SHOTS/bench-a.png"
-  convert "$DATA/PICT_302.png" -crop 280x140+185+0 +repage "$SHOTS/bench-b.png"
-  compare -metric RMSE "$SHOTS/bench-a.png" "$SHOTS/bench-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
-}
-
-click() {
-  xdotool mousemove "$1" "$2" mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-}
-
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 
 start_display
 start_game
 wait_for_window
-for _ in $(seq 40); do
-  awk -v d="$(logo_distance)" 'BEGIN { exit !(d != "" && d < 0.05) }' && break
-  click 600 20
-  sleep 1
-done
-xdotool mousemove 315 253
-sleep 1
+click_until_menu 90
 click 315 253
-sleep 4
+wait_for_picture 1001 20 0.05 0 0 76 300
 
 # A minute of play: each pair steered to the next column in turn, so that
 # the board fills evenly and the round lasts the minute.

@@ -41,8 +41,18 @@
 #   click_until_menu SECONDS
 #                           clicks where no menu item is until the start menu
 #                           shows (through opening screens, credits, fades)
+#   wait_for_change NAME WxH+X+Y SECONDS
+#                           waits for the screen to differ from screenshot
+#                           NAME in that region, or fails
+#   pause_game NAME         presses Escape (again, should the game not have
+#                           seen it) until the pause dialog is open: a box
+#                           over the middle and nothing moving around it
 #   BOARDS                  a picture file of the first stage's empty board
 #                           in both board windows
+#   boards_hidden, boards_shown
+#                           true when the top strips of both board windows
+#                           (above the dialog box) show the first stage's
+#                           backdrop, or a board with or without candies
 #   click X Y               moves there, then presses and releases the first
 #                           button, held past one of the game's polls
 #   key KEY [SECONDS]       presses and releases a key, held 0.1 s by default:
@@ -117,7 +127,7 @@ screenshot() {
 region_distance() {
   convert "$1" -crop "$4x$5+$2+$3" +repage "$SCRATCH/crop-a.png" &&
     convert "$6" -crop "$4x$5+$2+$3" +repage "$SCRATCH/crop-b.png" &&
-    compare -metric RMSE "$SCRATCH/crop-a.png" "$SCRATCH/crop-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+    echo "$(compare -metric RMSE "$SCRATCH/crop-a.png" "$SCRATCH/crop-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')"
 }
 
 changed_pixels() {
@@ -166,6 +176,53 @@ click_until_menu() {
     [ "$(date +%s)" -lt "$deadline" ] || fail "the start menu never showed (last distance ${DISTANCE:-none})"
     click 600 20
     sleep 0.5
+  done
+}
+
+wait_for_change() {
+  local deadline=$(( $(date +%s) + $3 ))
+  until screenshot "$1-changed" && [ "$(changed_pixels "$1" "$1-changed" "$2")" -gt 0 ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "nothing changed in $2 after $1"
+    sleep 0.25
+  done
+}
+
+# The dialog box covers 480 x 240 at 80, 120; these strips lie around it.
+AROUND_BOX=(640x120+0+0 640x120+0+360 80x240+0+120 80x240+560+120)
+
+paused_since() {
+  local strip
+  screenshot "$2-a" && sleep 0.5 && screenshot "$2"
+  [ "$(changed_pixels "$1" "$2" 480x240+80+120)" -gt 10000 ] || return 1
+  for strip in "${AROUND_BOX[@]}"; do
+    [ "$(changed_pixels "$2-a" "$2" "$strip")" -eq 0 ] || return 1
+  done
+}
+
+pause_game() {
+  local deadline=$(( $(date +%s) + 30 ))
+  screenshot "$1-before"
+  key Escape 0.3
+  until wait_until 5 paused_since "$1-before" "$1"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the pause dialog never opened for $1"
+    key Escape 0.3
+  done
+}
+
+BOARD_STRIPS=("76 96 144 24" "416 96 144 24")
+
+boards_hidden() {
+  local strip
+  for strip in "${BOARD_STRIPS[@]}"; do
+    showing_picture 1001 0.05 $strip || return 1
+  done
+}
+
+boards_shown() {
+  local strip
+  for strip in "${BOARD_STRIPS[@]}"; do
+    showing_picture 1001 0.3 $strip && return 1
+    [ -n "$DISTANCE" ] || return 1
   done
 }
 

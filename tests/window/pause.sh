@@ -4,27 +4,6 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 
-# The top strips of the two board windows, above the dialog box.
-STRIPS=("76 96 144 24" "416 96 144 24")
-
-# True when both strips show the stage's backdrop instead of the boards.
-boards_hidden() {
-  local strip
-  for strip in "${STRIPS[@]}"; do
-    showing_picture 1001 0.05 $strip || return 1
-  done
-}
-
-# True when both strips are far from the backdrop: a board shows there, with
-# or without candies on it.
-boards_shown() {
-  local strip
-  for strip in "${STRIPS[@]}"; do
-    showing_picture 1001 0.3 $strip && return 1
-    [ -n "$DISTANCE" ] || return 1
-  done
-}
-
 # True once the computer's board differs from screenshot $1.
 right_board_moved() {
   screenshot pause-later
@@ -41,18 +20,18 @@ screenshot pause-menu
 click 315 250
 wait_for_picture 1001 15 0.05 0 0 76 300
 wait_until 15 boards_shown || fail "the boards never showed (distance $DISTANCE)"
-wait_until 15 right_board_moved pause-menu || fail "the computer never moved"
+screenshot pause-round
+wait_until 15 right_board_moved pause-round || fail "the computer never moved"
 screenshot pause-playing
 
-key Escape 0.3
-wait_until 10 boards_hidden || fail "the boards stayed visible behind the pause dialog (distance $DISTANCE)"
-screenshot pause-open
+pause_game pause-open
+boards_hidden || fail "the boards stayed visible behind the pause dialog (distance $DISTANCE)"
 sleep 2
 screenshot pause-still
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended at the pause"
 
 # Around the box nothing moves while paused; in it, the dialog draws.
-for strip in 640x120+0+0 640x120+0+360 80x240+0+120 80x240+560+120; do
+for strip in "${AROUND_BOX[@]}"; do
   moved=$(changed_pixels pause-open pause-still "$strip")
   [ "$moved" -eq 0 ] || fail "$moved pixels changed in $strip while paused"
 done
