@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
+  stress-ng jq
 )
 
 missing=()
