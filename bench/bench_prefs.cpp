@@ -1,12 +1,13 @@
 // The ending screens write the preferences every time they poll Escape, once
-// a frame: a save must cost well under a frame's 16.7 milliseconds. The load
-// runs once at start-up.
+// a frame: a save must cost well under a frame's 16.7 milliseconds, a tenth
+// of it at most. The load runs once at start-up, within a frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "budget.h"
 #include "prefs/prefs.h"
 #include "shell/main.h"
 
@@ -38,6 +39,7 @@ void BM_SavePrefs(benchmark::State& state)
     PrefsFolder folder;
     for (auto _ : state)
         SavePrefs();
+    Budget(state, "1.67 ms");
 }
 BENCHMARK(BM_SavePrefs)->Unit(benchmark::kMicrosecond);
 
@@ -47,6 +49,7 @@ void BM_LoadPrefs(benchmark::State& state)
     SavePrefs();
     for (auto _ : state)
         LoadPrefs();
+    Budget(state, "16.7 ms");
 }
 BENCHMARK(BM_LoadPrefs)->Unit(benchmark::kMicrosecond);
 
