@@ -21,26 +21,26 @@ brightness() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:
 }
 
-# How far each of the left board's six columns is from the empty board,
-# one line per column: the falling pair's columns stand out.
+# The left board's empty picture, to tell its columns apart from it.
+LEFT_BOARD="$SCRATCH/left-board.png"
+convert "$BOARDS" -crop 144x288+76+96 +repage "$LEFT_BOARD"
+
+# Takes screenshot $1 and prints how far each of the left board's six columns
+# is from the empty board (normalized RMS error), one line per column: the
+# falling pair's columns stand out. One process for all six, so that a
+# look at the board is quick even on a busy machine, while the pair falls.
 column_distances() {
-  local k
-  for k in 0 1 2 3 4 5; do
-    region_distance "$1" $(( 76 + 24 * k )) 96 24 288 "$BOARDS"
-  done
+  xwd -root -silent | convert xwd:- -write "$SHOTS/play-$1.png" -crop 144x288+76+96 +repage "$LEFT_BOARD" \
+    -compose difference -composite -evaluate pow 2 -crop 24x288 +repage -format '%[fx:sqrt(mean)]\n' info:
 }
 
-# The left board's column (0 to 5) furthest from the empty board.
-pair_column() {
-  shot "$1"
-  column_distances "$LAST" | awk '{ if (NR == 1 || $1 > best) { best = $1; column = NR - 1 } } END { print column }'
-}
+# Of such distances: the column (0 to 5) furthest from the empty board, and
+# how many columns hold candies.
+furthest_column() { awk '{ if (NR == 1 || $1 > best) { best = $1; column = NR - 1 } } END { print column }'; }
+filled_count() { awk '$1 > 0.05 { n++ } END { print n + 0 }'; }
 
-# How many of the left board's columns hold candies.
-filled_columns() {
-  shot "$1"
-  column_distances "$LAST" | awk '$1 > 0.05 { n++ } END { print n + 0 }'
-}
+pair_column() { column_distances "$1" | furthest_column; }
+filled_columns() { column_distances "$1" | filled_count; }
 
 # Presses key $1 and waits for the pair to reach column $2: a late frame
 # only delays the picture. A press the game did not see (its pass came
@@ -127,7 +127,11 @@ below "$d" 0.1 && fail "no score window below the left board"
 
 # The pair enters in the third column; J, now the left key, and the right
 # arrow move it, the up arrow turns it beside itself, the down arrow drops it.
-pair_entered() { [ "$(filled_columns pair-enters)" -eq 1 ] && [ "$(pair_column pair-enters)" -eq 2 ]; }
+pair_entered() {
+  local d
+  d=$(column_distances pair-enters)
+  [ "$(filled_count <<<"$d")" -eq 1 ] && [ "$(furthest_column <<<"$d")" -eq 2 ]
+}
 wait_until 10 pair_entered || fail "the pair did not enter in the third column"
 move_pair j 1 2 pair-left
 move_pair Right 2 1 pair-right
