@@ -44,9 +44,12 @@ trap finish EXIT
 started=$(date +%s)
 stage deps ./scripts/install-deps.sh
 stage build ./scripts/build.sh
-stage ctest bash -c 'cd build && ctest --output-on-failure -j2'
-# The fuzzers half a minute each and a short soak, to fit the run in ten
-# minutes; the long runs are for a developer's machine (see README).
-stage fuzz ./scripts/fuzz.sh 30
-stage soak ./scripts/soak.sh 30000
+# Four at once: the real-window tests spend most of their time waiting for
+# the screen, each on its own display.
+stage ctest bash -c 'cd build && ctest --output-on-failure -j4'
+# The fuzzers twenty seconds each and a short soak on the fuzzers' sanitized
+# build, to fit the run in ten minutes; the long runs are for a developer's
+# machine (see README).
+stage fuzz ./scripts/fuzz.sh 20
+stage soak ./scripts/soak.sh 30000 7 build-fuzz
 TIMES+=("$(printf '%-8s %5d s' all $(( $(date +%s) - started )))")
