@@ -33,7 +33,7 @@ finish() {
   printf '%s\n' "${TIMES[@]}"
   if ! player_files_intact; then
     echo "FAILED: the run changed the player's files in build/Configuration" >&2
-    echo "(what they were before the run is kept in $SNAPSHOT)" >&2
+    [ -e "$SNAPSHOT/Configuration" ] && echo "(what they were before the run is kept in $SNAPSHOT)" >&2
     exit 1
   fi
   rm -rf "$SNAPSHOT"
