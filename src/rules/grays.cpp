@@ -10,6 +10,7 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/random.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 
 int unallocatedGrays[2];
@@ -211,7 +212,7 @@ void PlaceGrayRow(int player, int x)
     rowBounce[player][x] = 0;
     splat[player][x] = GetRowHeight(player, x) + 1;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     while (grays[player][x] > 0) {
         const int y = GetRowHeight(player, x);
         grid[player][x][y] = kGray;
@@ -223,9 +224,9 @@ void PlaceGrayRow(int player, int x)
         CleanSpriteArea(player, &rect);
         grays[player][x]--;
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
-    PlayStereoFrequency(player, kSoundGrayLand, player);
+    boardView->SoundOnSide(player, kSoundGrayLand, player);
 }
 
 static void DrawBouncingColumn(int player, int x, int blink)
@@ -298,7 +299,7 @@ void BlinkGrays(int player)
     }
 
     const int frame = blinkList[blinkStage[player]];
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         if (rowBounce[player][x] != kNotBouncing)
             continue;
@@ -312,5 +313,5 @@ void BlinkGrays(int player)
             CleanSpriteArea(player, &rect);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }

@@ -4,14 +4,13 @@
 
 #include "control/ai.h"
 #include "flow/level.h"
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/opponent.h"
 #include "render/graphics.h"
-#include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/players.h"
 #include "rules/random.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 
 static const int kHintTicks = 3;
@@ -99,7 +98,7 @@ void GlowBlobs(int player)
         hintGlow = 0;
 
     const int strength = glowArray[hintGlow];
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         if (Bouncing(player, x))
             continue;
@@ -115,7 +114,7 @@ void GlowBlobs(int player)
             CleanSpriteArea(player, &rect);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }
 
 void BlinkBored(int player)
@@ -123,7 +122,7 @@ void BlinkBored(int player)
     if (Before(boredTime[player]))
         return;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         if (Bouncing(player, x))
             continue;
@@ -146,7 +145,7 @@ void BlinkBored(int player)
         suction[player][x][y] = shape;
         RedrawCandy(player, x, y);
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }
 
 void FadeCharred(int player)
@@ -155,7 +154,7 @@ void FadeCharred(int player)
         return;
     fadeCharTime[player] += kFadeTicks;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         for (int y = 0; y < kGridDown; y++) {
             const int scorch = static_cast<unsigned char>(charred[player][x][y]);
@@ -166,5 +165,5 @@ void FadeCharred(int player)
                 RedrawCandy(player, x, y);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }

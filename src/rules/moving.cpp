@@ -2,9 +2,8 @@
 
 #include "audio/fmodsoundfx.h"
 #include "platform/gameticks.h"
-#include "present/tweak.h"
-#include "render/graphics.h"
 #include "rules/players.h"
+#include "rules/view.h"
 
 void CalcSecondBlobOffset(int player, int* dx, int* dy)
 {
@@ -61,11 +60,11 @@ bool CanRotate(int player)
 
 static void Slide(int player, int dx)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     blobX[player] += dx;
-    StartTweak(player, dx, 0, 0);
-    DrawSpriteBlobs(player, 0);
-    PlayStereo(player, kSoundMove);
+    boardView->PairTweakStarted(player, dx, 0, 0);
+    boardView->PairDrawn(player, 0);
+    boardView->SoundOnSide(player, kSoundMove, 0);
 }
 
 void GoLeft(int player)
@@ -80,12 +79,12 @@ void GoRight(int player)
 
 void DoFall(int player)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     if (halfway[player])
         blobY[player]++;
     halfway[player] = !halfway[player];
-    StartTweak(player, 0, 0, 1);
-    DrawSpriteBlobs(player, 0);
+    boardView->PairTweakStarted(player, 0, 0, 1);
+    boardView->PairDrawn(player, 0);
 }
 
 // The floor kick lifts the pair without looking; a pair that keeps kicking
@@ -102,17 +101,17 @@ static void KickUp(int player)
         animTime[player] = blobTime[player] = static_cast<int>(GameTickCount());
         role[player] = kLockdownBlobs;
         anim[player] = 0;
-        PlayStereoFrequency(player, kSoundLand, player);
+        boardView->SoundOnSide(player, kSoundLand, player);
     }
 }
 
 void DoRotate(int player)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     blobR[player] = (blobR[player] + 1) & 3;
     const int h = HalfRowBelow(player);
     const bool fits = CanMoveDirection(player, 0, h);
-    StartTweak(player, 0, 1, 0);
+    boardView->PairTweakStarted(player, 0, 1, 0);
 
     if (!fits) {
         // Tried in this order against the orientation as it stands after each rule.
@@ -123,7 +122,7 @@ void DoRotate(int player)
                 GoRight(player);
             } else {
                 blobR[player] = 3;
-                StartTweak(player, 0, 2, 0);
+                boardView->PairTweakStarted(player, 0, 2, 0);
             }
         }
         if (blobR[player] == 0) {
@@ -131,15 +130,15 @@ void DoRotate(int player)
                 GoLeft(player);
             } else {
                 blobR[player] = 1;
-                StartTweak(player, 0, 2, 0);
+                boardView->PairTweakStarted(player, 0, 2, 0);
                 if (!CanMoveDirection(player, 0, h))
                     KickUp(player);
             }
         }
     }
 
-    DrawSpriteBlobs(player, 0);
-    PlayStereo(player, kSoundRotate);
+    boardView->PairDrawn(player, 0);
+    boardView->SoundOnSide(player, kSoundRotate, 0);
 }
 
 void DoDrop(int player)

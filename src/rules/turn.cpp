@@ -4,20 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/endings.h"
 #include "flow/level.h"
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
-#include "present/tutorial.h"
-#include "present/tweak.h"
-#include "render/blitter.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
 #include "rules/moving.h"
 #include "rules/grays.h"
 #include "rules/hint.h"
@@ -26,6 +19,7 @@
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/victory.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 
 static const int kFallingShadow = 6;
@@ -68,23 +62,9 @@ static bool InsideBoard(int x, int y)
     return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
 }
 
-// Draws one settled cell as its layers say; the caller has the board layer acquired.
-static void DrawCell(int player, int x, int y, int shape)
-{
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
-    if (grid[player][x][y] == kGray) {
-        SurfaceDrawBoard(player, &rect);
-        SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-    } else {
-        SurfaceDrawBlob(player, &rect, grid[player][x][y], shape, charred[player][x][y]);
-    }
-    CleanSpriteArea(player, &rect);
-}
-
 static void RedrawCell(int player, int x, int y)
 {
-    DrawCell(player, x, y, suction[player][x][y]);
+    boardView->CellDrawn(player, x, y, suction[player][x][y]);
 }
 
 static void ControlStep(int player)
@@ -172,7 +152,7 @@ void HandlePlayers()
             break;
         }
 
-        UpdatePlayerWindow(player);
+        boardView->BoardShown(player);
     }
 }
 
@@ -185,7 +165,7 @@ static bool AdvanceSoloStage(int player)
 
     // No game time passes while the next stage is set up.
     FreezeGameTickCount();
-    PlayMono(kSoundStageUp);
+    boardView->SoundCentred(kSoundStageUp);
     level++;
     if (!InitCharacter(1, level)) {
         UnfreezeGameTickCount();
@@ -197,7 +177,7 @@ static bool AdvanceSoloStage(int player)
     if (level == 2 || level == 4 || level == 7 || level == 9)
         AddExtraPiece();
     PrepareStageGraphics(character[1].picture);
-    ChooseMusic(character[1].music);
+    boardView->MusicChosen(character[1].music);
     UnfreezeGameTickCount();
     return true;
 }
@@ -255,13 +235,13 @@ void RetrieveBlobs(int player)
 
     if (players == 1 && player == 0) {
         if (emotions[0] == kEmotionPanic)
-            FastMusic();
+            boardView->MusicPaced(true);
         else
-            SlowMusic();
+            boardView->MusicPaced(false);
     }
 
     if (magic[player] || grenade[player])
-        PlayStereoFrequency(player, kSoundBonusItem, player);
+        boardView->SoundOnSide(player, kSoundBonusItem, player);
 
     colorA[player] = nextA[player];
     colorB[player] = nextB[player];
@@ -276,7 +256,7 @@ void RetrieveBlobs(int player)
     blobR[player] = 3;
     blobSpin[player] = 0;
     halfway[player] = 0;
-    DrawSpriteBlobs(player, 0);
+    boardView->PairDrawn(player, 0);
 
     speed[player] = static_cast<signed char>(character[player].speed);
 
@@ -295,14 +275,14 @@ void Falling(int player)
     }
 
     shadowDepth[player] = kFallingShadow;
-    UpdateTweak(player, 0);
+    boardView->PairTweakStep(player, 0);
 
     if (Reached(blobTime[player])) {
         if (!CanFall(player)) {
             animTime[player] = blobTime[player] = static_cast<int>(Now());
             role[player] = dropping[player] ? kFastJiggleBlobs : kJiggleBlobs;
             anim[player] = 0;
-            PlayStereoFrequency(player, kSoundLand, player);
+            boardView->SoundOnSide(player, kSoundLand, player);
             return;
         }
         blobTime[player] += dropping[player] ? 1 : speed[player];
@@ -329,7 +309,7 @@ static void Jiggle(int player, const int* shadows, uint32_t lastStep)
     const int jiggleRole = role[player];
     ControlStep(player);
     shadowDepth[player] = shadows[step];
-    UpdateTweak(player, 1);
+    boardView->PairTweakStep(player, 1);
     // Moved off its support, the pair falls again; a turn that locked it stays locked.
     if (role[player] == jiggleRole && CanFall(player))
         role[player] = kFalling;
@@ -353,7 +333,7 @@ void LockdownBlobs(int player)
         return;
     }
     shadowDepth[player] = lockdownShadow[step];
-    UpdateTweak(player, 1);
+    boardView->PairTweakStep(player, 1);
 }
 
 static void ClearGlow(int player)
@@ -417,12 +397,12 @@ void PlaceBlobs(int player)
     potentialCombo[player].column = static_cast<signed char>(x);
     potentialCombo[player].rotation = blobR[player];
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     ClearGlow(player);
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
 
     if (grenade[player]) {
-        SDLU_ReleaseSurface(playerSurface[player]);
+        boardView->BoardClosed(player);
         PlaceGrenade(player);
         return;
     }
@@ -434,7 +414,7 @@ void PlaceBlobs(int player)
     CalcSecondBlobOffset(player, &dx, &dy);
     SettleCandy(player, x, y, colorA[player]);
     SettleCandy(player, x + dx, y + dy, colorB[player]);
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     blobTime[player] = static_cast<int>(Now());
     halfway[player] = 0;
@@ -532,9 +512,9 @@ void PlaceGrenade(int player)
     grenadeRect[player].bottom = static_cast<int16_t>(grenadeRect[player].top + kGrenadeBlastSize);
     grenadeRect[player].right = static_cast<int16_t>(grenadeRect[player].left + kGrenadeBlastSize);
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     Scorch(player, x, y);
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     // On a candy the bomb takes its whole colour; on the floor or garbage, what is near.
     int count;
@@ -543,7 +523,7 @@ void PlaceGrenade(int player)
     else
         count = BlastSquare(player, x, y);
 
-    PlayStereo(player, kSoundBlast);
+    boardView->SoundOnSide(player, kSoundBlast, 0);
     if (count > 0) {
         score[player] += points * count;
         ZapScoreDisplay(player, points, count, x, y, kGrenadeTop);
@@ -551,21 +531,6 @@ void PlaceGrenade(int player)
 
     blobTime[player] = static_cast<int>(Now());
     role[player] = kKillBlobs;
-}
-
-// Draws the candy of a cell half a row below its place, during a drop's first half.
-static void DrawHalfDropped(int player, int x, int y, int colour, int scorch)
-{
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
-    OffsetMRect(&rect, 0, kBlobSize / 2);
-    if (colour == kGray) {
-        SurfaceDrawBoard(player, &rect);
-        SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-    } else {
-        SurfaceDrawBlob(player, &rect, colour, 0, scorch);
-    }
-    CleanSpriteArea(player, &rect);
 }
 
 static void DrawDropHalfStep(int player)
@@ -578,17 +543,11 @@ static void DrawDropHalfStep(int player)
         for (int y = kGridDown - 1; y >= 1; y--) {
             if (column[y] != kEmpty || column[y - 1] == kEmpty)
                 continue;
-            DrawHalfDropped(player, x, y - 1, column[y - 1], scorch[y - 1]);
+            boardView->CellHalfDropped(player, x, y - 1, column[y - 1], scorch[y - 1]);
             column[y] = column[y - 1];
             scorch[y] = scorch[y - 1];
             column[y - 1] = kEmpty;
             scorch[y - 1] = 0;
-
-            MRect band;
-            CalcBlobRect(x, y - 1, &band);
-            OffsetMRect(&band, 0, -kBlobSize / 2);
-            SurfaceDrawBoard(player, &band);
-            CleanSpriteArea(player, &band);
         }
     }
 }
@@ -600,7 +559,7 @@ static bool DoDropFullStep(int player)
         for (int y = kGridDown - 1; y >= 1; y--) {
             signed char& state = suction[player][x][y];
             if (state >= kSquashFirst && state < kSquashDone) {
-                DrawCell(player, x, y, squashShape[state - kSquashFirst]);
+                boardView->CellDrawn(player, x, y, squashShape[state - kSquashFirst]);
                 state++;
                 busy = true;
             } else if (grid[player][x][y] == kEmpty && grid[player][x][y - 1] != kEmpty) {
@@ -610,8 +569,8 @@ static bool DoDropFullStep(int player)
                 charred[player][x][y - 1] = 0;
                 suction[player][x][y - 1] = 0;
                 state = 0;
-                DrawCell(player, x, y, 0);
-                DrawCell(player, x, y - 1, 0);
+                boardView->CellDrawn(player, x, y, 0);
+                boardView->CellDrawn(player, x, y - 1, 0);
 
                 const bool resting = y == kGridDown - 1 || grid[player][x][y + 1] != kEmpty;
                 if (IsColor(grid[player][x][y]) && resting)
@@ -630,14 +589,14 @@ void DropBlobs(int player)
     blobTime[player]++;
     halfway[player] = !halfway[player];
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     if (halfway[player]) {
         DrawDropHalfStep(player);
-        SDLU_ReleaseSurface(playerSurface[player]);
+        boardView->BoardClosed(player);
         return;
     }
     const bool busy = DoDropFullStep(player);
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     if (!busy) {
         ResolveSuction(player);
@@ -652,7 +611,7 @@ static bool SameColor(int player, int x, int y, int colour)
 
 void ResolveSuction(int player)
 {
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         // Row 0 is out of sight and never shows joins.
         for (int y = 1; y < kGridDown; y++) {
@@ -681,15 +640,15 @@ void ResolveSuction(int player)
             }
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }
 
 void RedrawBoardContents(int player)
 {
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int y = 0; y < kGridDown; y++) {
         for (int x = 0; x < kGridAcross; x++)
             RedrawCell(player, x, y);
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }

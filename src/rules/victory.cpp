@@ -17,6 +17,7 @@
 #include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/score.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 #include "shell/main.h"
 
@@ -82,8 +83,8 @@ void EndRound(int player)
     FreezeBounces(player);
     // The left board's result is what is heard.
     if (player == 0) {
-        ChooseMusic(kNoMusic);
-        PlayMono(kSoundLose);
+        boardView->MusicChosen(kNoMusic);
+        boardView->SoundCentred(kSoundLose);
     }
 }
 
@@ -93,11 +94,11 @@ void BeginVictory(int player)
     winStage = 0;
     role[player] = kWinning;
     emotions[player] = kEmotionSmug;
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     FreezeBounces(player);
     if (player == 0) {
-        ChooseMusic(kNoMusic);
-        PlayMono(kSoundWin);
+        boardView->MusicChosen(kNoMusic);
+        boardView->SoundCentred(kSoundWin);
     }
 }
 
@@ -114,9 +115,9 @@ void Lose(int player)
         DropLosers(player, steps);
     } else if (loseStage == kEmptyBoardStage || loseStage == kEmptyBoardStage + 1) {
         loseStage = kEmptyBoardStage + 2;
-        SDLU_AcquireSurface(playerSurface[player]);
+        boardView->BoardOpened(player);
         SurfaceDrawBoard(player, &kWholeBoard);
-        SDLU_ReleaseSurface(playerSurface[player]);
+        boardView->BoardClosed(player);
         CleanSpriteArea(player, &kWholeBoard);
     } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
         loseStage = kVerdictStage + 2;
@@ -239,13 +240,13 @@ static void DrawFigure(int value, char unit, MPoint pen)
 
 static void DrawResult(int player, char label, int16_t top, int value, char unit)
 {
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     MPoint pen = {top, 15};
     SurfaceBlitCharacter(victoryFont, static_cast<unsigned char>(label), &pen, 31, 31, 0, kTextShadow);
     DrawFigure(value, unit, {static_cast<int16_t>(top + 24), 24});
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
     CleanSpriteArea(player, &kWholeBoard);
-    PlayStereo(player, kSoundBlast);
+    boardView->SoundOnSide(player, kSoundBlast, 0);
 }
 
 void DrawTimerCount(int player)

@@ -16,6 +16,7 @@
 #include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/score.h"
+#include "rules/view.h"
 
 signed char death[2][kGridAcross][kGridDown];
 int zapIteration[2];
@@ -214,7 +215,7 @@ void ZapBlobs(int player)
     if (groups > 0) {
         chain[player]++;
         role[player] = kKillBlobs;
-        PlayStereoFrequency(player, kSoundZap, zapIteration[player]);
+        boardView->SoundOnSide(player, kSoundZap, zapIteration[player]);
         zapIteration[player]++;
         return;
     }
@@ -224,7 +225,7 @@ void ZapBlobs(int player)
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))
-        PlayStereoFrequency(player, kSoundGrayFall, player);
+        boardView->SoundOnSide(player, kSoundGrayFall, player);
 }
 
 void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int color)
@@ -344,7 +345,7 @@ void KillBlobs(int player)
     const int style = character[player].zapStyle;
     bool busy = false;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     if (grenadeFrame[player] <= kLastBlastFrame + 1) {
         CleanSpriteArea(player, &grenadeRect[player]);
         if (grenadeFrame[player] == kLastBlastFrame + 1)
@@ -366,7 +367,7 @@ void KillBlobs(int player)
                 DrawChunks(player, x, y, countdown, style);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     const int blast = grenadeFrame[player];
     if (blast <= kLastBlastFrame) {

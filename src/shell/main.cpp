@@ -17,6 +17,7 @@
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
+#include "present/boardview.h"
 #include "present/pause.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
@@ -314,6 +315,7 @@ int SDL_main(const LaunchOptions& options)
     splash.CloseSplash();
 
     Initialize();
+    boardView = &gameView;
     MakeConfigurationFolder();
     LoadPrefs();
     ApplyToDisplayChoice(options, &displayChoice);

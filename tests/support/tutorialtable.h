@@ -17,6 +17,7 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/boardview.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
 #include "present/opponent.h"
@@ -48,6 +49,7 @@ protected:
         const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
         executablePath[length > 0 ? length : 0] = '\0';
         BuildFolderPaths(executablePath);
+        boardView = &gameView;
 
         frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
         UseFakeClock(0);

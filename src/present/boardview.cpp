@@ -1,0 +1,103 @@
+#include "present/boardview.h"
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "platform/SDLU.h"
+#include "present/tweak.h"
+#include "render/blitter.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/players.h"
+
+GameView gameView;
+
+void GameView::BoardOpened(int player)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+}
+
+void GameView::BoardClosed(int player)
+{
+    SDLU_ReleaseSurface(playerSurface[player]);
+}
+
+// Garbage is drawn see-through over the board; a candy by its colour, shape and scorch.
+static void DrawCellAt(int player, const MRect* rect, int colour, int shape, int scorch)
+{
+    if (colour == kGray) {
+        SurfaceDrawBoard(player, rect);
+        SurfaceDrawAlpha(rect, kGray, kGray + 1, 0);
+    } else {
+        SurfaceDrawBlob(player, rect, colour, shape, scorch);
+    }
+    CleanSpriteArea(player, rect);
+}
+
+void GameView::CellDrawn(int player, int x, int y, int shape)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    DrawCellAt(player, &rect, grid[player][x][y], shape, charred[player][x][y]);
+}
+
+void GameView::CellHalfDropped(int player, int x, int y, int colour, int scorch)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    OffsetMRect(&rect, 0, kBlobSize / 2);
+    DrawCellAt(player, &rect, colour, 0, scorch);
+
+    MRect band;
+    CalcBlobRect(x, y, &band);
+    OffsetMRect(&band, 0, -kBlobSize / 2);
+    SurfaceDrawBoard(player, &band);
+    CleanSpriteArea(player, &band);
+}
+
+void GameView::BoardShown(int player)
+{
+    UpdatePlayerWindow(player);
+}
+
+void GameView::PairDrawn(int player, int style)
+{
+    DrawSpriteBlobs(player, style);
+}
+
+void GameView::PairErased(int player)
+{
+    EraseSpriteBlobs(player);
+}
+
+void GameView::PairTweakStarted(int player, int xDirection, int turns, int fall)
+{
+    StartTweak(player, xDirection, turns, fall);
+}
+
+void GameView::PairTweakStep(int player, int style)
+{
+    UpdateTweak(player, style);
+}
+
+void GameView::SoundCentred(int which)
+{
+    PlayMono(static_cast<short>(which));
+}
+
+void GameView::SoundOnSide(int player, int which, int step)
+{
+    PlayStereoFrequency(static_cast<short>(player), static_cast<short>(which), static_cast<short>(step));
+}
+
+void GameView::MusicChosen(int tune)
+{
+    ChooseMusic(static_cast<short>(tune));
+}
+
+void GameView::MusicPaced(bool fast)
+{
+    if (fast)
+        FastMusic();
+    else
+        SlowMusic();
+}
