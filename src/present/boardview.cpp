@@ -2,14 +2,29 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/ai.h"
+#include "control/control.h"
 #include "platform/SDLU.h"
+#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "rules/controller.h"
 #include "rules/players.h"
 
 GameView gameView;
+
+void InstallGameBoards()
+{
+    static FunctionController keyboard(PlayerControl);
+    static FunctionController computer(AIControl, ChooseAIDestination);
+    static FunctionController autopilot(AutoControl);
+    boardView = &gameView;
+    boardControllers[kPlayerControl] = &keyboard;
+    boardControllers[kAIControl] = &computer;
+    boardControllers[kAutoControl] = &autopilot;
+}
 
 void GameView::BoardOpened(int player)
 {

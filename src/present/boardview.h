@@ -21,3 +21,7 @@ public:
 };
 
 extern GameView gameView;
+
+// The game's view and its keyboard, computer and autopilot controllers, put
+// where the boards look for them.
+void InstallGameBoards();

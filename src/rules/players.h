@@ -54,7 +54,8 @@ enum {
     kPlayerControl = 0,
     kAIControl = 1,
     kNobodyControl = 2,
-    kAutoControl = 3
+    kAutoControl = 3,
+    kControlKinds
 };
 
 extern signed char grid[2][kGridAcross][kGridDown];

@@ -11,6 +11,7 @@
 #include "flow/level.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
+#include "rules/controller.h"
 #include "rules/moving.h"
 #include "rules/grays.h"
 #include "rules/hint.h"
@@ -67,21 +68,12 @@ static void RedrawCell(int player, int x, int y)
     boardView->CellDrawn(player, x, y, suction[player][x][y]);
 }
 
+BoardController* boardControllers[kControlKinds];
+
 static void ControlStep(int player)
 {
-    switch (control[player]) {
-    case kPlayerControl:
-        PlayerControl(player);
-        break;
-    case kAIControl:
-        AIControl(player);
-        break;
-    case kAutoControl:
-        AutoControl(player);
-        break;
-    default:
-        break;
-    }
+    if (BoardController* controller = boardControllers[control[player]])
+        controller->Steer(player);
 }
 
 void HandlePlayers()
@@ -99,8 +91,9 @@ void HandlePlayers()
             Falling(player);
             break;
         case kWaitForRetrieval:
+            // The autopilot says when the tutorial's next pair comes.
             if (control[player] == kAutoControl) {
-                AutoControl(player);
+                ControlStep(player);
                 break;
             }
             role[player] = kRetrieveBlobs;
@@ -263,8 +256,8 @@ void RetrieveBlobs(int player)
     animTime[player] = blobTime[player] = static_cast<int>(Now());
     role[player] = kFalling;
 
-    if (control[player] == kAIControl)
-        ChooseAIDestination(player);
+    if (BoardController* controller = boardControllers[control[player]])
+        controller->PairArrived(player);
 }
 
 void Falling(int player)

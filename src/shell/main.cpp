@@ -315,7 +315,7 @@ int SDL_main(const LaunchOptions& options)
     splash.CloseSplash();
 
     Initialize();
-    boardView = &gameView;
+    InstallGameBoards();
     MakeConfigurationFolder();
     LoadPrefs();
     ApplyToDisplayChoice(options, &displayChoice);

@@ -126,7 +126,7 @@ protected:
         UseFakeClock(0);
         SetTick(1000);
         InitGameTickCount();
-        boardView = &gameView;
+        InstallGameBoards();
         MakeBlankPictures();
         MakeBlankFont();
         InitBlitter();

@@ -49,7 +49,7 @@ protected:
         const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
         executablePath[length > 0 ? length : 0] = '\0';
         BuildFolderPaths(executablePath);
-        boardView = &gameView;
+        InstallGameBoards();
 
         frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
         UseFakeClock(0);

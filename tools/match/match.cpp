@@ -70,7 +70,7 @@ void StartMatch(uint32_t seed)
     musicOn = false;
 
     LoadSilentResources();
-    boardView = &gameView;
+    InstallGameBoards();
 
     s_seed = seed;
     internalRandomSeed = seed;
