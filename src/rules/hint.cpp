@@ -20,11 +20,6 @@ static const int kBlinksPerStep = 5;
 static const int kFadeTicks = 135;
 static const int kScorchStep = 0x10;
 
-static bool IsColor(int value)
-{
-    return value >= kFirstColor && value <= kLastColor;
-}
-
 static bool Before(int deadline)
 {
     return GameTickCount() < static_cast<uint32_t>(deadline);

@@ -7,10 +7,8 @@
 
 void CalcSecondBlobOffset(int player, int* dx, int* dy)
 {
-    static const int offsetX[4] = {1, 0, -1, 0};
-    static const int offsetY[4] = {0, 1, 0, -1};
-    *dx = offsetX[blobR[player]];
-    *dy = offsetY[blobR[player]];
+    *dx = kPartnerAcross[blobR[player]];
+    *dy = kPartnerDown[blobR[player]];
 }
 
 // Rows above the board are open air; everything else must be an empty cell.

@@ -31,6 +31,21 @@ enum {
     kDying = 37
 };
 
+inline bool IsColor(int value)
+{
+    return value >= kFirstColor && value <= kLastColor;
+}
+
+inline bool InsideBoard(int x, int y)
+{
+    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
+}
+
+// Where the second candy of the pair sits from the first, by its rotation:
+// right, below, left, above.
+inline constexpr int kPartnerAcross[4] = {1, 0, -1, 0};
+inline constexpr int kPartnerDown[4] = {0, 1, 0, -1};
+
 enum {
     kFalling = 0,
     kRetrieveBlobs = 1,
@@ -79,4 +94,10 @@ extern MRect playerWindowZRect;
 extern MRect playerWindowRect[2];
 
 void InitPlayers();
+
+// A board just settled is sound: only empty cells, candies and garbage are
+// stored, nothing floats, and only candies carry scorch marks. Each fault is
+// reported with the cell it is in and the value found there.
+using BoardFaultReport = void (*)(int player, const char* what, int x, int y, int value);
+void CheckSettledBoard(int player, BoardFaultReport report);
 

@@ -53,16 +53,6 @@ static int Other(int player)
     return 1 - player;
 }
 
-static bool IsColor(int value)
-{
-    return value >= kFirstColor && value <= kLastColor;
-}
-
-static bool InsideBoard(int x, int y)
-{
-    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
-}
-
 static void RedrawCell(int player, int x, int y)
 {
     boardView->CellDrawn(player, x, y, suction[player][x][y]);

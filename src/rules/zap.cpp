@@ -69,16 +69,6 @@ static const int candyPieces[6] = {-3, -2, -1, 1, 2, 3};
 static const int grayPieces[4] = {-2, -1, 1, 2};
 static const int kSplatStyle = 4;
 
-static bool IsColor(int value)
-{
-    return value >= kFirstColor && value <= kLastColor;
-}
-
-static bool InsideBoard(int x, int y)
-{
-    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
-}
-
 static int ChunkFrame(int step)
 {
     return 19 + step / 5;
