@@ -69,6 +69,25 @@ void GameView::CellHalfDropped(int player, int x, int y, int colour, int scorch)
     CleanSpriteArea(player, &band);
 }
 
+void GameView::CandyDrawn(int player, int x, int y)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, grid[player][x][y], suction[player][x][y], charred[player][x][y]);
+    CleanSpriteArea(player, &rect);
+}
+
+void GameView::CandyGlowed(int player, int x, int y, int strength)
+{
+    const int colour = grid[player][x][y];
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, colour, suction[player][x][y], charred[player][x][y]);
+    SurfaceDrawColor(&rect, colour, suction[player][x][y], glowColors[colour][0], glowColors[colour][1],
+                     glowColors[colour][2], strength);
+    CleanSpriteArea(player, &rect);
+}
+
 void GameView::BoardShown(int player)
 {
     UpdatePlayerWindow(player);

@@ -9,6 +9,8 @@ public:
     void BoardClosed(int player) override;
     void CellDrawn(int player, int x, int y, int shape) override;
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
+    void CandyDrawn(int player, int x, int y) override;
+    void CandyGlowed(int player, int x, int y, int strength) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;

@@ -6,7 +6,6 @@
 #include "flow/level.h"
 #include "platform/gameticks.h"
 #include "present/opponent.h"
-#include "render/graphics.h"
 #include "rules/grays.h"
 #include "rules/players.h"
 #include "rules/random.h"
@@ -29,15 +28,6 @@ static bool Before(int deadline)
 static bool Bouncing(int player, int x)
 {
     return rowBounce[player][x] != -1;
-}
-
-// Redraws a settled candy as its layers say; the board layer is acquired.
-static void RedrawCandy(int player, int x, int y)
-{
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
-    SurfaceDrawBlob(player, &rect, grid[player][x][y], suction[player][x][y], charred[player][x][y]);
-    CleanSpriteArea(player, &rect);
 }
 
 void ConsiderGlow(int player, int colour, int x, int y)
@@ -101,12 +91,7 @@ void GlowBlobs(int player)
             const int colour = grid[player][x][y];
             if (!glow[player][x][y] || !IsColor(colour))
                 continue;
-            MRect rect;
-            CalcBlobRect(x, y, &rect);
-            SurfaceDrawBlob(player, &rect, colour, suction[player][x][y], charred[player][x][y]);
-            SurfaceDrawColor(&rect, colour, suction[player][x][y], glowColors[colour][0], glowColors[colour][1],
-                             glowColors[colour][2], strength);
-            CleanSpriteArea(player, &rect);
+            boardView->CandyGlowed(player, x, y, strength);
         }
     }
     boardView->BoardClosed(player);
@@ -124,7 +109,7 @@ void BlinkBored(int player)
         for (int y = 0; y < kGridDown; y++) {
             if (suction[player][x][y] == kBlinkOpen || suction[player][x][y] == kBlinkShut) {
                 suction[player][x][y] = 0;
-                RedrawCandy(player, x, y);
+                boardView->CandyDrawn(player, x, y);
             }
         }
     }
@@ -138,7 +123,7 @@ void BlinkBored(int player)
         if (Bouncing(player, x) || suction[player][x][y] != 0 || !IsColor(grid[player][x][y]))
             continue;
         suction[player][x][y] = shape;
-        RedrawCandy(player, x, y);
+        boardView->CandyDrawn(player, x, y);
     }
     boardView->BoardClosed(player);
 }
@@ -157,7 +142,7 @@ void FadeCharred(int player)
                 continue;
             charred[player][x][y] = static_cast<signed char>(scorch - kScorchStep);
             if (!Bouncing(player, x))
-                RedrawCandy(player, x, y);
+                boardView->CandyDrawn(player, x, y);
         }
     }
     boardView->BoardClosed(player);

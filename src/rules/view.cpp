@@ -40,6 +40,18 @@ void RecordingView::CellHalfDropped(int player, int x, int y, int colour, int sc
     inner_->CellHalfDropped(player, x, y, colour, scorch);
 }
 
+void RecordingView::CandyDrawn(int player, int x, int y)
+{
+    Write("CandyDrawn", {player, x, y});
+    inner_->CandyDrawn(player, x, y);
+}
+
+void RecordingView::CandyGlowed(int player, int x, int y, int strength)
+{
+    Write("CandyGlowed", {player, x, y, strength});
+    inner_->CandyGlowed(player, x, y, strength);
+}
+
 void RecordingView::BoardShown(int player)
 {
     Write("BoardShown", {player});

@@ -16,6 +16,10 @@ public:
     // A cell's contents drawn half a row below their place, with the half row
     // they leave behind cleared, during the first half of a drop step.
     virtual void CellHalfDropped(int player, int x, int y, int colour, int scorch) = 0;
+    // A settled candy drawn as its layers say, plain or lit up by `strength`
+    // in its own glow colour, over whatever the cell showed.
+    virtual void CandyDrawn(int player, int x, int y) = 0;
+    virtual void CandyGlowed(int player, int x, int y, int strength) = 0;
     // The board's window brought up to date on the screen.
     virtual void BoardShown(int player) = 0;
 
@@ -39,6 +43,8 @@ public:
     void BoardClosed(int) override {}
     void CellDrawn(int, int, int, int) override {}
     void CellHalfDropped(int, int, int, int, int) override {}
+    void CandyDrawn(int, int, int) override {}
+    void CandyGlowed(int, int, int, int) override {}
     void BoardShown(int) override {}
     void PairDrawn(int, int) override {}
     void PairErased(int) override {}
@@ -61,6 +67,8 @@ public:
     void BoardClosed(int player) override;
     void CellDrawn(int player, int x, int y, int shape) override;
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
+    void CandyDrawn(int player, int x, int y) override;
+    void CandyGlowed(int player, int x, int y, int strength) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;
