@@ -462,6 +462,8 @@ static void TakeQuitSignal()
         RequestQuit();
 }
 
+static Uint32 s_pressCount = 0;
+
 // The modules see the mouse in the picture's own coordinates, whatever the scale.
 static bool StoreMouse(Uint16 x, Uint16 y)
 {
@@ -491,6 +493,7 @@ int SDLU_EventFilter(const SDL_Event* event)
         }
         if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
             RequestQuit();
+        s_pressCount++;
         break;
     }
     case SDL_MOUSEMOTION:
@@ -501,8 +504,10 @@ int SDLU_EventFilter(const SDL_Event* event)
             s_mouseButton = 0;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (StoreMouse(event->button.x, event->button.y) && event->button.button == SDL_BUTTON_LEFT)
+        if (StoreMouse(event->button.x, event->button.y) && event->button.button == SDL_BUTTON_LEFT) {
             s_mouseButton = 1;
+            s_pressCount++;
+        }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event->button.button == SDL_BUTTON_LEFT)
@@ -610,4 +615,17 @@ int SDLU_Button()
 {
     SDLU_PumpEvents();
     return s_mouseButton;
+}
+
+// Presses -------------------------------------------------------------------
+
+Uint32 SDLU_PressCount()
+{
+    SDLU_PumpEvents();
+    return s_pressCount;
+}
+
+bool SDLU_FreshPress(Uint32 countWhenShown)
+{
+    return SDLU_PressCount() != countWhenShown;
 }

@@ -5,6 +5,7 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "platform/SDLU.h"
+#include "present/chaincount.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -111,6 +112,16 @@ void GameView::PairTweakStarted(int player, int xDirection, int turns, int fall)
 void GameView::PairTweakStep(int player, int style)
 {
     UpdateTweak(player, style);
+}
+
+void GameView::ChainCountStarted(int player, int link)
+{
+    StartChainCount(player, link);
+}
+
+void GameView::ChainCountStep(int player)
+{
+    UpdateChainCount(player);
 }
 
 void GameView::SoundCentred(int which)

@@ -16,6 +16,8 @@ public:
     void PairErased(int player) override;
     void PairTweakStarted(int player, int xDirection, int turns, int fall) override;
     void PairTweakStep(int player, int style) override;
+    void ChainCountStarted(int player, int link) override;
+    void ChainCountStep(int player) override;
     void SoundCentred(int which) override;
     void SoundOnSide(int player, int which, int step) override;
     void MusicChosen(int tune) override;

@@ -19,8 +19,8 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
-#include "rules/victory.h"
 #include "rules/view.h"
+#include "rules/victory.h"
 #include "rules/zap.h"
 
 static const int kFallingShadow = 6;
@@ -135,6 +135,8 @@ void HandlePlayers()
             break;
         }
 
+        // Drawn last, over whatever the handler cleaned in this pass.
+        boardView->ChainCountStep(player);
         boardView->BoardShown(player);
     }
 }

@@ -82,6 +82,18 @@ void RecordingView::PairTweakStep(int player, int style)
     inner_->PairTweakStep(player, style);
 }
 
+void RecordingView::ChainCountStarted(int player, int link)
+{
+    Write("ChainCountStarted", {player, link});
+    inner_->ChainCountStarted(player, link);
+}
+
+void RecordingView::ChainCountStep(int player)
+{
+    Write("ChainCountStep", {player});
+    inner_->ChainCountStep(player);
+}
+
 void RecordingView::SoundCentred(int which)
 {
     Write("SoundCentred", {which});

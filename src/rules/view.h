@@ -29,6 +29,10 @@ public:
     virtual void PairTweakStarted(int player, int xDirection, int turns, int fall) = 0;
     virtual void PairTweakStep(int player, int style) = 0;
 
+    // "2 CHAIN!" and on rising over the board from a chain's step, and its next frame.
+    virtual void ChainCountStarted(int player, int link) = 0;
+    virtual void ChainCountStep(int player) = 0;
+
     virtual void SoundCentred(int which) = 0;
     // On the board's side, pitched up by `step` sixteenths.
     virtual void SoundOnSide(int player, int which, int step) = 0;
@@ -50,6 +54,8 @@ public:
     void PairErased(int) override {}
     void PairTweakStarted(int, int, int, int) override {}
     void PairTweakStep(int, int) override {}
+    void ChainCountStarted(int, int) override {}
+    void ChainCountStep(int) override {}
     void SoundCentred(int) override {}
     void SoundOnSide(int, int, int) override {}
     void MusicChosen(int) override {}
@@ -74,6 +80,8 @@ public:
     void PairErased(int player) override;
     void PairTweakStarted(int player, int xDirection, int turns, int fall) override;
     void PairTweakStep(int player, int style) override;
+    void ChainCountStarted(int player, int link) override;
+    void ChainCountStep(int player) override;
     void SoundCentred(int which) override;
     void SoundOnSide(int player, int which, int step) override;
     void MusicChosen(int tune) override;
