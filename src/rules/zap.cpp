@@ -10,6 +10,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/chaincount.h"
 #include "present/hiscore.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
