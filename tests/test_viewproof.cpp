@@ -17,6 +17,7 @@
 #include "platform/SDLU.h"
 #include "present/boardview.h"
 #include "present/tutorial.h"
+#include "rules/random.h"
 #include "rules/turn.h"
 #include "rules/view.h"
 #include "tutorialtable.h"
@@ -118,6 +119,8 @@ using TutorialRecording = AutopilotTable;
 
 TEST_F(TutorialRecording, TheTutorialsOpeningShowsAndSoundsAsRecorded)
 {
+    // The shared stream as a fresh start of the game leaves it, whatever ran before.
+    internalRandomSeed = 1;
     RecordingView recorder(&gameView);
     boardView = &recorder;
     InitGame(kAutoControl, kNobodyControl);
