@@ -2,7 +2,9 @@
 // and of the tutorial's opening: every call the boards make on their view,
 // and the screen they leave, against recordings taken before the rules
 // stopped drawing for themselves. SUGARQUAKE_RECORD=1 writes the recordings
-// afresh instead of comparing.
+// afresh instead of comparing. Each recording is of a fresh process, as CTest
+// runs every case: the match keeps whatever board pictures were loaded last,
+// and the tutorial's helpers keep state from an earlier tutorial.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
