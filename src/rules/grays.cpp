@@ -26,7 +26,6 @@ int graysSent[2];
 
 static const int kNotBouncing = -1;
 static const int kLastBounceFrame = 20;
-static const int kBoardHeight = kGridDown * kBlobSize;
 static const int kBlinkPause = 120;
 static const int kSecondBoardBlinkDelay = 60;
 

@@ -7,6 +7,12 @@
 const int kGridAcross = 6;
 const int kGridDown = 13;
 const int kBlobSize = 24;
+// A board's layers in pixels: every row, the top one half hidden by the window.
+const int kBoardWidth = kGridAcross * kBlobSize;
+const int kBoardHeight = kGridDown * kBlobSize;
+const MRect kWholeBoard = {0, 0, kBoardHeight, kBoardWidth};
+// The grenade's blast, one square frame of its picture.
+const int kBlastSize = 72;
 
 // What a grid cell holds; 1 to 7 are the candy colours.
 enum {

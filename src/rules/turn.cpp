@@ -36,7 +36,6 @@ static const int squashShape[8] = {0, 17, 0, 18, 0, 17, 0, 18};
 static const int soloThreshold[13] = {0,     2500,  7000,   14000,  35000,  50000,  70000,
                                       90000, 120000, 160000, 200000, 500000, 1000000};
 
-static const int kGrenadeBlastSize = 72;
 
 static uint32_t Now()
 {
@@ -492,10 +491,10 @@ void PlaceGrenade(int player)
     const int points = level <= kLastStage ? 100 * level : 100;
 
     grenadeFrame[player] = 0;
-    grenadeRect[player].top = static_cast<int16_t>(kBlobSize * y - kGrenadeBlastSize / 2);
+    grenadeRect[player].top = static_cast<int16_t>(kBlobSize * y - kBlastSize / 2);
     grenadeRect[player].left = static_cast<int16_t>(kBlobSize * x - kBlobSize);
-    grenadeRect[player].bottom = static_cast<int16_t>(grenadeRect[player].top + kGrenadeBlastSize);
-    grenadeRect[player].right = static_cast<int16_t>(grenadeRect[player].left + kGrenadeBlastSize);
+    grenadeRect[player].bottom = static_cast<int16_t>(grenadeRect[player].top + kBlastSize);
+    grenadeRect[player].right = static_cast<int16_t>(grenadeRect[player].left + kBlastSize);
 
     boardView->BoardOpened(player);
     Scorch(player, x, y);

@@ -29,9 +29,6 @@ float last[kGridAcross];
 DuroveziFont* victoryFont;
 
 static const int kFrozenBounce = 99;
-static const int kBoardHeight = kGridDown * kBlobSize;
-static const int kBoardWidth = kGridAcross * kBlobSize;
-static const MRect kWholeBoard = {0, 0, kBoardHeight, kBoardWidth};
 
 static const int kLastFallingStage = 119;
 static const int kEmptyBoardStage = 120;

@@ -34,9 +34,7 @@ MRect grenadeRect[2];
 
 static const int kMinimumGroup = 4;
 static const int kMultiplierCap = 999;
-static const int kBoardWidth = kGridAcross * kBlobSize;
 static const int kLastBlastFrame = 13;
-static const int kBlastSize = 72;
 
 // Waiting cells flash until their countdown reaches 0; then 20 vaporize steps.
 static const int kCandyWait = -12;
