@@ -89,6 +89,15 @@ void GameView::CandyGlowed(int player, int x, int y, int strength)
     CleanSpriteArea(player, &rect);
 }
 
+void GameView::GrayDrawn(int player, int x, int y, int frame)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBoard(player, &rect);
+    SurfaceDrawAlpha(&rect, kGray, kGray + 1, frame);
+    CleanSpriteArea(player, &rect);
+}
+
 void GameView::BoardShown(int player)
 {
     UpdatePlayerWindow(player);

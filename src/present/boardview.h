@@ -11,6 +11,7 @@ public:
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
     void CandyDrawn(int player, int x, int y) override;
     void CandyGlowed(int player, int x, int y, int strength) override;
+    void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;

@@ -216,11 +216,7 @@ void PlaceGrayRow(int player, int x)
         const int y = GetRowHeight(player, x);
         grid[player][x][y] = kGray;
         suction[player][x][y] = 0;
-        MRect rect;
-        CalcBlobRect(x, y, &rect);
-        SurfaceDrawBoard(player, &rect);
-        DrawGray(&rect, 0);
-        CleanSpriteArea(player, &rect);
+        boardView->GrayDrawn(player, x, y, 0);
         grays[player][x]--;
     }
     boardView->BoardClosed(player);
@@ -305,11 +301,7 @@ void BlinkGrays(int player)
         for (int y = kGridDown - 1; y >= 0; y--) {
             if (grid[player][x][y] != kGray || suction[player][x][y] != 0)
                 continue;
-            MRect rect;
-            CalcBlobRect(x, y, &rect);
-            SurfaceDrawBoard(player, &rect);
-            DrawGray(&rect, frame);
-            CleanSpriteArea(player, &rect);
+            boardView->GrayDrawn(player, x, y, frame);
         }
     }
     boardView->BoardClosed(player);

@@ -52,6 +52,12 @@ void RecordingView::CandyGlowed(int player, int x, int y, int strength)
     inner_->CandyGlowed(player, x, y, strength);
 }
 
+void RecordingView::GrayDrawn(int player, int x, int y, int frame)
+{
+    Write("GrayDrawn", {player, x, y, frame});
+    inner_->GrayDrawn(player, x, y, frame);
+}
+
 void RecordingView::BoardShown(int player)
 {
     Write("BoardShown", {player});

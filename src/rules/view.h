@@ -20,6 +20,8 @@ public:
     // in its own glow colour, over whatever the cell showed.
     virtual void CandyDrawn(int player, int x, int y) = 0;
     virtual void CandyGlowed(int player, int x, int y, int strength) = 0;
+    // A settled garbage candy drawn over the board at a frame of its blink.
+    virtual void GrayDrawn(int player, int x, int y, int frame) = 0;
     // The board's window brought up to date on the screen.
     virtual void BoardShown(int player) = 0;
 
@@ -49,6 +51,7 @@ public:
     void CellHalfDropped(int, int, int, int, int) override {}
     void CandyDrawn(int, int, int) override {}
     void CandyGlowed(int, int, int, int) override {}
+    void GrayDrawn(int, int, int, int) override {}
     void BoardShown(int) override {}
     void PairDrawn(int, int) override {}
     void PairErased(int) override {}
@@ -75,6 +78,7 @@ public:
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
     void CandyDrawn(int player, int x, int y) override;
     void CandyGlowed(int player, int x, int y, int strength) override;
+    void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;
