@@ -1,5 +1,7 @@
 #include "present/boardview.h"
 
+#include <cstdio>
+
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
@@ -13,6 +15,8 @@
 #include "render/gworld.h"
 #include "rules/controller.h"
 #include "rules/players.h"
+#include "rules/victory.h"
+#include "rules/zap.h"
 
 GameView gameView;
 
@@ -96,6 +100,39 @@ void GameView::GrayDrawn(int player, int x, int y, int frame)
     SurfaceDrawBoard(player, &rect);
     SurfaceDrawAlpha(&rect, kGray, kGray + 1, frame);
     CleanSpriteArea(player, &rect);
+}
+
+void GameView::BoardEmptied(int player)
+{
+    BoardOpened(player);
+    SurfaceDrawBoard(player, &kWholeBoard);
+    BoardClosed(player);
+    CleanSpriteArea(player, &kWholeBoard);
+}
+
+static const int kResultShadow = 1;
+
+// White digits one pixel tighter than the font, then a unit glyph a little apart.
+static void DrawFigure(int value, char unit, MPoint pen)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    for (const char* c = digits; *c != '\0'; c++) {
+        SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(*c), &pen, 31, 31, 31, kResultShadow);
+        pen.h--;
+    }
+    pen.h += 6;
+    SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(unit), &pen, 31, 31, 31, kResultShadow);
+}
+
+void GameView::ResultShown(int player, char label, int top, int value, char unit)
+{
+    BoardOpened(player);
+    MPoint pen = {static_cast<int16_t>(top), 15};
+    SurfaceBlitCharacter(victoryFont, static_cast<unsigned char>(label), &pen, 31, 31, 0, kResultShadow);
+    DrawFigure(value, unit, {static_cast<int16_t>(top + 24), 24});
+    BoardClosed(player);
+    CleanSpriteArea(player, &kWholeBoard);
 }
 
 void GameView::BoardShown(int player)

@@ -12,6 +12,8 @@ public:
     void CandyDrawn(int player, int x, int y) override;
     void CandyGlowed(int player, int x, int y, int strength) override;
     void GrayDrawn(int player, int x, int y, int frame) override;
+    void BoardEmptied(int player) override;
+    void ResultShown(int player, char label, int top, int value, char unit) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;

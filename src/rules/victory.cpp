@@ -41,7 +41,6 @@ static const int kBonusStage = 200;
 
 static const int kSweepGrayPoints = 20;
 static const int kSweepCandyPoints = 100;
-static const int kTextShadow = 1;
 
 // The middle columns fall out first, then the outer ones.
 static const int columnStart[kGridAcross] = {28, 14, 0, 7, 21, 35};
@@ -112,10 +111,7 @@ void Lose(int player)
         DropLosers(player, steps);
     } else if (loseStage == kEmptyBoardStage || loseStage == kEmptyBoardStage + 1) {
         loseStage = kEmptyBoardStage + 2;
-        boardView->BoardOpened(player);
-        SurfaceDrawBoard(player, &kWholeBoard);
-        boardView->BoardClosed(player);
-        CleanSpriteArea(player, &kWholeBoard);
+        boardView->BoardEmptied(player);
     } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
         loseStage = kVerdictStage + 2;
         // A lone keyboard player pays a credit for the round; between two
@@ -222,27 +218,9 @@ static int RoundSeconds()
     return (endTime - startTime) / 60;
 }
 
-// White digits one pixel tighter than the font, then a unit glyph a little apart.
-static void DrawFigure(int value, char unit, MPoint pen)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", value);
-    for (const char* c = digits; *c != '\0'; c++) {
-        SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(*c), &pen, 31, 31, 31, kTextShadow);
-        pen.h--;
-    }
-    pen.h += 6;
-    SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(unit), &pen, 31, 31, 31, kTextShadow);
-}
-
 static void DrawResult(int player, char label, int16_t top, int value, char unit)
 {
-    boardView->BoardOpened(player);
-    MPoint pen = {top, 15};
-    SurfaceBlitCharacter(victoryFont, static_cast<unsigned char>(label), &pen, 31, 31, 0, kTextShadow);
-    DrawFigure(value, unit, {static_cast<int16_t>(top + 24), 24});
-    boardView->BoardClosed(player);
-    CleanSpriteArea(player, &kWholeBoard);
+    boardView->ResultShown(player, label, top, value, unit);
     boardView->SoundOnSide(player, kSoundBlast, 0);
 }
 

@@ -58,6 +58,18 @@ void RecordingView::GrayDrawn(int player, int x, int y, int frame)
     inner_->GrayDrawn(player, x, y, frame);
 }
 
+void RecordingView::BoardEmptied(int player)
+{
+    Write("BoardEmptied", {player});
+    inner_->BoardEmptied(player);
+}
+
+void RecordingView::ResultShown(int player, char label, int top, int value, char unit)
+{
+    Write("ResultShown", {player, label, top, value, unit});
+    inner_->ResultShown(player, label, top, value, unit);
+}
+
 void RecordingView::BoardShown(int player)
 {
     Write("BoardShown", {player});

@@ -22,6 +22,10 @@ public:
     virtual void CandyGlowed(int player, int x, int y, int strength) = 0;
     // A settled garbage candy drawn over the board at a frame of its blink.
     virtual void GrayDrawn(int player, int x, int y, int frame) = 0;
+    // The losing board wiped to its bare picture once its candies have fallen out.
+    virtual void BoardEmptied(int player) = 0;
+    // A keyboard winner's figure: a yellow label glyph, then `value` and its unit glyph.
+    virtual void ResultShown(int player, char label, int top, int value, char unit) = 0;
     // The board's window brought up to date on the screen.
     virtual void BoardShown(int player) = 0;
 
@@ -52,6 +56,8 @@ public:
     void CandyDrawn(int, int, int) override {}
     void CandyGlowed(int, int, int, int) override {}
     void GrayDrawn(int, int, int, int) override {}
+    void BoardEmptied(int) override {}
+    void ResultShown(int, char, int, int, char) override {}
     void BoardShown(int) override {}
     void PairDrawn(int, int) override {}
     void PairErased(int) override {}
@@ -79,6 +85,8 @@ public:
     void CandyDrawn(int player, int x, int y) override;
     void CandyGlowed(int player, int x, int y, int strength) override;
     void GrayDrawn(int player, int x, int y, int frame) override;
+    void BoardEmptied(int player) override;
+    void ResultShown(int player, char label, int top, int value, char unit) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;
