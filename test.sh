@@ -43,6 +43,7 @@ trap finish EXIT
 
 started=$(date +%s)
 stage deps ./scripts/install-deps.sh
+stage layers ./scripts/check-includes.sh
 stage build ./scripts/build.sh
 # Four at once: the real-window tests spend most of their time waiting for
 # the screen, each on its own display.

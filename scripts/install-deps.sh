@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-image1.2-dev
   libx11-dev libxext-dev
-  libcairo2-dev libpng-dev libjpeg-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  libcairo2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libopenmpt-dev
   xmp sox
   libgtest-dev libbenchmark-dev

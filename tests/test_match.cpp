@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "match.h"
 #include "rules/players.h"
@@ -13,25 +15,12 @@
 
 namespace {
 
-// A board just settled: nothing floats, only candies and garbage are stored,
-// and only candies carry scorch marks.
-void ExpectSoundBoard(int player, uint32_t tick)
+uint32_t settleTick;
+
+void ExpectNoFault(int player, const char* what, int x, int y, int value)
 {
-    for (int x = 0; x < kGridAcross; x++) {
-        for (int y = 0; y < kGridDown; y++) {
-            const int cell = grid[player][x][y];
-            EXPECT_TRUE((cell >= kEmpty && cell <= kLastColor) || cell == kGray)
-                << "board " << player << " cell " << x << "," << y << " holds " << cell << " at tick " << tick;
-            if (y < kGridDown - 1 && cell != kEmpty) {
-                EXPECT_NE(grid[player][x][y + 1], kEmpty)
-                    << "board " << player << " cell " << x << "," << y << " floats at tick " << tick;
-            }
-            if (charred[player][x][y] != 0) {
-                EXPECT_TRUE(cell >= kFirstColor && cell <= kLastColor)
-                    << "board " << player << " scorch on " << cell << " at tick " << tick;
-            }
-        }
-    }
+    ADD_FAILURE() << "board " << player << ": " << what << " at " << x << "," << y << " (" << value << ") at tick "
+                  << settleTick;
 }
 
 TEST(Match, ARoundPlaysToItsEndWithSoundBoardsAfterEverySettle)
@@ -45,7 +34,8 @@ TEST(Match, ARoundPlaysToItsEndWithSoundBoardsAfterEverySettle)
         over = MatchPass();
         for (int player = 0; player < 2; player++) {
             if (before[player] == kDropBlobs && role[player] != kDropBlobs) {
-                ExpectSoundBoard(player, matchTicks);
+                settleTick = matchTicks;
+                CheckSettledBoard(player, ExpectNoFault);
                 settles++;
             }
             ASSERT_GE(blobR[player], 0);
@@ -108,6 +98,47 @@ TEST(Match, TheRunnerRefusesWhatItCannotPlay)
         const RunnerOutput run = RunMatch(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_TRUE(run.output.empty()) << arguments;
+    }
+}
+
+std::vector<std::string> reported;
+
+void Collect(int, const char* what, int x, int y, int value)
+{
+    reported.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(value));
+}
+
+// The check the match tests and the soak share: each kind of fault is found
+// where it is, and a sound board with candies, garbage and scorch passes.
+TEST(SettledBoard, ReportsEachFaultWhereItIs)
+{
+    struct Case {
+        const char* name;
+        int x, y, cell, scorch;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a sound board", 2, 12, 3, 0xF6, ""},
+        {"garbage at the bottom", 0, 12, kGray, 0, ""},
+        {"a grenade left in the board", 4, 12, kGrenadeTop, 0, "cell value 4,12 8"},
+        {"a candy over a hole", 1, 10, 5, 0, "floating candy 1,10 5"},
+        {"scorch on garbage", 5, 12, kGray, 0xF6, "scorch mark off a candy 5,12 -10"},
+    };
+    for (const Case& c : cases) {
+        std::memset(grid, 0, sizeof grid);
+        std::memset(charred, 0, sizeof charred);
+        grid[1][c.x][c.y] = static_cast<signed char>(c.cell);
+        charred[1][c.x][c.y] = static_cast<signed char>(c.scorch);
+        reported.clear();
+        CheckSettledBoard(1, Collect);
+        CheckSettledBoard(0, Collect);
+        if (c.expected[0] == '\0') {
+            EXPECT_TRUE(reported.empty()) << c.name << ": " << reported.front();
+        } else {
+            ASSERT_EQ(reported.size(), 1u) << c.name;
+            EXPECT_EQ(reported[0], c.expected) << c.name;
+        }
     }
 }
 

@@ -38,16 +38,6 @@ static const int neighbourBonus[10][3] = {
     {1, -1, 20}, {-1, 1, 10}, {1, 1, 10},  {0, 2, 10},  {0, -2, 10},
 };
 
-static bool IsColor(int value)
-{
-    return value >= kFirstColor && value <= kLastColor;
-}
-
-static bool InsideBoard(int x, int y)
-{
-    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
-}
-
 static int Now()
 {
     return static_cast<int>(GameTickCount());

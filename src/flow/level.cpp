@@ -54,7 +54,6 @@ MRect stageWindowRect;
 int backgroundID = -1;
 bool playerWindowVisible[2] = {true, true};
 
-static const MRect kWholeBoard = {0, 0, 312, 144};
 
 // What each column of the difficulty chooser gives the player who ends on it;
 // columns 0 and 5 hold the end markers and cannot be reached.

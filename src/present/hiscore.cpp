@@ -255,8 +255,7 @@ static bool IsUsableRecord(const Combo& combo)
         return false;
     if (combo.rotation < 0 || combo.rotation > 3)
         return false;
-    static const int kAcross[4] = {1, 0, -1, 0};
-    const int other = combo.column + kAcross[combo.rotation];
+    const int other = combo.column + kPartnerAcross[combo.rotation];
     return combo.column >= 0 && combo.column < kGridAcross && other >= 0 && other < kGridAcross;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/SDLU.h"
+#include "rules/players.h"
 #include "shell/main.h"
 
 SDL_Surface* boardSurface[2];
@@ -22,7 +23,6 @@ static const int kSheetHeight = 11 * 24;
 static const int kBoardPictureWidth = 144;
 static const int kBoardPictureHeight = 288;
 static const int kBlastFrames = 14;
-static const int kBlastSize = 72;
 static const int kLargestPicture = 4096;
 
 // The file that holds picture n: its JPEG when there is one, else its PNG.
@@ -146,7 +146,7 @@ void GetBlobGraphics()
 
 void InitPlayerWorlds()
 {
-    SDL_Rect board = {0, 0, 144, 312};
+    SDL_Rect board = {0, 0, kBoardWidth, kBoardHeight};
     for (int player = 0; player < 2; player++) {
         playerSurface[player] = SDLU_InitSurface(&board, 16);
         playerSpriteSurface[player] = SDLU_InitSurface(&board, 16);

@@ -10,6 +10,7 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/random.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 
 int unallocatedGrays[2];
@@ -25,7 +26,6 @@ int graysSent[2];
 
 static const int kNotBouncing = -1;
 static const int kLastBounceFrame = 20;
-static const int kBoardHeight = kGridDown * kBlobSize;
 static const int kBlinkPause = 120;
 static const int kSecondBoardBlinkDelay = 60;
 
@@ -211,21 +211,17 @@ void PlaceGrayRow(int player, int x)
     rowBounce[player][x] = 0;
     splat[player][x] = GetRowHeight(player, x) + 1;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     while (grays[player][x] > 0) {
         const int y = GetRowHeight(player, x);
         grid[player][x][y] = kGray;
         suction[player][x][y] = 0;
-        MRect rect;
-        CalcBlobRect(x, y, &rect);
-        SurfaceDrawBoard(player, &rect);
-        DrawGray(&rect, 0);
-        CleanSpriteArea(player, &rect);
+        boardView->GrayDrawn(player, x, y, 0);
         grays[player][x]--;
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
-    PlayStereoFrequency(player, kSoundGrayLand, player);
+    boardView->SoundOnSide(player, kSoundGrayLand, player);
 }
 
 static void DrawBouncingColumn(int player, int x, int blink)
@@ -298,19 +294,15 @@ void BlinkGrays(int player)
     }
 
     const int frame = blinkList[blinkStage[player]];
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         if (rowBounce[player][x] != kNotBouncing)
             continue;
         for (int y = kGridDown - 1; y >= 0; y--) {
             if (grid[player][x][y] != kGray || suction[player][x][y] != 0)
                 continue;
-            MRect rect;
-            CalcBlobRect(x, y, &rect);
-            SurfaceDrawBoard(player, &rect);
-            DrawGray(&rect, frame);
-            CleanSpriteArea(player, &rect);
+            boardView->GrayDrawn(player, x, y, frame);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }

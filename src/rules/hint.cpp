@@ -4,14 +4,12 @@
 
 #include "control/ai.h"
 #include "flow/level.h"
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/opponent.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/players.h"
 #include "rules/random.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 
 static const int kHintTicks = 3;
@@ -20,11 +18,6 @@ static const int kLongBlink = 80;
 static const int kBlinksPerStep = 5;
 static const int kFadeTicks = 135;
 static const int kScorchStep = 0x10;
-
-static bool IsColor(int value)
-{
-    return value >= kFirstColor && value <= kLastColor;
-}
 
 static bool Before(int deadline)
 {
@@ -35,15 +28,6 @@ static bool Before(int deadline)
 static bool Bouncing(int player, int x)
 {
     return rowBounce[player][x] != -1;
-}
-
-// Redraws a settled candy as its layers say; the board layer is acquired.
-static void RedrawCandy(int player, int x, int y)
-{
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
-    SurfaceDrawBlob(player, &rect, grid[player][x][y], suction[player][x][y], charred[player][x][y]);
-    CleanSpriteArea(player, &rect);
 }
 
 void ConsiderGlow(int player, int colour, int x, int y)
@@ -99,7 +83,7 @@ void GlowBlobs(int player)
         hintGlow = 0;
 
     const int strength = glowArray[hintGlow];
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         if (Bouncing(player, x))
             continue;
@@ -107,15 +91,10 @@ void GlowBlobs(int player)
             const int colour = grid[player][x][y];
             if (!glow[player][x][y] || !IsColor(colour))
                 continue;
-            MRect rect;
-            CalcBlobRect(x, y, &rect);
-            SurfaceDrawBlob(player, &rect, colour, suction[player][x][y], charred[player][x][y]);
-            SurfaceDrawColor(&rect, colour, suction[player][x][y], glowColors[colour][0], glowColors[colour][1],
-                             glowColors[colour][2], strength);
-            CleanSpriteArea(player, &rect);
+            boardView->CandyGlowed(player, x, y, strength);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }
 
 void BlinkBored(int player)
@@ -123,14 +102,14 @@ void BlinkBored(int player)
     if (Before(boredTime[player]))
         return;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         if (Bouncing(player, x))
             continue;
         for (int y = 0; y < kGridDown; y++) {
             if (suction[player][x][y] == kBlinkOpen || suction[player][x][y] == kBlinkShut) {
                 suction[player][x][y] = 0;
-                RedrawCandy(player, x, y);
+                boardView->CandyDrawn(player, x, y);
             }
         }
     }
@@ -144,9 +123,9 @@ void BlinkBored(int player)
         if (Bouncing(player, x) || suction[player][x][y] != 0 || !IsColor(grid[player][x][y]))
             continue;
         suction[player][x][y] = shape;
-        RedrawCandy(player, x, y);
+        boardView->CandyDrawn(player, x, y);
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }
 
 void FadeCharred(int player)
@@ -155,7 +134,7 @@ void FadeCharred(int player)
         return;
     fadeCharTime[player] += kFadeTicks;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         for (int y = 0; y < kGridDown; y++) {
             const int scorch = static_cast<unsigned char>(charred[player][x][y]);
@@ -163,8 +142,8 @@ void FadeCharred(int player)
                 continue;
             charred[player][x][y] = static_cast<signed char>(scorch - kScorchStep);
             if (!Bouncing(player, x))
-                RedrawCandy(player, x, y);
+                boardView->CandyDrawn(player, x, y);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }

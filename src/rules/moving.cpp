@@ -2,16 +2,13 @@
 
 #include "audio/fmodsoundfx.h"
 #include "platform/gameticks.h"
-#include "present/tweak.h"
-#include "render/graphics.h"
 #include "rules/players.h"
+#include "rules/view.h"
 
 void CalcSecondBlobOffset(int player, int* dx, int* dy)
 {
-    static const int offsetX[4] = {1, 0, -1, 0};
-    static const int offsetY[4] = {0, 1, 0, -1};
-    *dx = offsetX[blobR[player]];
-    *dy = offsetY[blobR[player]];
+    *dx = kPartnerAcross[blobR[player]];
+    *dy = kPartnerDown[blobR[player]];
 }
 
 // Rows above the board are open air; everything else must be an empty cell.
@@ -61,11 +58,11 @@ bool CanRotate(int player)
 
 static void Slide(int player, int dx)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     blobX[player] += dx;
-    StartTweak(player, dx, 0, 0);
-    DrawSpriteBlobs(player, 0);
-    PlayStereo(player, kSoundMove);
+    boardView->PairTweakStarted(player, dx, 0, 0);
+    boardView->PairDrawn(player, 0);
+    boardView->SoundOnSide(player, kSoundMove, 0);
 }
 
 void GoLeft(int player)
@@ -80,12 +77,12 @@ void GoRight(int player)
 
 void DoFall(int player)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     if (halfway[player])
         blobY[player]++;
     halfway[player] = !halfway[player];
-    StartTweak(player, 0, 0, 1);
-    DrawSpriteBlobs(player, 0);
+    boardView->PairTweakStarted(player, 0, 0, 1);
+    boardView->PairDrawn(player, 0);
 }
 
 // The floor kick lifts the pair without looking; a pair that keeps kicking
@@ -102,7 +99,7 @@ static void KickUp(int player)
         animTime[player] = blobTime[player] = static_cast<int>(GameTickCount());
         role[player] = kLockdownBlobs;
         anim[player] = 0;
-        PlayStereoFrequency(player, kSoundLand, player);
+        boardView->SoundOnSide(player, kSoundLand, player);
     }
 }
 
@@ -110,16 +107,16 @@ static void KickUp(int player)
 static void SkipTo(int player, int orientation, int direction)
 {
     blobR[player] = orientation;
-    StartTweak(player, 0, 2 * direction, 0);
+    boardView->PairTweakStarted(player, 0, 2 * direction, 0);
 }
 
 void DoRotate(int player)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     blobR[player] = (blobR[player] + 1) & 3;
     const int h = HalfRowBelow(player);
     const bool fits = CanMoveDirection(player, 0, h);
-    StartTweak(player, 0, 1, 0);
+    boardView->PairTweakStarted(player, 0, 1, 0);
 
     if (!fits) {
         // Tried in this order against the orientation as it stands after each rule.
@@ -142,19 +139,19 @@ void DoRotate(int player)
         }
     }
 
-    DrawSpriteBlobs(player, 0);
-    PlayStereo(player, kSoundRotate);
+    boardView->PairDrawn(player, 0);
+    boardView->SoundOnSide(player, kSoundRotate, 0);
 }
 
 // The clockwise rules seen in a mirror: left and right trade places, the
 // floor kick stays.
 void DoRotateBack(int player)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     blobR[player] = (blobR[player] + 3) & 3;
     const int h = HalfRowBelow(player);
     const bool fits = CanMoveDirection(player, 0, h);
-    StartTweak(player, 0, -1, 0);
+    boardView->PairTweakStarted(player, 0, -1, 0);
 
     if (!fits) {
         if (blobR[player] == 1)
@@ -176,8 +173,8 @@ void DoRotateBack(int player)
         }
     }
 
-    DrawSpriteBlobs(player, 0);
-    PlayStereo(player, kSoundRotate);
+    boardView->PairDrawn(player, 0);
+    boardView->SoundOnSide(player, kSoundRotate, 0);
 }
 
 void DoDrop(int player)
@@ -202,7 +199,7 @@ bool CanHardDrop(int player)
 // it somewhere else.
 void DoHardDrop(int player)
 {
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     if (halfway[player]) {
         blobY[player]++;
         halfway[player] = 0;
@@ -210,9 +207,9 @@ void DoHardDrop(int player)
     while (CanFall(player))
         blobY[player]++;
     dropping[player] = 0;
-    DrawSpriteBlobs(player, 0);
+    boardView->PairDrawn(player, 0);
     animTime[player] = blobTime[player] = static_cast<int>(GameTickCount());
     anim[player] = 0;
     role[player] = kPlaceBlobs;
-    PlayStereoFrequency(player, kSoundLand, player);
+    boardView->SoundOnSide(player, kSoundLand, player);
 }

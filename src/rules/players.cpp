@@ -22,6 +22,21 @@ int startTime, endTime;
 MRect playerWindowZRect;
 MRect playerWindowRect[2];
 
+void CheckSettledBoard(int player, BoardFaultReport report)
+{
+    for (int x = 0; x < kGridAcross; x++) {
+        for (int y = 0; y < kGridDown; y++) {
+            const int cell = grid[player][x][y];
+            if (!(cell == kEmpty || IsColor(cell) || cell == kGray))
+                report(player, "cell value", x, y, cell);
+            if (y + 1 < kGridDown && cell != kEmpty && grid[player][x][y + 1] == kEmpty)
+                report(player, "floating candy", x, y, cell);
+            if (charred[player][x][y] != 0 && !IsColor(cell))
+                report(player, "scorch mark off a candy", x, y, charred[player][x][y]);
+        }
+    }
+}
+
 void InitPlayers()
 {
     playerWindowZRect = {0, 0, 288, 144};

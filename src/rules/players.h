@@ -7,6 +7,12 @@
 const int kGridAcross = 6;
 const int kGridDown = 13;
 const int kBlobSize = 24;
+// A board's layers in pixels: every row, the top one half hidden by the window.
+const int kBoardWidth = kGridAcross * kBlobSize;
+const int kBoardHeight = kGridDown * kBlobSize;
+const MRect kWholeBoard = {0, 0, kBoardHeight, kBoardWidth};
+// The grenade's blast, one square frame of its picture.
+const int kBlastSize = 72;
 
 // What a grid cell holds; 1 to 7 are the candy colours.
 enum {
@@ -31,6 +37,21 @@ enum {
     kDying = 37
 };
 
+inline bool IsColor(int value)
+{
+    return value >= kFirstColor && value <= kLastColor;
+}
+
+inline bool InsideBoard(int x, int y)
+{
+    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
+}
+
+// Where the second candy of the pair sits from the first, by its rotation:
+// right, below, left, above.
+inline constexpr int kPartnerAcross[4] = {1, 0, -1, 0};
+inline constexpr int kPartnerDown[4] = {0, 1, 0, -1};
+
 enum {
     kFalling = 0,
     kRetrieveBlobs = 1,
@@ -54,7 +75,8 @@ enum {
     kPlayerControl = 0,
     kAIControl = 1,
     kNobodyControl = 2,
-    kAutoControl = 3
+    kAutoControl = 3,
+    kControlKinds
 };
 
 extern signed char grid[2][kGridAcross][kGridDown];
@@ -78,4 +100,10 @@ extern MRect playerWindowZRect;
 extern MRect playerWindowRect[2];
 
 void InitPlayers();
+
+// A board just settled is sound: only empty cells, candies and garbage are
+// stored, nothing floats, and only candies carry scorch marks. Each fault is
+// reported with the cell it is in and the value found there.
+using BoardFaultReport = void (*)(int player, const char* what, int x, int y, int value);
+void CheckSettledBoard(int player, BoardFaultReport report);
 

@@ -4,21 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/endings.h"
 #include "flow/level.h"
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "present/chaincount.h"
 #include "present/hiscore.h"
-#include "present/tutorial.h"
-#include "present/tweak.h"
-#include "render/blitter.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
+#include "rules/controller.h"
 #include "rules/moving.h"
 #include "rules/grays.h"
 #include "rules/hint.h"
@@ -26,6 +19,7 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
+#include "rules/view.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
 
@@ -42,7 +36,6 @@ static const int squashShape[8] = {0, 17, 0, 18, 0, 17, 0, 18};
 static const int soloThreshold[13] = {0,     2500,  7000,   14000,  35000,  50000,  70000,
                                       90000, 120000, 160000, 200000, 500000, 1000000};
 
-static const int kGrenadeBlastSize = 72;
 
 static uint32_t Now()
 {
@@ -59,50 +52,17 @@ static int Other(int player)
     return 1 - player;
 }
 
-static bool IsColor(int value)
-{
-    return value >= kFirstColor && value <= kLastColor;
-}
-
-static bool InsideBoard(int x, int y)
-{
-    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
-}
-
-// Draws one settled cell as its layers say; the caller has the board layer acquired.
-static void DrawCell(int player, int x, int y, int shape)
-{
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
-    if (grid[player][x][y] == kGray) {
-        SurfaceDrawBoard(player, &rect);
-        SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-    } else {
-        SurfaceDrawBlob(player, &rect, grid[player][x][y], shape, charred[player][x][y]);
-    }
-    CleanSpriteArea(player, &rect);
-}
-
 static void RedrawCell(int player, int x, int y)
 {
-    DrawCell(player, x, y, suction[player][x][y]);
+    boardView->CellDrawn(player, x, y, suction[player][x][y]);
 }
+
+BoardController* boardControllers[kControlKinds];
 
 static void ControlStep(int player)
 {
-    switch (control[player]) {
-    case kPlayerControl:
-        PlayerControl(player);
-        break;
-    case kAIControl:
-        AIControl(player);
-        break;
-    case kAutoControl:
-        AutoControl(player);
-        break;
-    default:
-        break;
-    }
+    if (BoardController* controller = boardControllers[control[player]])
+        controller->Steer(player);
 }
 
 void HandlePlayers()
@@ -120,8 +80,9 @@ void HandlePlayers()
             Falling(player);
             break;
         case kWaitForRetrieval:
+            // The autopilot says when the tutorial's next pair comes.
             if (control[player] == kAutoControl) {
-                AutoControl(player);
+                ControlStep(player);
                 break;
             }
             role[player] = kRetrieveBlobs;
@@ -174,8 +135,8 @@ void HandlePlayers()
         }
 
         // Drawn last, over whatever the handler cleaned in this pass.
-        UpdateChainCount(player);
-        UpdatePlayerWindow(player);
+        boardView->ChainCountStep(player);
+        boardView->BoardShown(player);
     }
 }
 
@@ -188,7 +149,7 @@ static bool AdvanceSoloStage(int player)
 
     // No game time passes while the next stage is set up.
     FreezeGameTickCount();
-    PlayMono(kSoundStageUp);
+    boardView->SoundCentred(kSoundStageUp);
     level++;
     if (!InitCharacter(1, level)) {
         UnfreezeGameTickCount();
@@ -200,7 +161,7 @@ static bool AdvanceSoloStage(int player)
     if (level == 2 || level == 4 || level == 7 || level == 9)
         AddExtraPiece();
     PrepareStageGraphics(character[1].picture);
-    ChooseMusic(character[1].music);
+    boardView->MusicChosen(character[1].music);
     UnfreezeGameTickCount();
     return true;
 }
@@ -258,13 +219,13 @@ void RetrieveBlobs(int player)
 
     if (players == 1 && player == 0) {
         if (emotions[0] == kEmotionPanic)
-            FastMusic();
+            boardView->MusicPaced(true);
         else
-            SlowMusic();
+            boardView->MusicPaced(false);
     }
 
     if (magic[player] || grenade[player])
-        PlayStereoFrequency(player, kSoundBonusItem, player);
+        boardView->SoundOnSide(player, kSoundBonusItem, player);
 
     colorA[player] = nextA[player];
     colorB[player] = nextB[player];
@@ -279,15 +240,15 @@ void RetrieveBlobs(int player)
     blobR[player] = 3;
     blobSpin[player] = 0;
     halfway[player] = 0;
-    DrawSpriteBlobs(player, 0);
+    boardView->PairDrawn(player, 0);
 
     speed[player] = static_cast<signed char>(character[player].speed);
 
     animTime[player] = blobTime[player] = static_cast<int>(Now());
     role[player] = kFalling;
 
-    if (control[player] == kAIControl)
-        ChooseAIDestination(player);
+    if (BoardController* controller = boardControllers[control[player]])
+        controller->PairArrived(player);
 }
 
 void Falling(int player)
@@ -298,14 +259,14 @@ void Falling(int player)
     }
 
     shadowDepth[player] = kFallingShadow;
-    UpdateTweak(player, 0);
+    boardView->PairTweakStep(player, 0);
 
     if (Reached(blobTime[player])) {
         if (!CanFall(player)) {
             animTime[player] = blobTime[player] = static_cast<int>(Now());
             role[player] = dropping[player] ? kFastJiggleBlobs : kJiggleBlobs;
             anim[player] = 0;
-            PlayStereoFrequency(player, kSoundLand, player);
+            boardView->SoundOnSide(player, kSoundLand, player);
             return;
         }
         blobTime[player] += dropping[player] ? 1 : speed[player];
@@ -332,7 +293,7 @@ static void Jiggle(int player, const int* shadows, uint32_t lastStep)
     const int jiggleRole = role[player];
     ControlStep(player);
     shadowDepth[player] = shadows[step];
-    UpdateTweak(player, 1);
+    boardView->PairTweakStep(player, 1);
     // Moved off its support, the pair falls again; a turn that locked it stays locked.
     if (role[player] == jiggleRole && CanFall(player))
         role[player] = kFalling;
@@ -356,7 +317,7 @@ void LockdownBlobs(int player)
         return;
     }
     shadowDepth[player] = lockdownShadow[step];
-    UpdateTweak(player, 1);
+    boardView->PairTweakStep(player, 1);
 }
 
 static void ClearGlow(int player)
@@ -420,12 +381,12 @@ void PlaceBlobs(int player)
     potentialCombo[player].column = static_cast<signed char>(x);
     potentialCombo[player].rotation = blobR[player];
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     ClearGlow(player);
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
 
     if (grenade[player]) {
-        SDLU_ReleaseSurface(playerSurface[player]);
+        boardView->BoardClosed(player);
         PlaceGrenade(player);
         return;
     }
@@ -437,7 +398,7 @@ void PlaceBlobs(int player)
     CalcSecondBlobOffset(player, &dx, &dy);
     SettleCandy(player, x, y, colorA[player]);
     SettleCandy(player, x + dx, y + dy, colorB[player]);
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     blobTime[player] = static_cast<int>(Now());
     halfway[player] = 0;
@@ -530,14 +491,14 @@ void PlaceGrenade(int player)
     const int points = level <= kLastStage ? 100 * level : 100;
 
     grenadeFrame[player] = 0;
-    grenadeRect[player].top = static_cast<int16_t>(kBlobSize * y - kGrenadeBlastSize / 2);
+    grenadeRect[player].top = static_cast<int16_t>(kBlobSize * y - kBlastSize / 2);
     grenadeRect[player].left = static_cast<int16_t>(kBlobSize * x - kBlobSize);
-    grenadeRect[player].bottom = static_cast<int16_t>(grenadeRect[player].top + kGrenadeBlastSize);
-    grenadeRect[player].right = static_cast<int16_t>(grenadeRect[player].left + kGrenadeBlastSize);
+    grenadeRect[player].bottom = static_cast<int16_t>(grenadeRect[player].top + kBlastSize);
+    grenadeRect[player].right = static_cast<int16_t>(grenadeRect[player].left + kBlastSize);
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     Scorch(player, x, y);
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     // On a candy the bomb takes its whole colour; on the floor or garbage, what is near.
     int count;
@@ -546,7 +507,7 @@ void PlaceGrenade(int player)
     else
         count = BlastSquare(player, x, y);
 
-    PlayStereo(player, kSoundBlast);
+    boardView->SoundOnSide(player, kSoundBlast, 0);
     if (count > 0) {
         score[player] += points * count;
         ZapScoreDisplay(player, points, count, x, y, kGrenadeTop);
@@ -554,21 +515,6 @@ void PlaceGrenade(int player)
 
     blobTime[player] = static_cast<int>(Now());
     role[player] = kKillBlobs;
-}
-
-// Draws the candy of a cell half a row below its place, during a drop's first half.
-static void DrawHalfDropped(int player, int x, int y, int colour, int scorch)
-{
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
-    OffsetMRect(&rect, 0, kBlobSize / 2);
-    if (colour == kGray) {
-        SurfaceDrawBoard(player, &rect);
-        SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-    } else {
-        SurfaceDrawBlob(player, &rect, colour, 0, scorch);
-    }
-    CleanSpriteArea(player, &rect);
 }
 
 static void DrawDropHalfStep(int player)
@@ -581,17 +527,11 @@ static void DrawDropHalfStep(int player)
         for (int y = kGridDown - 1; y >= 1; y--) {
             if (column[y] != kEmpty || column[y - 1] == kEmpty)
                 continue;
-            DrawHalfDropped(player, x, y - 1, column[y - 1], scorch[y - 1]);
+            boardView->CellHalfDropped(player, x, y - 1, column[y - 1], scorch[y - 1]);
             column[y] = column[y - 1];
             scorch[y] = scorch[y - 1];
             column[y - 1] = kEmpty;
             scorch[y - 1] = 0;
-
-            MRect band;
-            CalcBlobRect(x, y - 1, &band);
-            OffsetMRect(&band, 0, -kBlobSize / 2);
-            SurfaceDrawBoard(player, &band);
-            CleanSpriteArea(player, &band);
         }
     }
 }
@@ -603,7 +543,7 @@ static bool DoDropFullStep(int player)
         for (int y = kGridDown - 1; y >= 1; y--) {
             signed char& state = suction[player][x][y];
             if (state >= kSquashFirst && state < kSquashDone) {
-                DrawCell(player, x, y, squashShape[state - kSquashFirst]);
+                boardView->CellDrawn(player, x, y, squashShape[state - kSquashFirst]);
                 state++;
                 busy = true;
             } else if (grid[player][x][y] == kEmpty && grid[player][x][y - 1] != kEmpty) {
@@ -613,8 +553,8 @@ static bool DoDropFullStep(int player)
                 charred[player][x][y - 1] = 0;
                 suction[player][x][y - 1] = 0;
                 state = 0;
-                DrawCell(player, x, y, 0);
-                DrawCell(player, x, y - 1, 0);
+                boardView->CellDrawn(player, x, y, 0);
+                boardView->CellDrawn(player, x, y - 1, 0);
 
                 const bool resting = y == kGridDown - 1 || grid[player][x][y + 1] != kEmpty;
                 if (IsColor(grid[player][x][y]) && resting)
@@ -633,14 +573,14 @@ void DropBlobs(int player)
     blobTime[player]++;
     halfway[player] = !halfway[player];
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     if (halfway[player]) {
         DrawDropHalfStep(player);
-        SDLU_ReleaseSurface(playerSurface[player]);
+        boardView->BoardClosed(player);
         return;
     }
     const bool busy = DoDropFullStep(player);
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     if (!busy) {
         ResolveSuction(player);
@@ -655,7 +595,7 @@ static bool SameColor(int player, int x, int y, int colour)
 
 void ResolveSuction(int player)
 {
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         // Row 0 is out of sight and never shows joins.
         for (int y = 1; y < kGridDown; y++) {
@@ -684,15 +624,15 @@ void ResolveSuction(int player)
             }
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }
 
 void RedrawBoardContents(int player)
 {
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     for (int y = 0; y < kGridDown; y++) {
         for (int x = 0; x < kGridAcross; x++)
             RedrawCell(player, x, y);
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 }

@@ -17,6 +17,7 @@
 #include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/score.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 #include "shell/main.h"
 
@@ -28,9 +29,6 @@ float last[kGridAcross];
 DuroveziFont* victoryFont;
 
 static const int kFrozenBounce = 99;
-static const int kBoardHeight = kGridDown * kBlobSize;
-static const int kBoardWidth = kGridAcross * kBlobSize;
-static const MRect kWholeBoard = {0, 0, kBoardHeight, kBoardWidth};
 
 static const int kLastFallingStage = 119;
 static const int kEmptyBoardStage = 120;
@@ -43,7 +41,6 @@ static const int kBonusStage = 200;
 
 static const int kSweepGrayPoints = 20;
 static const int kSweepCandyPoints = 100;
-static const int kTextShadow = 1;
 
 // The middle columns fall out first, then the outer ones.
 static const int columnStart[kGridAcross] = {28, 14, 0, 7, 21, 35};
@@ -82,8 +79,8 @@ void EndRound(int player)
     FreezeBounces(player);
     // The left board's result is what is heard.
     if (player == 0) {
-        ChooseMusic(kNoMusic);
-        PlayMono(kSoundLose);
+        boardView->MusicChosen(kNoMusic);
+        boardView->SoundCentred(kSoundLose);
     }
 }
 
@@ -93,11 +90,11 @@ void BeginVictory(int player)
     winStage = 0;
     role[player] = kWinning;
     emotions[player] = kEmotionSmug;
-    EraseSpriteBlobs(player);
+    boardView->PairErased(player);
     FreezeBounces(player);
     if (player == 0) {
-        ChooseMusic(kNoMusic);
-        PlayMono(kSoundWin);
+        boardView->MusicChosen(kNoMusic);
+        boardView->SoundCentred(kSoundWin);
     }
 }
 
@@ -114,10 +111,7 @@ void Lose(int player)
         DropLosers(player, steps);
     } else if (loseStage == kEmptyBoardStage || loseStage == kEmptyBoardStage + 1) {
         loseStage = kEmptyBoardStage + 2;
-        SDLU_AcquireSurface(playerSurface[player]);
-        SurfaceDrawBoard(player, &kWholeBoard);
-        SDLU_ReleaseSurface(playerSurface[player]);
-        CleanSpriteArea(player, &kWholeBoard);
+        boardView->BoardEmptied(player);
     } else if (loseStage == kVerdictStage || loseStage == kVerdictStage + 1) {
         loseStage = kVerdictStage + 2;
         // A lone keyboard player pays a credit for the round; between two
@@ -224,28 +218,10 @@ static int RoundSeconds()
     return (endTime - startTime) / 60;
 }
 
-// White digits one pixel tighter than the font, then a unit glyph a little apart.
-static void DrawFigure(int value, char unit, MPoint pen)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", value);
-    for (const char* c = digits; *c != '\0'; c++) {
-        SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(*c), &pen, 31, 31, 31, kTextShadow);
-        pen.h--;
-    }
-    pen.h += 6;
-    SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(unit), &pen, 31, 31, 31, kTextShadow);
-}
-
 static void DrawResult(int player, char label, int16_t top, int value, char unit)
 {
-    SDLU_AcquireSurface(playerSurface[player]);
-    MPoint pen = {top, 15};
-    SurfaceBlitCharacter(victoryFont, static_cast<unsigned char>(label), &pen, 31, 31, 0, kTextShadow);
-    DrawFigure(value, unit, {static_cast<int16_t>(top + 24), 24});
-    SDLU_ReleaseSurface(playerSurface[player]);
-    CleanSpriteArea(player, &kWholeBoard);
-    PlayStereo(player, kSoundBlast);
+    boardView->ResultShown(player, label, top, value, unit);
+    boardView->SoundOnSide(player, kSoundBlast, 0);
 }
 
 void DrawTimerCount(int player)

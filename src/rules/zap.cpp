@@ -17,6 +17,7 @@
 #include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/score.h"
+#include "rules/view.h"
 
 signed char death[2][kGridAcross][kGridDown];
 int zapIteration[2];
@@ -33,9 +34,7 @@ MRect grenadeRect[2];
 
 static const int kMinimumGroup = 4;
 static const int kMultiplierCap = 999;
-static const int kBoardWidth = kGridAcross * kBlobSize;
 static const int kLastBlastFrame = 13;
-static const int kBlastSize = 72;
 
 // Waiting cells flash until their countdown reaches 0; then 20 vaporize steps.
 static const int kCandyWait = -12;
@@ -67,16 +66,6 @@ static const int fountainArc[3][kZapSteps] = {
 static const int candyPieces[6] = {-3, -2, -1, 1, 2, 3};
 static const int grayPieces[4] = {-2, -1, 1, 2};
 static const int kSplatStyle = 4;
-
-static bool IsColor(int value)
-{
-    return value >= kFirstColor && value <= kLastColor;
-}
-
-static bool InsideBoard(int x, int y)
-{
-    return x >= 0 && x < kGridAcross && y >= 0 && y < kGridDown;
-}
 
 static int ChunkFrame(int step)
 {
@@ -213,10 +202,10 @@ void ZapBlobs(int player)
 
     if (groups > 0) {
         if (chain[player] >= 2)
-            StartChainCount(player, chain[player]);
+            boardView->ChainCountStarted(player, chain[player]);
         chain[player]++;
         role[player] = kKillBlobs;
-        PlayStereoFrequency(player, kSoundZap, zapIteration[player]);
+        boardView->SoundOnSide(player, kSoundZap, zapIteration[player]);
         zapIteration[player]++;
         return;
     }
@@ -226,7 +215,7 @@ void ZapBlobs(int player)
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))
-        PlayStereoFrequency(player, kSoundGrayFall, player);
+        boardView->SoundOnSide(player, kSoundGrayFall, player);
 }
 
 void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int color)
@@ -346,7 +335,7 @@ void KillBlobs(int player)
     const int style = character[player].zapStyle;
     bool busy = false;
 
-    SDLU_AcquireSurface(playerSurface[player]);
+    boardView->BoardOpened(player);
     if (grenadeFrame[player] <= kLastBlastFrame + 1) {
         CleanSpriteArea(player, &grenadeRect[player]);
         if (grenadeFrame[player] == kLastBlastFrame + 1)
@@ -368,7 +357,7 @@ void KillBlobs(int player)
                 DrawChunks(player, x, y, countdown, style);
         }
     }
-    SDLU_ReleaseSurface(playerSurface[player]);
+    boardView->BoardClosed(player);
 
     const int blast = grenadeFrame[player];
     if (blast <= kLastBlastFrame) {

@@ -19,6 +19,7 @@
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
+#include "present/boardview.h"
 #include "present/pause.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
@@ -327,6 +328,7 @@ int SDL_main(const LaunchOptions& options)
     const auto splashShown = std::chrono::steady_clock::now();
 
     Initialize();
+    InstallGameBoards();
     MakeConfigurationFolder();
     LoadPrefs();
     ApplyToDisplayChoice(options, &displayChoice);

@@ -20,6 +20,7 @@
 #include "control/control.h"
 #include "flow/level.h"
 #include "headless.h"
+#include "present/boardview.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
@@ -126,6 +127,7 @@ protected:
         UseFakeClock(0);
         SetTick(1000);
         InitGameTickCount();
+        InstallGameBoards();
         MakeBlankPictures();
         MakeBlankFont();
         InitBlitter();

@@ -64,6 +64,7 @@ protected:
         frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
         UseFakeClock(0);
         SetTick(1000);
+        InstallGameBoards();
         folder = MakeTemporaryFolder();
         ASSERT_FALSE(folder.empty());
         std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());

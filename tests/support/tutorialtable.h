@@ -19,6 +19,7 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/boardview.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
 #include "present/opponent.h"
@@ -54,6 +55,7 @@ protected:
         const std::string testFolder = PreferenceResource;
         BuildFolderPaths(executablePath);
         std::snprintf(PreferenceResource, kPathSize, "%s", testFolder.c_str());
+        InstallGameBoards();
 
         frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
         UseFakeClock(0);

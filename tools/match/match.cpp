@@ -14,6 +14,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/boardview.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
 #include "present/tweak.h"
@@ -71,6 +72,7 @@ void StartMatch(uint32_t seed)
     musicOn = false;
 
     LoadSilentResources();
+    InstallGameBoards();
 
     s_seed = seed;
     internalRandomSeed = seed;

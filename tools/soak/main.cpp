@@ -21,23 +21,6 @@ static void Fault(int player, const char* what, int x, int y, int value)
     s_faults++;
 }
 
-// After a settle: nothing floats, only empty cells, candies and garbage are
-// stored, and only candies carry scorch marks.
-static void CheckSettledBoard(int player)
-{
-    for (int x = 0; x < kGridAcross; x++) {
-        for (int y = 0; y < kGridDown; y++) {
-            const int cell = grid[player][x][y];
-            if (!((cell >= kEmpty && cell <= kLastColor) || cell == kGray))
-                Fault(player, "cell value", x, y, cell);
-            if (y + 1 < kGridDown && cell != kEmpty && grid[player][x][y + 1] == kEmpty)
-                Fault(player, "floating candy", x, y, cell);
-            if (charred[player][x][y] != 0 && !(cell >= kFirstColor && cell <= kLastColor))
-                Fault(player, "scorch mark off a candy", x, y, charred[player][x][y]);
-        }
-    }
-}
-
 // The falling pair: a valid orientation, and both candies over the board.
 static void CheckPair(int player)
 {
@@ -47,8 +30,7 @@ static void CheckPair(int player)
     }
     if (role[player] != kFalling)
         return;
-    static const int kAcross[4] = {1, 0, -1, 0};
-    const int otherX = blobX[player] + kAcross[blobR[player]];
+    const int otherX = blobX[player] + kPartnerAcross[blobR[player]];
     if (blobX[player] < 0 || blobX[player] >= kGridAcross || otherX < 0 || otherX >= kGridAcross)
         Fault(player, "pair outside the board", blobX[player], blobY[player], blobR[player]);
 }
@@ -117,7 +99,7 @@ int main(int argc, char** argv)
                 busyPasses.push_back(static_cast<float>(Microseconds(from, to)));
             for (int player = 0; player < 2; player++) {
                 if (before[player] == kDropBlobs && role[player] != kDropBlobs) {
-                    CheckSettledBoard(player);
+                    CheckSettledBoard(player, Fault);
                     settles++;
                 }
                 CheckPair(player);

@@ -1,0 +1,194 @@
+#include "present/boardview.h"
+
+#include <cstdio>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "control/ai.h"
+#include "control/control.h"
+#include "platform/SDLU.h"
+#include "present/chaincount.h"
+#include "present/tutorial.h"
+#include "present/tweak.h"
+#include "render/blitter.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "rules/controller.h"
+#include "rules/players.h"
+#include "rules/victory.h"
+#include "rules/zap.h"
+
+GameView gameView;
+
+void InstallGameBoards()
+{
+    static FunctionController keyboard(PlayerControl);
+    static FunctionController computer(AIControl, ChooseAIDestination);
+    static FunctionController autopilot(AutoControl);
+    boardView = &gameView;
+    boardControllers[kPlayerControl] = &keyboard;
+    boardControllers[kAIControl] = &computer;
+    boardControllers[kAutoControl] = &autopilot;
+}
+
+void GameView::BoardOpened(int player)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+}
+
+void GameView::BoardClosed(int player)
+{
+    SDLU_ReleaseSurface(playerSurface[player]);
+}
+
+// Garbage is drawn see-through over the board; a candy by its colour, shape and scorch.
+static void DrawCellAt(int player, const MRect* rect, int colour, int shape, int scorch)
+{
+    if (colour == kGray) {
+        SurfaceDrawBoard(player, rect);
+        SurfaceDrawAlpha(rect, kGray, kGray + 1, 0);
+    } else {
+        SurfaceDrawBlob(player, rect, colour, shape, scorch);
+    }
+    CleanSpriteArea(player, rect);
+}
+
+void GameView::CellDrawn(int player, int x, int y, int shape)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    DrawCellAt(player, &rect, grid[player][x][y], shape, charred[player][x][y]);
+}
+
+void GameView::CellHalfDropped(int player, int x, int y, int colour, int scorch)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    OffsetMRect(&rect, 0, kBlobSize / 2);
+    DrawCellAt(player, &rect, colour, 0, scorch);
+
+    MRect band;
+    CalcBlobRect(x, y, &band);
+    OffsetMRect(&band, 0, -kBlobSize / 2);
+    SurfaceDrawBoard(player, &band);
+    CleanSpriteArea(player, &band);
+}
+
+void GameView::CandyDrawn(int player, int x, int y)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, grid[player][x][y], suction[player][x][y], charred[player][x][y]);
+    CleanSpriteArea(player, &rect);
+}
+
+void GameView::CandyGlowed(int player, int x, int y, int strength)
+{
+    const int colour = grid[player][x][y];
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, colour, suction[player][x][y], charred[player][x][y]);
+    SurfaceDrawColor(&rect, colour, suction[player][x][y], glowColors[colour][0], glowColors[colour][1],
+                     glowColors[colour][2], strength);
+    CleanSpriteArea(player, &rect);
+}
+
+void GameView::GrayDrawn(int player, int x, int y, int frame)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBoard(player, &rect);
+    SurfaceDrawAlpha(&rect, kGray, kGray + 1, frame);
+    CleanSpriteArea(player, &rect);
+}
+
+void GameView::BoardEmptied(int player)
+{
+    BoardOpened(player);
+    SurfaceDrawBoard(player, &kWholeBoard);
+    BoardClosed(player);
+    CleanSpriteArea(player, &kWholeBoard);
+}
+
+static const int kResultShadow = 1;
+
+// White digits one pixel tighter than the font, then a unit glyph a little apart.
+static void DrawFigure(int value, char unit, MPoint pen)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", value);
+    for (const char* c = digits; *c != '\0'; c++) {
+        SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(*c), &pen, 31, 31, 31, kResultShadow);
+        pen.h--;
+    }
+    pen.h += 6;
+    SurfaceBlitCharacter(zapFont, static_cast<unsigned char>(unit), &pen, 31, 31, 31, kResultShadow);
+}
+
+void GameView::ResultShown(int player, char label, int top, int value, char unit)
+{
+    BoardOpened(player);
+    MPoint pen = {static_cast<int16_t>(top), 15};
+    SurfaceBlitCharacter(victoryFont, static_cast<unsigned char>(label), &pen, 31, 31, 0, kResultShadow);
+    DrawFigure(value, unit, {static_cast<int16_t>(top + 24), 24});
+    BoardClosed(player);
+    CleanSpriteArea(player, &kWholeBoard);
+}
+
+void GameView::BoardShown(int player)
+{
+    UpdatePlayerWindow(player);
+}
+
+void GameView::PairDrawn(int player, int style)
+{
+    DrawSpriteBlobs(player, style);
+}
+
+void GameView::PairErased(int player)
+{
+    EraseSpriteBlobs(player);
+}
+
+void GameView::PairTweakStarted(int player, int xDirection, int turns, int fall)
+{
+    StartTweak(player, xDirection, turns, fall);
+}
+
+void GameView::PairTweakStep(int player, int style)
+{
+    UpdateTweak(player, style);
+}
+
+void GameView::ChainCountStarted(int player, int link)
+{
+    StartChainCount(player, link);
+}
+
+void GameView::ChainCountStep(int player)
+{
+    UpdateChainCount(player);
+}
+
+void GameView::SoundCentred(int which)
+{
+    PlayMono(static_cast<short>(which));
+}
+
+void GameView::SoundOnSide(int player, int which, int step)
+{
+    PlayStereoFrequency(static_cast<short>(player), static_cast<short>(which), static_cast<short>(step));
+}
+
+void GameView::MusicChosen(int tune)
+{
+    ChooseMusic(static_cast<short>(tune));
+}
+
+void GameView::MusicPaced(bool fast)
+{
+    if (fast)
+        FastMusic();
+    else
+        SlowMusic();
+}

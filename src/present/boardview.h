@@ -1,0 +1,34 @@
+#pragma once
+// The boards as the player sees and hears them: the game's own view,
+// drawing with render/ and sounding with audio/.
+#include "rules/view.h"
+
+class GameView : public BoardView {
+public:
+    void BoardOpened(int player) override;
+    void BoardClosed(int player) override;
+    void CellDrawn(int player, int x, int y, int shape) override;
+    void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
+    void CandyDrawn(int player, int x, int y) override;
+    void CandyGlowed(int player, int x, int y, int strength) override;
+    void GrayDrawn(int player, int x, int y, int frame) override;
+    void BoardEmptied(int player) override;
+    void ResultShown(int player, char label, int top, int value, char unit) override;
+    void BoardShown(int player) override;
+    void PairDrawn(int player, int style) override;
+    void PairErased(int player) override;
+    void PairTweakStarted(int player, int xDirection, int turns, int fall) override;
+    void PairTweakStep(int player, int style) override;
+    void ChainCountStarted(int player, int link) override;
+    void ChainCountStep(int player) override;
+    void SoundCentred(int which) override;
+    void SoundOnSide(int player, int which, int step) override;
+    void MusicChosen(int tune) override;
+    void MusicPaced(bool fast) override;
+};
+
+extern GameView gameView;
+
+// The game's view and its keyboard, computer and autopilot controllers, put
+// where the boards look for them.
+void InstallGameBoards();

@@ -1,0 +1,137 @@
+#include "rules/view.h"
+
+#include <cstdio>
+
+static NullView nothingShown;
+BoardView* boardView = &nothingShown;
+
+void RecordingView::Write(const char* name, int count, const int* values)
+{
+    lines_ += name;
+    char number[16];
+    for (int i = 0; i < count; i++) {
+        std::snprintf(number, sizeof number, " %d", values[i]);
+        lines_ += number;
+    }
+    lines_ += '\n';
+}
+
+void RecordingView::BoardOpened(int player)
+{
+    Write("BoardOpened", {player});
+    inner_->BoardOpened(player);
+}
+
+void RecordingView::BoardClosed(int player)
+{
+    Write("BoardClosed", {player});
+    inner_->BoardClosed(player);
+}
+
+void RecordingView::CellDrawn(int player, int x, int y, int shape)
+{
+    Write("CellDrawn", {player, x, y, shape});
+    inner_->CellDrawn(player, x, y, shape);
+}
+
+void RecordingView::CellHalfDropped(int player, int x, int y, int colour, int scorch)
+{
+    Write("CellHalfDropped", {player, x, y, colour, scorch});
+    inner_->CellHalfDropped(player, x, y, colour, scorch);
+}
+
+void RecordingView::CandyDrawn(int player, int x, int y)
+{
+    Write("CandyDrawn", {player, x, y});
+    inner_->CandyDrawn(player, x, y);
+}
+
+void RecordingView::CandyGlowed(int player, int x, int y, int strength)
+{
+    Write("CandyGlowed", {player, x, y, strength});
+    inner_->CandyGlowed(player, x, y, strength);
+}
+
+void RecordingView::GrayDrawn(int player, int x, int y, int frame)
+{
+    Write("GrayDrawn", {player, x, y, frame});
+    inner_->GrayDrawn(player, x, y, frame);
+}
+
+void RecordingView::BoardEmptied(int player)
+{
+    Write("BoardEmptied", {player});
+    inner_->BoardEmptied(player);
+}
+
+void RecordingView::ResultShown(int player, char label, int top, int value, char unit)
+{
+    Write("ResultShown", {player, label, top, value, unit});
+    inner_->ResultShown(player, label, top, value, unit);
+}
+
+void RecordingView::BoardShown(int player)
+{
+    Write("BoardShown", {player});
+    inner_->BoardShown(player);
+}
+
+void RecordingView::PairDrawn(int player, int style)
+{
+    Write("PairDrawn", {player, style});
+    inner_->PairDrawn(player, style);
+}
+
+void RecordingView::PairErased(int player)
+{
+    Write("PairErased", {player});
+    inner_->PairErased(player);
+}
+
+void RecordingView::PairTweakStarted(int player, int xDirection, int turns, int fall)
+{
+    Write("PairTweakStarted", {player, xDirection, turns, fall});
+    inner_->PairTweakStarted(player, xDirection, turns, fall);
+}
+
+void RecordingView::PairTweakStep(int player, int style)
+{
+    Write("PairTweakStep", {player, style});
+    inner_->PairTweakStep(player, style);
+}
+
+void RecordingView::ChainCountStarted(int player, int link)
+{
+    Write("ChainCountStarted", {player, link});
+    inner_->ChainCountStarted(player, link);
+}
+
+void RecordingView::ChainCountStep(int player)
+{
+    Write("ChainCountStep", {player});
+    inner_->ChainCountStep(player);
+}
+
+void RecordingView::SoundCentred(int which)
+{
+    Write("SoundCentred", {which});
+    inner_->SoundCentred(which);
+}
+
+void RecordingView::SoundOnSide(int player, int which, int step)
+{
+    Write("SoundOnSide", {player, which, step});
+    inner_->SoundOnSide(player, which, step);
+}
+
+void RecordingView::MusicChosen(int tune)
+{
+    Write("MusicChosen", {tune});
+    inner_->MusicChosen(tune);
+}
+
+void RecordingView::MusicPaced(bool fast)
+{
+    Write("MusicPaced", {fast ? 1 : 0});
+    inner_->MusicPaced(fast);
+}

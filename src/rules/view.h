@@ -1,0 +1,115 @@
+#pragma once
+// What a board shows and sounds, as the rules see it: every picture, sound
+// and tune a board's turn causes goes through one of these calls, so the rules
+// run alone (the match runner, the soak, the tests) with nothing drawn.
+#include <string>
+
+class BoardView {
+public:
+    virtual ~BoardView() = default;
+
+    // Drawing into a board's own layer is bracketed so the layer is locked once.
+    virtual void BoardOpened(int player) = 0;
+    virtual void BoardClosed(int player) = 0;
+    // A settled cell drawn with the join or animation shape given.
+    virtual void CellDrawn(int player, int x, int y, int shape) = 0;
+    // A cell's contents drawn half a row below their place, with the half row
+    // they leave behind cleared, during the first half of a drop step.
+    virtual void CellHalfDropped(int player, int x, int y, int colour, int scorch) = 0;
+    // A settled candy drawn as its layers say, plain or lit up by `strength`
+    // in its own glow colour, over whatever the cell showed.
+    virtual void CandyDrawn(int player, int x, int y) = 0;
+    virtual void CandyGlowed(int player, int x, int y, int strength) = 0;
+    // A settled garbage candy drawn over the board at a frame of its blink.
+    virtual void GrayDrawn(int player, int x, int y, int frame) = 0;
+    // The losing board wiped to its bare picture once its candies have fallen out.
+    virtual void BoardEmptied(int player) = 0;
+    // A keyboard winner's figure: a yellow label glyph, then `value` and its unit glyph.
+    virtual void ResultShown(int player, char label, int top, int value, char unit) = 0;
+    // The board's window brought up to date on the screen.
+    virtual void BoardShown(int player) = 0;
+
+    virtual void PairDrawn(int player, int style) = 0;
+    virtual void PairErased(int player) = 0;
+    // The in-between animation of a slide, turn or fall starting, and its next step.
+    virtual void PairTweakStarted(int player, int xDirection, int turns, int fall) = 0;
+    virtual void PairTweakStep(int player, int style) = 0;
+
+    // "2 CHAIN!" and on rising over the board from a chain's step, and its next frame.
+    virtual void ChainCountStarted(int player, int link) = 0;
+    virtual void ChainCountStep(int player) = 0;
+
+    virtual void SoundCentred(int which) = 0;
+    // On the board's side, pitched up by `step` sixteenths.
+    virtual void SoundOnSide(int player, int which, int step) = 0;
+    virtual void MusicChosen(int tune) = 0;
+    virtual void MusicPaced(bool fast) = 0;
+};
+
+// Sees and hears nothing: for runs where only the outcome counts.
+class NullView : public BoardView {
+public:
+    void BoardOpened(int) override {}
+    void BoardClosed(int) override {}
+    void CellDrawn(int, int, int, int) override {}
+    void CellHalfDropped(int, int, int, int, int) override {}
+    void CandyDrawn(int, int, int) override {}
+    void CandyGlowed(int, int, int, int) override {}
+    void GrayDrawn(int, int, int, int) override {}
+    void BoardEmptied(int) override {}
+    void ResultShown(int, char, int, int, char) override {}
+    void BoardShown(int) override {}
+    void PairDrawn(int, int) override {}
+    void PairErased(int) override {}
+    void PairTweakStarted(int, int, int, int) override {}
+    void PairTweakStep(int, int) override {}
+    void ChainCountStarted(int, int) override {}
+    void ChainCountStep(int) override {}
+    void SoundCentred(int) override {}
+    void SoundOnSide(int, int, int) override {}
+    void MusicChosen(int) override {}
+    void MusicPaced(bool) override {}
+};
+
+// Writes each call as one line, then hands it on to the view it wraps, so a
+// run can be both seen and compared call by call with an earlier one.
+class RecordingView : public BoardView {
+public:
+    explicit RecordingView(BoardView* inner) : inner_(inner) {}
+    const std::string& Lines() const { return lines_; }
+
+    void BoardOpened(int player) override;
+    void BoardClosed(int player) override;
+    void CellDrawn(int player, int x, int y, int shape) override;
+    void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
+    void CandyDrawn(int player, int x, int y) override;
+    void CandyGlowed(int player, int x, int y, int strength) override;
+    void GrayDrawn(int player, int x, int y, int frame) override;
+    void BoardEmptied(int player) override;
+    void ResultShown(int player, char label, int top, int value, char unit) override;
+    void BoardShown(int player) override;
+    void PairDrawn(int player, int style) override;
+    void PairErased(int player) override;
+    void PairTweakStarted(int player, int xDirection, int turns, int fall) override;
+    void PairTweakStep(int player, int style) override;
+    void ChainCountStarted(int player, int link) override;
+    void ChainCountStep(int player) override;
+    void SoundCentred(int which) override;
+    void SoundOnSide(int player, int which, int step) override;
+    void MusicChosen(int tune) override;
+    void MusicPaced(bool fast) override;
+
+private:
+    template <int N>
+    void Write(const char* name, const int (&values)[N])
+    {
+        Write(name, N, values);
+    }
+    void Write(const char* name, int count, const int* values);
+    BoardView* inner_;
+    std::string lines_;
+};
+
+// The view the boards use; the shell installs the game's own, and a null
+// view stands in until it does.
+extern BoardView* boardView;
