@@ -9,6 +9,7 @@
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/score.h"
 #include "shell/main.h"
 
@@ -84,12 +85,6 @@ struct EndingSequence {
     Response escape;
     bool fadeAfterPage;
 };
-
-static const int kSmallFont = 250;
-static const int kBigFont = 251;
-static const int kBalloonFont = 253;
-static const int kPanelFont = 257;
-static const int kTinyFont = 258;
 
 static void DrawWeightedText(DuroveziFont* font, const char* text, int x, int y, int r, int g, int b, int weight)
 {
@@ -215,7 +210,7 @@ static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick)
 
 static void PlayPages(const EndingSequence& sequence)
 {
-    ChooseMusic(14);
+    ChooseMusic(kEndingMusic);
     DuroveziFont* textFont = GetFont(sequence.textFont);
     const int panelWidth = GetFont(kPanelFont)->width[static_cast<unsigned char>('*')];
 
@@ -231,7 +226,7 @@ static void PlayPages(const EndingSequence& sequence)
         const PagePositions at = LayOutPage(sequence, page, panelWidth);
         int windowY = layout.scrollsDown ? 0 : kScrollRange;
 
-        DrawPICTInSurface(tall, 304 + page);
+        DrawPICTInSurface(tall, kFirstEndingPicture + page);
         CopyToScreen(tall, windowY);
         QuickFadeIn(nullptr);
 
@@ -288,7 +283,7 @@ void ShowGameOverScreen()
 {
     const uint32_t deadline = MTickCount() + 1000;
     QuickFadeOut(nullptr);
-    DrawPICTInSurface(frontSurface, 303);
+    DrawPICTInSurface(frontSurface, kGameOverPicture);
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
     while (MTickCount() <= deadline) {
@@ -352,7 +347,7 @@ static void DrawRoll(int originY)
 
 void ClosingCredits()
 {
-    DrawPICTInSurface(frontSurface, 301);
+    DrawPICTInSurface(frontSurface, kCreditsRollPicture);
     SDLU_Flip(frontSurface);
 
     SDL_Rect strip = {0, 0, kStripWidth, kStripHeight};
@@ -363,7 +358,7 @@ void ClosingCredits()
     SDLU_BlitSurface(frontSurface, &from, backup, &to);
 
     QuickFadeIn(nullptr);
-    ChooseMusic(12);
+    ChooseMusic(kLoadingMusic);
     uint32_t tick = MTickCount();
     int originY = 450;
 

@@ -8,6 +8,7 @@
 #include "platform/gameticks.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/random.h"
 #include "shell/main.h"
 
@@ -167,8 +168,8 @@ void InitOpponent()
 
 void BeginOpponent(int n)
 {
-    DrawPICTInSurface(opponentSurface, 5000 + n);
-    DrawPICTInSurface(opponentMaskSurface, 5100 + n);
+    DrawPICTInSurface(opponentSurface, FacePicture(n));
+    DrawPICTInSurface(opponentMaskSurface, FaceMaskPicture(n));
 
     const uint32_t now = GameTickCount();
     opponentTime = panicTime = glowTime[0] = glowTime[1] = now;

@@ -26,6 +26,7 @@
 #include "render/gworld.h"
 #include "flow/level.h"
 #include "flow/startmenu.h"
+#include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
@@ -74,8 +75,8 @@ void Initialize()
 // SDL wants the icon mask packed row after row; a 1-bit surface pads its rows.
 static void SetWindowIcon()
 {
-    SDL_Surface* icon = LoadRequiredPICT(10000, 16, 1, 1);
-    SDL_Surface* mask = LoadRequiredPICT(10001, 1, icon->w, icon->h);
+    SDL_Surface* icon = LoadRequiredPICT(kWindowIconPicture, 16, 1, 1);
+    SDL_Surface* mask = LoadRequiredPICT(kWindowIconMaskPicture, 1, icon->w, icon->h);
     const int rowBytes = (icon->w + 7) / 8;
     std::vector<Uint8> packed(rowBytes * icon->h);
     for (int row = 0; row < icon->h; row++)
@@ -327,7 +328,7 @@ int SDL_main(const LaunchOptions& options)
         if (!finished)
             screen();
     }
-    ChooseMusic(13);
+    ChooseMusic(kTitleMusic);
     MainLoop();
     SavePrefs();
     ReleaseMonitor();

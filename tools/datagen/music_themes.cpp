@@ -111,7 +111,7 @@ PieceStyle Ending()
 
 }  // namespace
 
-std::vector<PieceStyle> ThemePieces()
+std::vector<NumberedPiece> ThemePieces()
 {
-    return {Loading(), Title(), Ending()};
+    return {{kLoadingMusic, Loading()}, {kTitleMusic, Title()}, {kEndingMusic, Ending()}};
 }

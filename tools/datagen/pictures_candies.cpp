@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "pictures_candy_art.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -438,9 +439,9 @@ void GenerateSheet()
     DrawScorch(sheet);
     DrawGarbage(sheet);
     DrawChooserMarkers(sheet);
-    SaveRgb(200, sheet.image);
-    SaveGrey(201, sheet.mask);
-    SaveGrey(202, sheet.charMask);
+    SaveRgb(kCandySheetPicture, sheet.image);
+    SaveGrey(kCandyMaskPicture, sheet.mask);
+    SaveGrey(kCandyCharMaskPicture, sheet.charMask);
 }
 
 // Fourteen 72 x 72 frames: flash, fireball, shock ring, sparks, smoke.
@@ -501,8 +502,8 @@ void GenerateBlast()
                 }
             }
     }
-    SaveRgb(205, image);
-    SaveRgb(206, alpha);
+    SaveRgb(kBlastPicture, image);
+    SaveRgb(kBlastAlphaPicture, alpha);
 }
 
 // The game's emblem: one candy with its symbol, drawn on a 32-pixel
@@ -534,8 +535,8 @@ void GenerateIcon()
                 mask.At(x, y) = 0;
             }
         }
-    SaveRgb(10000, image);
-    SaveGrey(10001, mask);
+    SaveRgb(kWindowIconPicture, image);
+    SaveGrey(kWindowIconMaskPicture, mask);
 }
 
 }  // namespace

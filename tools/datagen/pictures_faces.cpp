@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pictures_common.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -555,8 +556,8 @@ void GenerateCharacter(int set)
                 EyesPath(cr, look, e);
         });
     }
-    SaveRgb(5000 + set, faces);
-    SaveGrey(5100 + set, masks);
+    SaveRgb(FacePicture(set), faces);
+    SaveGrey(FaceMaskPicture(set), masks);
 }
 
 }  // namespace

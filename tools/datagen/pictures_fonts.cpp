@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "pictures_common.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -91,7 +92,7 @@ std::vector<unsigned char> Chars(const char* text)
     return out;
 }
 
-// The mouse arrow: its fill (162) sits inside its outline (176).
+// The mouse arrow: its fill sits inside its outline.
 void ArrowPath(cairo_t* cr)
 {
     cairo_new_path(cr);
@@ -108,7 +109,7 @@ void ArrowPath(cairo_t* cr)
 Glyph SmallSpecial(unsigned char code, int height)
 {
     switch (code) {
-    case 0xB0:  // cursor outline
+    case kCursorOutlineGlyph:
         return PaintGlyph(14, height, [](cairo_t* cr, int, int) {
             ArrowPath(cr);
             cairo_set_line_width(cr, 2.2);
@@ -116,7 +117,7 @@ Glyph SmallSpecial(unsigned char code, int height)
             cairo_stroke_preserve(cr);
             cairo_fill(cr);
         });
-    case 0xA2:  // cursor fill
+    case kCursorFillGlyph:
         return PaintGlyph(14, height, [](cairo_t* cr, int, int) {
             ArrowPath(cr);
             cairo_fill(cr);
@@ -233,19 +234,19 @@ void GenerateStrips()
     const std::vector<unsigned char> letters = Concat({Range('A', 'Z'), Range('a', 'z')});
     const std::vector<unsigned char> digits = Range('0', '9');
 
-    StripRecipe small{250, 20, {kSansBold, 13, 15, 1},
-                   Concat({letters, Chars("!:,.()*?"), digits, Chars("'|-"), {0xC1, 0xAA, 0xA3, 0xA2, 0xB0}, Chars(" ")}),
+    StripRecipe small{kSmallFont, 20, {kSansBold, 13, 15, 1},
+                   Concat({letters, Chars("!:,.()*?"), digits, Chars("'|-"), {0xC1, 0xAA, 0xA3, kCursorFillGlyph, kCursorOutlineGlyph}, Chars(" ")}),
                    SmallSpecial};
     SaveStrip(small.number, small.height, BuildGlyphs(small));
 
-    StripRecipe big{251, 28, {kSansBold, 20, 21, 1},
+    StripRecipe big{kBigFont, 28, {kSansBold, 20, 21, 1},
                  Concat({letters, digits, Chars("!@#$%^&*().,/-=_+<>?|'\":; ")}), nullptr};
     SaveStrip(big.number, big.height, BuildGlyphs(big));
 
-    StripRecipe countdown{252, 72, {kSansBold, 76, 64, 2}, digits, nullptr};
+    StripRecipe countdown{kContinueFont, 72, {kSansBold, 76, 64, 2}, digits, nullptr};
     SaveStrip(countdown.number, countdown.height, BuildGlyphs(countdown));
 
-    StripRecipe balloon{253, 24, {kSansBold, 12, 15, 0},
+    StripRecipe balloon{kBalloonFont, 24, {kSansBold, 12, 15, 0},
                      Concat({letters, digits, Chars("!@#$%^&*()-=_+;:,./<>? "), {0xC1, 0xAA}, Chars("'\"")}),
                      BalloonSpecial};
     SaveStrip(balloon.number, balloon.height, BuildGlyphs(balloon));
@@ -265,10 +266,10 @@ void GenerateStrips()
             cairo_stroke(cr);
         });
     };
-    StripRecipe zap{254, 15, zapStyle, Concat({digits, Chars("*PS")}), zapSpecial};
+    StripRecipe zap{kZapFont, 15, zapStyle, Concat({digits, Chars("*PS")}), zapSpecial};
     const std::vector<Glyph> zapGlyphs = BuildGlyphs(zap);
     SaveStrip(zap.number, zap.height, zapGlyphs);
-    SaveStrip(255, zap.height, OutlineOf(std::vector<Glyph>(zapGlyphs.begin(), zapGlyphs.begin() + 11), zap.height));
+    SaveStrip(kZapOutlineFont, zap.height, OutlineOf(std::vector<Glyph>(zapGlyphs.begin(), zapGlyphs.begin() + 11), zap.height));
 
     auto label = [](const char* text) {
         return [text](unsigned char, int height) {
@@ -281,10 +282,10 @@ void GenerateStrips()
             });
         };
     };
-    SaveStrip(256, 24, {label("TIME")('A', 24), label("BONUS")('B', 24)});
+    SaveStrip(kVictoryFont, 24, {label("TIME")('A', 24), label("BONUS")('B', 24)});
 
     // The credits panel: a soft rounded card, 280 x 239, with an inner rule.
-    SaveStrip(257, 240, {PaintGlyph(280, 240, [](cairo_t* cr, int w, int h) {
+    SaveStrip(kPanelFont, 240, {PaintGlyph(280, 240, [](cairo_t* cr, int w, int h) {
                   RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 18);
                   cairo_fill(cr);
                   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
@@ -294,10 +295,10 @@ void GenerateStrips()
                   cairo_stroke(cr);
               })});
 
-    StripRecipe tiny{258, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! '")}), nullptr};
+    StripRecipe tiny{kTinyFont, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! '")}), nullptr};
     SaveStrip(tiny.number, tiny.height, BuildGlyphs(tiny));
 
-    SaveStrip(259, 8, {PaintGlyph(16, 8, [](cairo_t* cr, int, int) {
+    SaveStrip(kDashedLineFont, 8, {PaintGlyph(16, 8, [](cairo_t* cr, int, int) {
                   cairo_move_to(cr, 3.5, 3.5);
                   cairo_line_to(cr, 12.5, 3.5);
                   cairo_set_line_width(cr, 2);
@@ -393,8 +394,8 @@ void GenerateScoreGlyphs()
             image.Set(x, y, {Clamp01((c.r - (1 - a)) / a), Clamp01((c.g - (1 - a)) / a), Clamp01((c.b - (1 - a)) / a)});
             mask.At(x, y) = 0;
         }
-    SaveRgb(203, image);
-    SaveGrey(204, mask);
+    SaveRgb(kScoreDigitsPicture, image);
+    SaveGrey(kScoreDigitsMaskPicture, mask);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pictures_scenery.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -96,7 +97,7 @@ void Title()
     PaintLogo(cr, 320, 120, 1.9);
     UseFont(cr, kSansBold, 18);
     OutlinedText(cr, 320, 400, "Four of a colour, and the candy goes pop!", {1, 1, 1}, FromHex(0x4a1a50), 2.5, true);
-    Save(300, canvas);
+    Save(kTitlePicture, canvas);
 }
 
 void Story()
@@ -120,7 +121,7 @@ void Story()
            "the road to the Sugar Void. Keep your board from",
            "overflowing, and stop the Sugarquake!"},
           320, 130, 25, kSans, 16.5, FromHex(0xf4ecff), true);
-    Save(1313, canvas);
+    Save(kStoryPicture, canvas);
 }
 
 void OpeningCredits()
@@ -138,7 +139,7 @@ void OpeningCredits()
            "Pictures drawn with cairo, FreeType and libpng", "Lettering in the DejaVu fonts"},
           320, 290, 24, kSans, 15, FromHex(0xd8e8ff), true);
     Lines(cr, {"Thank you for playing!"}, 320, 410, 0, kSansOblique, 15, FromHex(0xffc0e0), true);
-    Save(777, canvas);
+    Save(kOpeningCreditsPicture, canvas);
 }
 
 // Colour-blind players read candies by their symbols; this screen shows them.
@@ -162,7 +163,7 @@ void CandyGuide()
            "The striped bomb vaporizes every candy of the colour it lands on.",
            "See-through sugar cubes come from your rival: clear a group beside them."},
           320, 352, 24, kSans, 13.5, FromHex(0xf0e8ff), true);
-    Save(1980, canvas);
+    Save(kWindowsPicture, canvas);
 }
 
 void Opponents()
@@ -181,7 +182,7 @@ void Opponents()
     }
     Lines(cr, {"Each one plays faster and smarter than the one before."}, 320, 440, 0, kSansOblique, 15,
           FromHex(0xffd0f0), true);
-    Save(1976, canvas);
+    Save(kTaviksPicture, canvas);
 }
 
 void HowToPlay()
@@ -209,7 +210,7 @@ void HowToPlay()
            "Clears send see-through sugar cubes to", "your rival. If the third column fills",
            "up to the top, you lose the round."},
           210, 124, 24, kSans, 15.5, FromHex(0xf4ecff), false);
-    Save(19761980, canvas);
+    Save(kAuthorsIntroPicture, canvas);
 }
 
 void Controls()
@@ -233,7 +234,7 @@ void Controls()
     Lines(cr, {"Pause: music, sound, keys, credits or end the game"}, 140, 373, 0, kSans, 15, {1, 1, 1}, false);
     Lines(cr, {"Every key can be changed in the Controls dialog."}, 320, 425, 0, kSansOblique, 14,
           FromHex(0xffe0b0), true);
-    Save(19762005, canvas);
+    Save(kControlsPicture, canvas);
 }
 
 // The start menu's buttons, each filling the item rectangle the game dims and
@@ -337,7 +338,7 @@ void StartMenu()
     for (const MenuItem& item : kMenuItems)
         MenuButton(cr, item);
     cairo_restore(cr);
-    Save(302, canvas);
+    Save(kMenuPicture, canvas);
 
     // Black where each button lies, outline included: the game dims an item
     // through its button alone, never the artwork around it.
@@ -356,7 +357,7 @@ void StartMenu()
         for (int x = 0; x < kWidth; x++)
             if (cover[static_cast<size_t>(y) * kWidth + x] > 0.25)
                 mask.At(x, y) = 0;
-    SaveGrey(3020, mask);
+    SaveGrey(kMenuButtonShapesPicture, mask);
 }
 
 void GameOver()
@@ -373,7 +374,7 @@ void GameOver()
     OutlinedText(cr, 320, 210, "GAME OVER", FromHex(0xff5070), FromHex(0x200818), 6, true);
     Lines(cr, {"The candies piled too high this time.", "Take a breath and try again!"}, 320, 270, 28, kSansBold, 18,
           FromHex(0xf0e0ff), true);
-    Save(303, canvas);
+    Save(kGameOverPicture, canvas);
 }
 
 void ClosingCreditsBackground()
@@ -393,7 +394,7 @@ void ClosingCreditsBackground()
     cairo_pattern_destroy(g);
     Rain(cr, 6, 3011, 12, 20, 360, 620);
     PaintLogo(cr, 480, 150, 1.05);
-    Save(301, canvas);
+    Save(kCreditsRollPicture, canvas);
 }
 
 // Tall pages of the ending: the window scrolls over 730 rows.
@@ -421,7 +422,7 @@ void EndingPages()
             PaintCandy(cr, 1 + rng.Below(7), rng.Range(0, kWidth), rng.Range(0, 730), rng.Range(10, 26));
         // Beaten rivals gape in dismay; the guide smiles on the last page.
         PaintFace(cr, page == 6 ? 13 : page * 2, page == 6 ? 0 : 5, page % 2 == 0 ? 40 : 520, 620, 80);
-        Save(304 + page, canvas);
+        Save(kFirstEndingPicture + page, canvas);
     }
 }
 
@@ -446,9 +447,9 @@ void DialogLogo()
             if (alphaImage.At(x, y)[0] > 0)
                 mask.At(x, y) = 0;
         }
-    SaveRgb(500, image);
-    SaveRgb(501, alphaImage);
-    SaveGrey(502, mask);
+    SaveRgb(kLogoPicture, image);
+    SaveRgb(kLogoAlphaPicture, alphaImage);
+    SaveGrey(kLogoMaskPicture, mask);
 }
 
 // The splash: mid grey around the picture is keyed out by the window.

@@ -3,10 +3,16 @@
 // loading, title and ending.
 #include <vector>
 
+#include "audio/sound_numbers.h"
 #include "composer.h"
 
-std::vector<PieceStyle> StagePieces();   // numbers 0-11
-std::vector<PieceStyle> ThemePieces();   // numbers 12-14
+std::vector<PieceStyle> StagePieces();  // stage s plays music s
+
+struct NumberedPiece {
+    int number;
+    PieceStyle style;
+};
+std::vector<NumberedPiece> ThemePieces();  // loading, title and ending
 
 // Grooves and bass lines shared by several tunes.
 namespace grooves {
