@@ -224,11 +224,8 @@ void DrawBomb(Sheet& sheet)
         cairo_clip(cr);
         for (int s = -3; s <= 3; s++) {
             cairo_new_path(cr);
-            cairo_move_to(cr, 12 + s * 6 - 6, cy + 5 * sy);
-            cairo_line_to(cr, 12 + s * 6, cy + 5 * sy);
-            cairo_line_to(cr, 12 + s * 6 + 6, cy - 1 * sy);
-            cairo_line_to(cr, 12 + s * 6, cy - 1 * sy);
-            cairo_close_path(cr);
+            Polygon(cr, {{12 + s * 6 - 6, cy + 5 * sy}, {12 + s * 6, cy + 5 * sy},
+                         {12 + s * 6 + 6, cy - 1 * sy}, {12 + s * 6, cy - 1 * sy}});
             SetColor(cr, s % 2 == 0 ? FromHex(0xff4f7d) : FromHex(0xfff0f4), 0.85);
             cairo_fill(cr);
         }
@@ -237,9 +234,7 @@ void DrawBomb(Sheet& sheet)
         cairo_new_path(cr);
         cairo_move_to(cr, 12, capTop);
         cairo_curve_to(cr, 12, capTop - 4, 16, capTop - 4, 16.5, capTop - 8);
-        cairo_set_source_rgba(cr, 0.55, 0.42, 0.25, 1);
-        cairo_set_line_width(cr, 1.8);
-        cairo_stroke(cr);
+        Stroke(cr, {0.55, 0.42, 0.25}, 1, 1.8);
         const int spark = frame % 3;
         const double sparkX = 16.8, sparkY = capTop - 9;
         cairo_save(cr);

@@ -96,14 +96,7 @@ std::vector<unsigned char> Chars(const char* text)
 void ArrowPath(cairo_t* cr)
 {
     cairo_new_path(cr);
-    cairo_move_to(cr, 1.5, 1.2);
-    cairo_line_to(cr, 1.5, 15.5);
-    cairo_line_to(cr, 5.0, 12.3);
-    cairo_line_to(cr, 7.8, 18.0);
-    cairo_line_to(cr, 10.2, 16.9);
-    cairo_line_to(cr, 7.5, 11.3);
-    cairo_line_to(cr, 12.2, 11.3);
-    cairo_close_path(cr);
+    Polygon(cr, {{1.5, 1.2}, {1.5, 15.5}, {5.0, 12.3}, {7.8, 18.0}, {10.2, 16.9}, {7.5, 11.3}, {12.2, 11.3}});
 }
 
 Glyph SmallSpecial(unsigned char code, int height)
@@ -124,10 +117,7 @@ Glyph SmallSpecial(unsigned char code, int height)
         });
     case 0xA3:  // action: a pointing candy drop
         return PaintGlyph(14, height, [](cairo_t* cr, int, int) {
-            cairo_move_to(cr, 3, 5);
-            cairo_line_to(cr, 11.5, 10);
-            cairo_line_to(cr, 3, 15);
-            cairo_close_path(cr);
+            Polygon(cr, {{3, 5}, {11.5, 10}, {3, 15}});
             cairo_fill(cr);
         });
     case 0xC1:  // switch on: ticked box
@@ -140,10 +130,7 @@ Glyph SmallSpecial(unsigned char code, int height)
                 cairo_move_to(cr, 3.8, 9.8);
                 cairo_line_to(cr, 6.6, 12.8);
                 cairo_line_to(cr, 12.8, 3.6);
-                cairo_set_line_width(cr, 2.4);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_stroke(cr);
+                RoundStroke(cr, 2.4);
             }
         });
     default:

@@ -59,11 +59,7 @@ void BoardFace(cairo_t* cr, int set, bool rightSide)
     } else {
         for (int y = 0; y < kBoardHeight; y += 24)
             for (int x = 0; x < kBoardWidth; x += 24) {
-                cairo_move_to(cr, x + 12, y + 4);
-                cairo_line_to(cr, x + 20, y + 12);
-                cairo_line_to(cr, x + 12, y + 20);
-                cairo_line_to(cr, x + 4, y + 12);
-                cairo_close_path(cr);
+                Polygon(cr, {{x + 12, y + 4}, {x + 20, y + 12}, {x + 12, y + 20}, {x + 4, y + 12}});
                 cairo_fill(cr);
             }
     }
