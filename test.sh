@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
+./scripts/check-includes.sh
 ./scripts/build.sh
 (cd build && ctest --output-on-failure -j2)
 # The fuzzers a minute each and a short soak; the long runs are for a developer's machine.

@@ -34,6 +34,7 @@
 #include "rules/turn.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/hooks.h"
 #include "shell/options.h"
 #include "shell/splash.h"
 
@@ -42,7 +43,6 @@ bool showStartMenu = true;
 bool pauseKey = false;
 bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
-SDL_Surface* frontSurface = nullptr;
 
 void Error(const char* message)
 {
@@ -66,6 +66,7 @@ static void FindFolders()
 
 void Initialize()
 {
+    InstallPlatformHooks();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
