@@ -189,7 +189,7 @@ TEST_F(FolderLayout, NoDataAnywhereNamesEveryPlaceLookedIn)
 {
     MakeFolders("usr/games");
     BuildFolderPaths((root + "/usr/games/sugarquake").c_str());
-    EXPECT_EXIT(RequireDataFolder(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(RequireDataFolder(), ::testing::ExitedWithCode(1),
                 "Sugarquake-Data is missing: looked in " + root + "/usr/games/Sugarquake-Data/ and " + root +
                     "/usr/games/\\.\\./share/games/sugarquake/Sugarquake-Data/");
 }
@@ -234,9 +234,9 @@ TEST(CenterRect, PlacesByFractionsAndAlignsLeftToFour)
     }
 }
 
-TEST(ErrorDeathTest, ShowsTheFixedTextAndExitsWithZero)
+TEST(ErrorDeathTest, ShowsTheFixedTextAndExitsWithStatusOne)
 {
-    EXPECT_EXIT(Error("SDL_Init failed"), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(Error("SDL_Init failed"), ::testing::ExitedWithCode(1),
                 "Sorry, a critical error has occurred\\. Please report the following error message:\n"
                 "    SDL_Init failed");
 }
@@ -369,7 +369,7 @@ TEST_F(PlatformHooks, AwayFromTheWindowTheGameClockStopsAndComingBackRepaints)
 
 TEST_F(PlatformHooks, PlatformFaultsEndThroughTheGamesErrorMessage)
 {
-    EXPECT_EXIT(SDLU_ReleaseSurface(nullptr), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(SDLU_ReleaseSurface(nullptr), ::testing::ExitedWithCode(1),
                 "Sorry, a critical error has occurred\\. Please report the following error message:\n"
                 "    SDLU_ReleaseSurface: underflow");
 }

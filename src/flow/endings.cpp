@@ -198,6 +198,8 @@ static bool Respond(Response response)
 static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick)
 {
     while (MTickCount() <= tick) {
+        if (quitRequested)
+            return true;
         if (sequence.mouse != Response::kNothing && SDLU_Button() && Respond(sequence.mouse))
             return true;
         // Escape is only polled where it means something: polling saves the preferences.
@@ -249,6 +251,8 @@ static void PlayPages(const EndingSequence& sequence)
             if (WaitForFrame(sequence, tick))
                 break;
         }
+        if (quitRequested)
+            break;
 
         if (sequence.fadeAfterPage)
             QuickFadeOut(nullptr);
@@ -286,7 +290,7 @@ void ShowGameOverScreen()
     DrawPICTInSurface(frontSurface, kGameOverPicture);
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
-    while (MTickCount() <= deadline) {
+    while (MTickCount() <= deadline && !quitRequested) {
         SDLU_Yield();
         if (AnyKeyIsPressed() || SDLU_Button())
             break;
@@ -312,7 +316,7 @@ static const int kHiddenHeading = 4;
 
 static bool RollInterrupted()
 {
-    return ExitKeyIsPressed() || SDLU_Button();
+    return ExitKeyIsPressed() || SDLU_Button() || quitRequested;
 }
 
 // One step of the roll: every credit line that is on screen at its fade weight.
@@ -347,6 +351,8 @@ static void DrawRoll(int originY)
 
 void ClosingCredits()
 {
+    if (quitRequested)
+        return;
     DrawPICTInSurface(frontSurface, kCreditsRollPicture);
     SDLU_Flip(frontSurface);
 
@@ -363,7 +369,7 @@ void ClosingCredits()
     int originY = 450;
 
     bool interrupted = false;
-    for (int step = 0; step < kRollSteps && !interrupted; step++) {
+    for (int step = 0; step < kRollSteps && !interrupted && !quitRequested; step++) {
         SDL_Rect whole = strip, into = strip;
         SDLU_BlitSurface(backup, &whole, work, &into);
         SDLU_AcquireSurface(work);

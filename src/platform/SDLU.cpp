@@ -1,6 +1,7 @@
 #include "platform/SDLU.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -452,6 +453,29 @@ void SDLU_Flip(SDL_Surface* screen)
 
 // Events -------------------------------------------------------------------
 
+static volatile std::sig_atomic_t s_quitSignalled = 0;
+
+static void NoteQuitSignal(int)
+{
+    s_quitSignalled = 1;
+}
+
+void SDLU_CatchQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = NoteQuitSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+static void TakeQuitSignal()
+{
+    if (s_quitSignalled != 0)
+        quitHook();
+}
+
 // The modules see the mouse in the picture's own coordinates, whatever the scale.
 static bool StoreMouse(Uint16 x, Uint16 y)
 {
@@ -521,6 +545,7 @@ int SDLU_EventFilter(const SDL_Event* event)
 
 void SDLU_PumpEvents()
 {
+    TakeQuitSignal();
     static uint32_t lastPump = 0;
     const uint32_t now = MTickCount();
     if (now != lastPump) {
@@ -545,6 +570,7 @@ void SDLU_Yield()
     SDL_Delay(2);
     SDL_PumpEvents();
     SDLU_ToggleIfRequested();
+    TakeQuitSignal();
 }
 
 bool SDLU_IsForeground()

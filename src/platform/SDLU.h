@@ -68,7 +68,7 @@ void SDLU_Flip(SDL_Surface* screen);
 // installs, as it installs the clock's millisecond source: the platform tells
 // that something happened and leaves what it means to the game. The event
 // hooks start as ones that do nothing.
-extern void (*quitHook)();           // the window was closed, or Alt+F4
+extern void (*quitHook)();           // the window was closed, Alt+F4, a quit signal
 extern void (*focusLostHook)();      // the window lost the input focus...
 extern void (*focusRegainedHook)();  // ...and got it back
 // A fault nothing can survive (a surface SDL refused, an unbalanced surface
@@ -77,6 +77,8 @@ extern void (*focusRegainedHook)();  // ...and got it back
 // with status 1 all the same.
 extern void (*fatalErrorHook)(const char* message);
 int SDLU_EventFilter(const SDL_Event* event);
+// SIGTERM and SIGINT reach quitHook at the next pump or yield.
+void SDLU_CatchQuitSignals();
 void SDLU_PumpEvents();
 void SDLU_Yield();
 bool SDLU_IsForeground();

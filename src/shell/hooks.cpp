@@ -5,9 +5,11 @@
 #include "platform/gameticks.h"
 #include "shell/main.h"
 
+// A window close, Alt+F4 or a quit signal ends every screen at once.
 static void QuitGame()
 {
     finished = true;
+    quitRequested = true;
 }
 
 // Away from the game nothing may move: the board's clock stops and the music

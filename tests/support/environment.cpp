@@ -1,4 +1,9 @@
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "shell/main.h"
 
 #include "shell/hooks.h"
 
@@ -13,5 +18,23 @@ static const bool s_headless = [] {
     // As the game does at start-up: quits, focus changes and fatal errors
     // reported by the platform mean to the tests what they mean to the game.
     InstallPlatformHooks();
+    return true;
+}();
+
+// Screens that save the preferences as they go save them here, in a folder of
+// the test program's own, never in the folder the tests were started from.
+static char s_preferencesFolder[] = "/tmp/sugarquake-test-prefs-XXXXXX";
+
+static void RemovePreferencesFolder()
+{
+    std::remove((std::string(s_preferencesFolder) + "/Preferences.ini").c_str());
+    rmdir(s_preferencesFolder);
+}
+
+static const bool s_preferencesElsewhere = [] {
+    if (mkdtemp(s_preferencesFolder) == nullptr)
+        return false;
+    std::snprintf(PreferenceResource, kPathSize, "%s/", s_preferencesFolder);
+    std::atexit(RemovePreferencesFolder);
     return true;
 }();
