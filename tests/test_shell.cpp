@@ -317,7 +317,7 @@ protected:
     void TearDown() override
     {
         DoFullRepaint = NoPaint;
-        finished = false;
+        finished = quitRequested = false;
         s_isForeground = true;
         UseRealClock();
     }
@@ -337,7 +337,7 @@ protected:
 };
 int PlatformHooks::repaints = 0;
 
-TEST_F(PlatformHooks, WindowCloseAndAltF4FinishTheGame)
+TEST_F(PlatformHooks, WindowCloseAndAltF4AreQuitRequests)
 {
     const struct {
         const char* what;
@@ -346,9 +346,10 @@ TEST_F(PlatformHooks, WindowCloseAndAltF4FinishTheGame)
     } quits[] = {{"window closed", SDL_QUIT, KMOD_NONE}, {"Alt+F4", SDL_KEYDOWN, KMOD_LALT}};
     for (const auto& quit : quits) {
         SCOPED_TRACE(quit.what);
-        finished = false;
+        finished = quitRequested = false;
         Send(quit.type, 0, quit.mod);
         EXPECT_TRUE(finished);
+        EXPECT_TRUE(quitRequested);
     }
 }
 
