@@ -26,6 +26,7 @@
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
+#include "shell/splash.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every stored value, kept aside so each test starts from and returns to the built-in state.
 struct Stored {
-    bool music, sound;
+    bool music, sound, seen;
     int keys[2][4];
+    int moreKeys[2][2];
     HighScore hallOfFame[kHallOfFameSize];
     Combo record;
     DisplayChoice screen;
@@ -90,7 +92,9 @@ struct Stored {
         screen = displayChoice;
         music = musicOn;
         sound = soundOn;
+        seen = splashSeen;
         std::memcpy(keys, playerKeys, sizeof keys);
+        std::memcpy(moreKeys, extraKeys, sizeof moreKeys);
         std::memcpy(hallOfFame, scores, sizeof hallOfFame);
         record = best;
     }
@@ -98,7 +102,9 @@ struct Stored {
     {
         musicOn = music;
         soundOn = sound;
+        splashSeen = seen;
         std::memcpy(playerKeys, keys, sizeof keys);
+        std::memcpy(extraKeys, moreKeys, sizeof moreKeys);
         std::memcpy(scores, hallOfFame, sizeof hallOfFame);
         best = record;
         displayChoice = screen;
@@ -158,10 +164,11 @@ protected:
     {
         musicOn = (seed & 1) != 0;
         soundOn = (seed & 2) != 0;
+        splashSeen = (seed & 4) != 0;
         unsigned char* bytes[] = {reinterpret_cast<unsigned char*>(playerKeys), reinterpret_cast<unsigned char*>(scores),
-                                  reinterpret_cast<unsigned char*>(&best)};
-        const size_t sizes[] = {sizeof playerKeys, sizeof scores, sizeof best};
-        for (int block = 0; block < 3; block++) {
+                                  reinterpret_cast<unsigned char*>(&best), reinterpret_cast<unsigned char*>(extraKeys)};
+        const size_t sizes[] = {sizeof playerKeys, sizeof scores, sizeof best, sizeof extraKeys};
+        for (int block = 0; block < 4; block++) {
             for (size_t i = 0; i < sizes[block]; i++)
                 bytes[block][i] = static_cast<unsigned char>(seed + 37 * i + 11 * block);
         }
@@ -190,6 +197,32 @@ TEST_F(PrefsFile, KeysLineAloneRestoresOnlyTheKeys)
     EXPECT_FALSE(soundOn);
     EXPECT_EQ(std::memcmp(scores, builtIn.hallOfFame, sizeof scores), 0);
     EXPECT_EQ(std::memcmp(&best, &builtIn.record, sizeof best), 0);
+}
+
+// A file from before the turn-back and hard-drop keys and the splash flag:
+// it reads as it always did, and its lines are written back unchanged ahead
+// of the two new ones.
+TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
+{
+    ScribbleEverything(0x33);
+    musicOn = true;
+    soundOn = false;
+    SavePrefs();
+    std::string text = ReadFile(path);
+    const std::string older = text.substr(0, text.find("keyx: "));
+    ASSERT_EQ(std::count(older.begin(), older.end(), '\n'), 6);
+
+    builtIn.Put();
+    WriteFile(older);
+    LoadPrefs();
+    EXPECT_EQ(std::memcmp(extraKeys, defaultExtraKeys, sizeof extraKeys), 0);
+    EXPECT_FALSE(splashSeen);
+    EXPECT_FALSE(soundOn);
+
+    SavePrefs();
+    text = ReadFile(path);
+    EXPECT_EQ(text.substr(0, older.size()), older);
+    EXPECT_EQ(text.substr(older.size()), "keyx: 310100002F0100007700000030010000\nseen: 00\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -238,7 +271,7 @@ TEST_F(PrefsFile, ReadStopsAt65536Bytes)
     }
 }
 
-TEST_F(PrefsFile, WritesSixLinesInTableOrder)
+TEST_F(PrefsFile, WritesEightLinesInTableOrder)
 {
     builtIn.Put();
     SavePrefs();
@@ -246,8 +279,9 @@ TEST_F(PrefsFile, WritesSixLinesInTableOrder)
 
     std::istringstream lines(text);
     std::string line;
-    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4};
+    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
+                                "keyx", "seen"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -257,7 +291,7 @@ TEST_F(PrefsFile, WritesSixLinesInTableOrder)
     // The cursor-left key, 276, least significant byte first.
     EXPECT_EQ(text.substr(text.find("keys: ") + 6, 8), "14010000");
     EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
-    EXPECT_EQ(text.substr(text.size() - 12), "\nscrn: 0000\n");
+    EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
 }
 
 // The screen line comes after the five lines older builds write, which stay
@@ -269,7 +303,7 @@ TEST_F(PrefsFile, ScreenLineIsAddedAfterTheOldLinesAndMayBeAbsent)
     SavePrefs();
     const std::string withScreen = ReadFile(path);
     const std::string oldFile = withScreen.substr(0, withScreen.rfind("scrn: "));
-    ASSERT_EQ(withScreen.size() - oldFile.size(), 11u);
+    ASSERT_EQ(withScreen.find("keyx: ") - oldFile.size(), 11u);
 
     Stored saved;
     saved.Take();
@@ -322,7 +356,9 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     loaded.Take();
     EXPECT_EQ(loaded.music, saved.music);
     EXPECT_EQ(loaded.sound, saved.sound);
+    EXPECT_EQ(loaded.seen, saved.seen);
     EXPECT_EQ(std::memcmp(loaded.keys, saved.keys, sizeof saved.keys), 0);
+    EXPECT_EQ(std::memcmp(loaded.moreKeys, saved.moreKeys, sizeof saved.moreKeys), 0);
     EXPECT_EQ(std::memcmp(loaded.hallOfFame, saved.hallOfFame, sizeof saved.hallOfFame), 0);
     EXPECT_EQ(std::memcmp(&loaded.record, &saved.record, sizeof saved.record), 0);
     EXPECT_EQ(loaded.screen.windowed, saved.screen.windowed);

@@ -195,15 +195,18 @@ static bool Respond(Response response)
 }
 
 // Waits for the frame due at tick, answering clicks and Escape meanwhile.
-static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick)
+// Where a click ends a page, so does a key pressed while the page is up.
+static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 pressesBefore)
 {
     while (MTickCount() <= tick) {
         if (quitRequested)
             return true;
-        if (sequence.mouse != Response::kNothing && SDLU_Button() && Respond(sequence.mouse))
-            return true;
         // Escape is only polled where it means something: polling saves the preferences.
         if (sequence.escape != Response::kNothing && ExitKeyIsPressed() && Respond(sequence.escape))
+            return true;
+        if (sequence.mouse != Response::kNothing && SDLU_Button() && Respond(sequence.mouse))
+            return true;
+        if (sequence.mouse == Response::kEndPage && SDLU_FreshPress(pressesBefore))
             return true;
         SDLU_Yield();
     }
@@ -228,6 +231,7 @@ static void PlayPages(const EndingSequence& sequence)
         const PagePositions at = LayOutPage(sequence, page, panelWidth);
         int windowY = layout.scrollsDown ? 0 : kScrollRange;
 
+        const Uint32 pressesBefore = SDLU_PressCount();
         DrawPICTInSurface(tall, kFirstEndingPicture + page);
         CopyToScreen(tall, windowY);
         QuickFadeIn(nullptr);
@@ -248,7 +252,7 @@ static void PlayPages(const EndingSequence& sequence)
 
             windowY += layout.scrollsDown ? 1 : -1;
             tick += kPageTicks;
-            if (WaitForFrame(sequence, tick))
+            if (WaitForFrame(sequence, tick, pressesBefore))
                 break;
         }
         if (quitRequested)
@@ -283,19 +287,32 @@ void NewCreditVictory2011()
     PlayPages(sequence);
 }
 
-void ShowGameOverScreen()
+// The drop key a player still holds as the game ends does not wave the
+// picture away; a fresh press or a click does.
+static void ShowEndOfGamePicture(int picture)
 {
+    const Uint32 pressesBefore = SDLU_PressCount();
     const uint32_t deadline = MTickCount() + 1000;
     QuickFadeOut(nullptr);
-    DrawPICTInSurface(frontSurface, kGameOverPicture);
+    DrawPICTInSurface(frontSurface, picture);
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
     while (MTickCount() <= deadline && !quitRequested) {
         SDLU_Yield();
-        if (AnyKeyIsPressed() || SDLU_Button())
+        if (SDLU_FreshPress(pressesBefore) || SDLU_Button())
             break;
     }
     QuickFadeOut(nullptr);
+}
+
+void ShowGameOverScreen()
+{
+    ShowEndOfGamePicture(kGameOverPicture);
+}
+
+void ShowGameEndedScreen()
+{
+    ShowEndOfGamePicture(kGameEndedPicture);
 }
 
 void TotalVictory()
@@ -314,9 +331,10 @@ static const int kRollSteps = 1500;
 static const int kRollTicks = 3;
 static const int kHiddenHeading = 4;
 
-static bool RollInterrupted()
+// Escape is polled first, as it always was: polling saves the preferences.
+static bool RollInterrupted(Uint32 pressesBefore)
 {
-    return ExitKeyIsPressed() || SDLU_Button() || quitRequested;
+    return ExitKeyIsPressed() || SDLU_Button() || SDLU_FreshPress(pressesBefore) || quitRequested;
 }
 
 // One step of the roll: every credit line that is on screen at its fade weight.
@@ -353,6 +371,7 @@ void ClosingCredits()
 {
     if (quitRequested)
         return;
+    const Uint32 pressesBefore = SDLU_PressCount();
     DrawPICTInSurface(frontSurface, kCreditsRollPicture);
     SDLU_Flip(frontSurface);
 
@@ -381,7 +400,7 @@ void ClosingCredits()
         SDLU_BlitFrontSurface(work, &source, &target);
 
         while (MTickCount() <= tick) {
-            if (RollInterrupted()) {
+            if (RollInterrupted(pressesBefore)) {
                 interrupted = true;
                 break;
             }
@@ -390,7 +409,7 @@ void ClosingCredits()
     }
 
     if (!interrupted) {
-        while (!RollInterrupted())
+        while (!RollInterrupted(pressesBefore))
             SDLU_Yield();
         ExitKeyIsPressed();
     }

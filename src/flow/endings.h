@@ -16,7 +16,10 @@ extern const CreditGroup gameCredits[kCreditGroups];
 const int kCreditFadeSteps = 140;
 extern const int creditFade[kCreditFadeSteps];
 
+// After the last try is lost.
 void ShowGameOverScreen();
+// After a game the player ended by choice.
+void ShowGameEndedScreen();
 void TotalVictory();
 void FinalVictory();
 void NewCreditVictory();

@@ -206,11 +206,10 @@ static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, 
 static void DrawRecordsNotice(SDL_Surface* canvas)
 {
     static const char kNotice[] = "Another copy runs, so records will not be kept.";
-    static const int kNoticeFont = 258;
     static const int kNoticeTop = 142;
     if (!AnotherCopyKeepsTheRecords())
         return;
-    DuroveziFont* font = GetFont(kNoticeFont);
+    DuroveziFont* font = GetFont(kTinyFont);
     MPoint pen = {kNoticeTop, static_cast<int16_t>(320 - GetTextWidth(font, kNotice) / 2)};
     SDLU_AcquireSurface(canvas);
     DrawShadowedText(font, kNotice, &pen, 31, 31, 0);

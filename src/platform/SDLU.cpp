@@ -476,6 +476,8 @@ static void TakeQuitSignal()
         quitHook();
 }
 
+static Uint32 s_pressCount = 0;
+
 // The modules see the mouse in the picture's own coordinates, whatever the scale.
 static bool StoreMouse(Uint16 x, Uint16 y)
 {
@@ -505,6 +507,7 @@ int SDLU_EventFilter(const SDL_Event* event)
         }
         if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
             quitHook();
+        s_pressCount++;
         break;
     }
     case SDL_MOUSEMOTION:
@@ -515,8 +518,10 @@ int SDLU_EventFilter(const SDL_Event* event)
             s_mouseButton = 0;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (StoreMouse(event->button.x, event->button.y) && event->button.button == SDL_BUTTON_LEFT)
+        if (StoreMouse(event->button.x, event->button.y) && event->button.button == SDL_BUTTON_LEFT) {
             s_mouseButton = 1;
+            s_pressCount++;
+        }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event->button.button == SDL_BUTTON_LEFT)
@@ -621,4 +626,17 @@ int SDLU_Button()
 {
     SDLU_PumpEvents();
     return s_mouseButton;
+}
+
+// Presses -------------------------------------------------------------------
+
+Uint32 SDLU_PressCount()
+{
+    SDLU_PumpEvents();
+    return s_pressCount;
+}
+
+bool SDLU_FreshPress(Uint32 countWhenShown)
+{
+    return SDLU_PressCount() != countWhenShown;
 }

@@ -37,6 +37,8 @@ const int kMenuPicture = 302;
 // their whole rectangles.
 const int kMenuButtonShapesPicture = 3020;
 const int kGameOverPicture = 303;
+// After a game the player ended by choice.
+const int kGameEndedPicture = 311;
 const int kFirstEndingPicture = 304;
 const int kEndingPictureCount = 7;
 const int kLogoPicture = 500;
