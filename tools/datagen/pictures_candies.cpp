@@ -224,8 +224,8 @@ void DrawBomb(Sheet& sheet)
         cairo_clip(cr);
         for (int s = -3; s <= 3; s++) {
             cairo_new_path(cr);
-            Polygon(cr, {{12 + s * 6 - 6, cy + 5 * sy}, {12 + s * 6, cy + 5 * sy},
-                         {12 + s * 6 + 6, cy - 1 * sy}, {12 + s * 6, cy - 1 * sy}});
+            Polygon(cr, {{12.0 + s * 6 - 6, cy + 5 * sy}, {12.0 + s * 6, cy + 5 * sy},
+                         {12.0 + s * 6 + 6, cy - 1 * sy}, {12.0 + s * 6, cy - 1 * sy}});
             SetColor(cr, s % 2 == 0 ? FromHex(0xff4f7d) : FromHex(0xfff0f4), 0.85);
             cairo_fill(cr);
         }

@@ -132,7 +132,7 @@ void CrestPath(cairo_t* cr, const Look& look)
             cairo_new_sub_path(cr);
             cairo_arc(cr, 32 + side * 15, 5, 4, 0, 2 * M_PI);
             cairo_new_sub_path(cr);
-            Polygon(cr, {{32 + side * 6, 16}, {32 + side * 14, 6}, {32 + side * 16, 7}, {32 + side * 8, 17}});
+            Polygon(cr, {{32.0 + side * 6, 16}, {32.0 + side * 14, 6}, {32.0 + side * 16, 7}, {32.0 + side * 8, 17}});
         }
         break;
     case kWitchHat:

@@ -59,7 +59,7 @@ void BoardFace(cairo_t* cr, int set, bool rightSide)
     } else {
         for (int y = 0; y < kBoardHeight; y += 24)
             for (int x = 0; x < kBoardWidth; x += 24) {
-                Polygon(cr, {{x + 12, y + 4}, {x + 20, y + 12}, {x + 12, y + 20}, {x + 4, y + 12}});
+                Polygon(cr, {{x + 12.0, y + 4.0}, {x + 20.0, y + 12.0}, {x + 12.0, y + 20.0}, {x + 4.0, y + 12.0}});
                 cairo_fill(cr);
             }
     }
