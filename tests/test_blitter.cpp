@@ -50,6 +50,28 @@ SDL_Surface* Mask(int width, int height, bool set)
     return mask;
 }
 
+// A surface freed when the test that made it ends, whichever way it ends.
+class OwnedSurface {
+public:
+    explicit OwnedSurface(SDL_Surface* surface) : surface_(surface) {}
+    ~OwnedSurface() { SDL_FreeSurface(surface_); }
+    OwnedSurface(const OwnedSurface&) = delete;
+    OwnedSurface& operator=(const OwnedSurface&) = delete;
+    operator SDL_Surface*() const { return surface_; }
+    SDL_Surface* operator->() const { return surface_; }
+
+private:
+    SDL_Surface* surface_;
+};
+
+struct TestSurface : OwnedSurface {
+    TestSurface(int width, int height) : OwnedSurface(Surface15(width, height)) {}
+};
+
+struct TestMask : OwnedSurface {
+    TestMask(int width, int height, bool set) : OwnedSurface(Mask(width, height, set)) {}
+};
+
 void SetMaskByte(SDL_Surface* mask, int byte, int y, Uint8 bits)
 {
     static_cast<Uint8*>(mask->pixels)[y * mask->pitch + byte] = bits;
@@ -82,29 +104,25 @@ TEST(Tint, ChannelsWeighInThirtySeconds)
         {Pixel15(0, 31, 0), 31, 0, 31, 31, Pixel15(30, 0, 30)},
     };
     for (const Case& c : cases) {
-        SDL_Surface* dest = Surface15(8, 2);
-        SDL_Surface* source = Surface15(8, 2);
-        SDL_Surface* mask = Mask(8, 2, true);
+        const TestSurface dest(8, 2);
+        const TestSurface source(8, 2);
+        const TestMask mask(8, 2, true);
         Fill(dest, c.before);
         Fill(source, c.before);
         const MRect rect = Rect(0, 0, 2, 8);
         SurfaceBlitColor(mask, dest, &rect, &rect, c.r, c.g, c.b, c.weight);
         EXPECT_EQ(WordAt(dest, 3, 1), c.after) << "mask tint, weight " << c.weight;
 
-        SDL_Surface* over = Surface15(8, 2);
+        const TestSurface over(8, 2);
         SurfaceBlitColorOver(source, over, &rect, &rect, c.r, c.g, c.b, c.weight);
         EXPECT_EQ(WordAt(over, 5, 0), c.after) << "tint over, weight " << c.weight;
-        SDL_FreeSurface(over);
-        SDL_FreeSurface(mask);
-        SDL_FreeSurface(source);
-        SDL_FreeSurface(dest);
     }
 }
 
 TEST(Tint, OverReadsTheSourceAtItsOwnCorner)
 {
-    SDL_Surface* source = Surface15(16, 16);
-    SDL_Surface* dest = Surface15(16, 16);
+    const TestSurface source(16, 16);
+    const TestSurface dest(16, 16);
     FillDistinct(source, 1);
     Fill(dest, 0x1234);
     const MRect from = Rect(5, 7, 9, 10), to = Rect(1, 2, 5, 5);
@@ -115,8 +133,6 @@ TEST(Tint, OverReadsTheSourceAtItsOwnCorner)
             EXPECT_EQ(WordAt(dest, x, y), inside ? WordAt(source, x + 5, y + 4) : 0x1234) << x << "," << y;
         }
     }
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,9 +140,9 @@ TEST(Tint, OverReadsTheSourceAtItsOwnCorner)
 
 TEST(MaskBits, MostSignificantBitFirstFromTheByteHoldingTheLeftEdge)
 {
-    SDL_Surface* source = Surface15(16, 1);
-    SDL_Surface* dest = Surface15(16, 1);
-    SDL_Surface* mask = Mask(16, 1, false);
+    const TestSurface source(16, 1);
+    const TestSurface dest(16, 1);
+    const TestMask mask(16, 1, false);
     FillDistinct(source, 2);
     SetMaskByte(mask, 0, 0, 0xA0);  // pixels 0 and 2
     SetMaskByte(mask, 1, 0, 0x01);  // pixel 15
@@ -146,17 +162,14 @@ TEST(MaskBits, MostSignificantBitFirstFromTheByteHoldingTheLeftEdge)
             EXPECT_EQ(WordAt(dest, x, 0), drawn ? WordAt(source, x, 0) : 0) << "mask left " << c.maskLeft << " x " << x;
         }
     }
-    SDL_FreeSurface(mask);
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(MaskBits, RunsCrossWordBoundariesAndStopAtTheAreaEdge)
 {
     const int width = 96;
-    SDL_Surface* source = Surface15(width, 1);
-    SDL_Surface* dest = Surface15(width, 1);
-    SDL_Surface* mask = Mask(width, 1, false);
+    const TestSurface source(width, 1);
+    const TestSurface dest(width, 1);
+    const TestMask mask(width, 1, false);
     FillDistinct(source, 3);
     // Set bits 28..35 (across the first word boundary), 63, 64 and 90..95.
     bool set[width] = {};
@@ -172,15 +185,12 @@ TEST(MaskBits, RunsCrossWordBoundariesAndStopAtTheAreaEdge)
     SurfaceBlitMask(source, mask, dest, &all, &all, &all);
     for (int x = 0; x < width; x++)
         EXPECT_EQ(WordAt(dest, x, 0), set[x] && x < 93 ? WordAt(source, x, 0) : 0) << "x " << x;
-    SDL_FreeSurface(mask);
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(MaskBits, TintTouchesOnlyMaskedPixels)
 {
-    SDL_Surface* dest = Surface15(8, 2);
-    SDL_Surface* mask = Mask(8, 2, false);
+    const TestSurface dest(8, 2);
+    const TestMask mask(8, 2, false);
     Fill(dest, 0x7FFF);
     SetMaskByte(mask, 0, 1, 0x81);
     const MRect rect = Rect(0, 0, 2, 8);
@@ -188,8 +198,6 @@ TEST(MaskBits, TintTouchesOnlyMaskedPixels)
     for (int y = 0; y < 2; y++)
         for (int x = 0; x < 8; x++)
             EXPECT_EQ(WordAt(dest, x, y), y == 1 && (x == 0 || x == 7) ? 0x7C00 : 0x7FFF) << x << "," << y;
-    SDL_FreeSurface(mask);
-    SDL_FreeSurface(dest);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,9 +214,9 @@ class Clipping : public ::testing::TestWithParam<ClipCase> {};
 TEST_P(Clipping, DrawsInsideTheClipRectangleReadingTheMatchingSourcePixels)
 {
     const ClipCase& c = GetParam();
-    SDL_Surface* source = Surface15(32, 32);
-    SDL_Surface* dest = Surface15(32, 32);
-    SDL_Surface* mask = Mask(32, 32, true);
+    const TestSurface source(32, 32);
+    const TestSurface dest(32, 32);
+    const TestMask mask(32, 32, true);
     FillDistinct(source, 4);
     Fill(dest, 0x0421);
     SDL_Rect clip = {4, 6, 20, 16};  // x 4..23, y 6..21
@@ -223,9 +231,6 @@ TEST_P(Clipping, DrawsInsideTheClipRectangleReadingTheMatchingSourcePixels)
             ASSERT_EQ(WordAt(dest, x, y), expected) << c.name << " at " << x << "," << y;
         }
     }
-    SDL_FreeSurface(mask);
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,10 +270,10 @@ TEST(Alpha, WhiteKeepsTheFirstSourceBlackTakesTheSecondGreysMixPerChannel)
     };
     for (const Case& c : cases) {
         // Eleven wide: eight pixels go together, three one by one.
-        SDL_Surface* sa = Surface15(11, 2);
-        SDL_Surface* sb = Surface15(11, 2);
-        SDL_Surface* alpha = Surface15(11, 2);
-        SDL_Surface* dest = Surface15(11, 2);
+        const TestSurface sa(11, 2);
+        const TestSurface sb(11, 2);
+        const TestSurface alpha(11, 2);
+        const TestSurface dest(11, 2);
         Fill(sa, a);
         Fill(sb, b);
         Fill(alpha, c.alpha);
@@ -276,10 +281,6 @@ TEST(Alpha, WhiteKeepsTheFirstSourceBlackTakesTheSecondGreysMixPerChannel)
         SurfaceBlitAlpha(sa, sb, alpha, dest, &rect, &rect, &rect, &rect);
         for (int x = 0; x < 11; x++)
             EXPECT_EQ(WordAt(dest, x, 1), c.expected) << std::hex << "alpha " << c.alpha << " x " << x;
-        SDL_FreeSurface(dest);
-        SDL_FreeSurface(alpha);
-        SDL_FreeSurface(sb);
-        SDL_FreeSurface(sa);
     }
 }
 
@@ -299,11 +300,11 @@ TEST(Alpha, WeightedDualScalesTheAlphaAndDrawsOnlyThroughTheMask)
         {0x0000, 32, a},
     };
     for (const Case& c : cases) {
-        SDL_Surface* sa = Surface15(16, 2);
-        SDL_Surface* sb = Surface15(16, 2);
-        SDL_Surface* alpha = Surface15(16, 2);
-        SDL_Surface* dest = Surface15(16, 2);
-        SDL_Surface* mask = Mask(16, 2, false);
+        const TestSurface sa(16, 2);
+        const TestSurface sb(16, 2);
+        const TestSurface alpha(16, 2);
+        const TestSurface dest(16, 2);
+        const TestMask mask(16, 2, false);
         SetMaskByte(mask, 0, 0, 0xFF);  // a run of eleven: eight together, three alone
         SetMaskByte(mask, 1, 0, 0xE0);
         Fill(sa, a);
@@ -315,11 +316,6 @@ TEST(Alpha, WeightedDualScalesTheAlphaAndDrawsOnlyThroughTheMask)
         for (int x = 0; x < 16; x++)
             EXPECT_EQ(WordAt(dest, x, 0), x < 11 ? c.expected : untouched) << "weight " << c.weight << " x " << x;
         EXPECT_EQ(WordAt(dest, 1, 1), untouched);
-        SDL_FreeSurface(mask);
-        SDL_FreeSurface(dest);
-        SDL_FreeSurface(alpha);
-        SDL_FreeSurface(sb);
-        SDL_FreeSurface(sa);
     }
 }
 
@@ -345,71 +341,57 @@ int RedAt(const SDL_Surface* surface, int x, int y)
     return (WordAt(surface, x, y) >> 10) & 31;
 }
 
+// Blends the gradient over the whole of a source of the destination's size
+// that holds one value everywhere.
+void BlendOverFilled(SDL_Surface* dest, Uint16 sourceValue, const Gradient& gradient)
+{
+    const TestSurface source(dest->w, dest->h);
+    Fill(source, sourceValue);
+    const MRect rect = Rect(0, 0, dest->h, dest->w);
+    BlendOver(source, dest, &rect, &rect, gradient);
+}
+
 }  // namespace
 
 TEST(BlendOver, EvenColourDithersTwoByTwoWithTheOddLastPixelLikeTheEvenOnes)
 {
-    SDL_Surface* source = Surface15(5, 2);
-    SDL_Surface* dest = Surface15(5, 2);
-    Fill(source, 0);
-    const Gradient even = {{{10, 20, 30}, {10, 20, 30}, {10, 20, 30}, {10, 20, 30}}, 32};
-    const MRect rect = Rect(0, 0, 2, 5);
-    BlendOver(source, dest, &rect, &rect, even);
+    const TestSurface dest(5, 2);
+    BlendOverFilled(dest, 0, {{{10, 20, 30}, {10, 20, 30}, {10, 20, 30}, {10, 20, 30}}, 32});
     // Half a step lower on even pixels of even rows and odd pixels of odd rows.
     const Uint16 low = Pixel15(9, 19, 29), full = Pixel15(10, 20, 30);
     const Uint16 expected[2][5] = {{low, full, low, full, low}, {full, low, full, low, full}};
     for (int y = 0; y < 2; y++)
         for (int x = 0; x < 5; x++)
             EXPECT_EQ(WordAt(dest, x, y), expected[y][x]) << x << "," << y;
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(BlendOver, MixesWithTheSourceByWeight)
 {
-    SDL_Surface* source = Surface15(2, 2);
-    SDL_Surface* dest = Surface15(2, 2);
-    Fill(source, Pixel15(31, 0, 8));
-    const Gradient g = {{{1, 31, 8}, {1, 31, 8}, {1, 31, 8}, {1, 31, 8}}, 16};
-    const MRect rect = Rect(0, 0, 2, 2);
-    BlendOver(source, dest, &rect, &rect, g);
+    const TestSurface dest(2, 2);
+    BlendOverFilled(dest, Pixel15(31, 0, 8), {{{1, 31, 8}, {1, 31, 8}, {1, 31, 8}, {1, 31, 8}}, 16});
     // (source x 16 + colour x 16) / 32, less a quarter where dithered.
     EXPECT_EQ(WordAt(dest, 1, 0), Pixel15(16, 15, 8));
     EXPECT_EQ(WordAt(dest, 0, 0), Pixel15((31 * 16 + 16 - 8) / 32, (31 * 16 - 8) / 32, (8 * 32 - 8) / 32));
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(BlendOver, VerticalGradientStepsPerRow)
 {
-    SDL_Surface* source = Surface15(2, 4);
-    SDL_Surface* dest = Surface15(2, 4);
-    Fill(source, 0);
-    const Gradient g = {{{0, 0, 0}, {0, 0, 0}, {31, 31, 31}, {31, 31, 31}}, 32};
-    const MRect rect = Rect(0, 0, 4, 2);
-    BlendOver(source, dest, &rect, &rect, g);
+    const TestSurface dest(2, 4);
+    BlendOverFilled(dest, 0, {{{0, 0, 0}, {0, 0, 0}, {31, 31, 31}, {31, 31, 31}}, 32});
     // Rows start at 0, 31/4, 31/2 and 3 x 31/4 of full strength.
     const int expected[4][2] = {{0, 0}, {7, 7}, {15, 15}, {23, 22}};
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 2; x++)
             EXPECT_EQ(RedAt(dest, x, y), expected[y][x]) << x << "," << y;
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(BlendOver, HorizontalGradientAdvancesByPairs)
 {
-    SDL_Surface* source = Surface15(4, 1);
-    SDL_Surface* dest = Surface15(4, 1);
-    Fill(source, 0);
-    const Gradient g = {{{0, 0, 0}, {31, 31, 31}, {0, 0, 0}, {31, 31, 31}}, 32};
-    const MRect rect = Rect(0, 0, 1, 4);
-    BlendOver(source, dest, &rect, &rect, g);
+    const TestSurface dest(4, 1);
+    BlendOverFilled(dest, 0, {{{0, 0, 0}, {31, 31, 31}, {0, 0, 0}, {31, 31, 31}}, 32});
     const int expected[4] = {0, 0, 15, 15};
     for (int x = 0; x < 4; x++)
         EXPECT_EQ(RedAt(dest, x, 0), expected[x]) << x;
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(BlendOver, WideAreaFollowsTheFixedPointRecipe)
@@ -417,8 +399,8 @@ TEST(BlendOver, WideAreaFollowsTheFixedPointRecipe)
     // Every corner differs and the width is odd, so whole groups of pixels,
     // single pairs and the last pixel all take part.
     const int width = 21, height = 5, weight = 20;
-    SDL_Surface* source = Surface15(width, height);
-    SDL_Surface* dest = Surface15(width, height);
+    const TestSurface source(width, height);
+    const TestSurface dest(width, height);
     FillDistinct(source, 6);
     const Gradient g = {{{31, 0, 5}, {0, 31, 9}, {12, 3, 31}, {31, 31, 0}}, weight};
     const MRect rect = Rect(0, 0, height, width);
@@ -458,14 +440,12 @@ TEST(BlendOver, WideAreaFollowsTheFixedPointRecipe)
             right[c] += rightStep[c];
         }
     }
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(BlendOver, RowParityCountsFromTheRectangleEvenWhenItsTopIsClipped)
 {
-    SDL_Surface* source = Surface15(4, 4);
-    SDL_Surface* dest = Surface15(4, 4);
+    const TestSurface source(4, 4);
+    const TestSurface dest(4, 4);
     Fill(source, 0);
     Fill(dest, 0x7FFF);
     SDL_Rect clip = {0, 1, 4, 3};
@@ -479,26 +459,18 @@ TEST(BlendOver, RowParityCountsFromTheRectangleEvenWhenItsTopIsClipped)
     EXPECT_EQ(RedAt(dest, 1, 1), 9);
     EXPECT_EQ(RedAt(dest, 0, 2), 9);
     EXPECT_EQ(RedAt(dest, 1, 2), 10);
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 TEST(BlendOver, GradientTowardBlackNeverWrapsAChannel)
 {
     // From 1 to 0 over eight pixels, the dithered accumulator of the last
     // even pixel falls below zero; the channel must stop at black.
-    SDL_Surface* source = Surface15(8, 2);
-    SDL_Surface* dest = Surface15(8, 2);
-    Fill(source, 0);
-    const Gradient g = {{{1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}}, 32};
-    const MRect rect = Rect(0, 0, 2, 8);
-    BlendOver(source, dest, &rect, &rect, g);
+    const TestSurface dest(8, 2);
+    BlendOverFilled(dest, 0, {{{1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}}, 32});
     const int expected[2][8] = {{0, 1, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}};
     for (int y = 0; y < 2; y++)
         for (int x = 0; x < 8; x++)
             EXPECT_EQ(WordAt(dest, x, y), Pixel15(expected[y][x], expected[y][x], expected[y][x])) << x << "," << y;
-    SDL_FreeSurface(dest);
-    SDL_FreeSurface(source);
 }
 
 // ---------------------------------------------------------------------------
@@ -666,9 +638,9 @@ TEST(WideGlyphs, EveryInkLevelFollowsTheGlyphAndShadowRules)
         int weight;  // -1: SurfaceBlitCharacter with shadow 2
     };
     for (const Case c : {Case{-1}, Case{20}, Case{32}}) {
-        SDL_Surface* dest = Surface15(24, 8);
+        const TestSurface dest(24, 8);
         FillDistinct(dest, 7);
-        SDL_Surface* expected = Surface15(24, 8);
+        const TestSurface expected(24, 8);
         SDL_BlitSurface(dest, nullptr, expected, nullptr);
         const int left = 1, top = 1, r = 31, g = 12, b = 3;
         if (c.weight < 0) {
@@ -696,8 +668,6 @@ TEST(WideGlyphs, EveryInkLevelFollowsTheGlyphAndShadowRules)
         for (int y = 0; y < 8; y++)
             for (int x = 0; x < 24; x++)
                 ASSERT_EQ(WordAt(dest, x, y), WordAt(expected, x, y)) << "weight " << c.weight << " at " << x << "," << y;
-        SDL_FreeSurface(expected);
-        SDL_FreeSurface(dest);
     }
     SDL_FreeSurface(font.surface);
 }

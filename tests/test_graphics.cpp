@@ -42,6 +42,22 @@ void FillDistinct(SDL_Surface* surface, int seed)
             SetWordAt(surface, x, y, static_cast<Uint16>((x * 131 + y * 977 + seed * 7919) & 0x7FFF));
 }
 
+// A drawing target of distinct pixels, current for the drawing under test.
+SDL_Surface* AcquiredTarget(int width, int height, int seed)
+{
+    SDL_Rect rect = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_Surface* target = SDLU_InitSurface(&rect, 16);
+    FillDistinct(target, seed);
+    SDLU_AcquireSurface(target);
+    return target;
+}
+
+void ReleaseTarget(SDL_Surface* target)
+{
+    SDLU_ReleaseSurface(target);
+    SDL_FreeSurface(target);
+}
+
 // The first pixel where two surfaces differ, as "x,y", or "" when they agree.
 std::string FirstDifference(const SDL_Surface* a, const SDL_Surface* b)
 {
@@ -76,16 +92,9 @@ protected:
     {
         Load(GetParam());
         InitBlitter();
-        SDL_Rect rect = {0, 0, 72, 72};
-        dest = SDLU_InitSurface(&rect, 16);
-        FillDistinct(dest, 1);
-        SDLU_AcquireSurface(dest);
+        dest = AcquiredTarget(72, 72, 1);
     }
-    void TearDown() override
-    {
-        SDLU_ReleaseSurface(dest);
-        SDL_FreeSurface(dest);
-    }
+    void TearDown() override { ReleaseTarget(dest); }
 
     // Loading takes a while, so each kind is loaded once for its run of tests.
     static void Load(Artwork which)
@@ -326,16 +335,9 @@ protected:
     }
     void SetUp() override
     {
-        SDL_Rect rect = {0, 0, 144, 312};
-        dest = SDLU_InitSurface(&rect, 16);
-        FillDistinct(dest, 11);
-        SDLU_AcquireSurface(dest);
+        dest = AcquiredTarget(144, 312, 11);
     }
-    void TearDown() override
-    {
-        SDLU_ReleaseSurface(dest);
-        SDL_FreeSurface(dest);
-    }
+    void TearDown() override { ReleaseTarget(dest); }
 
     SDL_Surface* dest = nullptr;
 };

@@ -362,14 +362,16 @@ TEST(Brightness, RampEntriesScaleBy257)
 
 class EventFilter : public ::testing::Test {
 protected:
+    // The filter only reports; what it reports is counted here in place of
+    // what the game would make of it.
     void SetUp() override
     {
-        UseFakeClock(1001);
-        InitGameTickCount();
-        finished = false;
         s_isForeground = true;
-        repaints = 0;
-        DoFullRepaint = [] { repaints++; };
+        reports = {};
+        gameHooks = {quitHook, focusLostHook, focusRegainedHook};
+        quitHook = [] { reports.quits++; };
+        focusLostHook = [] { reports.focusLost++; };
+        focusRegainedHook = [] { reports.focusRegained++; };
         SDLU_StartWatchingTyping();
     }
     void TearDown() override
@@ -377,9 +379,9 @@ protected:
         SDLU_StopWatchingTyping();
         s_placement = {1, 0, 0};
         s_mouseButton = 0;
-        DoFullRepaint = NoPaint;
-        finished = false;
-        UseRealClock();
+        quitHook = gameHooks.quit;
+        focusLostHook = gameHooks.focusLost;
+        focusRegainedHook = gameHooks.focusRegained;
     }
     static void Key(SDLKey sym, Uint16 unicode, SDLMod mod = KMOD_NONE)
     {
@@ -398,9 +400,17 @@ protected:
         event.active.state = SDL_APPINPUTFOCUS;
         SDLU_EventFilter(&event);
     }
-    static int repaints;
+    struct Reports {
+        int quits, focusLost, focusRegained;
+    };
+    static Reports reports;
+    struct Hooks {
+        void (*quit)();
+        void (*focusLost)();
+        void (*focusRegained)();
+    } gameHooks;
 };
-int EventFilter::repaints = 0;
+EventFilter::Reports EventFilter::reports;
 
 TEST_F(EventFilter, RingBufferKeepsTheFirstSixteenInOrder)
 {
@@ -459,9 +469,9 @@ TEST_F(EventFilter, NothingIsCollectedWhileTypingIsNotWatched)
 TEST_F(EventFilter, AltF4QuitsAndIsStillTyped)
 {
     Key(SDLK_F4, 0);
-    EXPECT_FALSE(finished);
+    EXPECT_EQ(reports.quits, 0);
     Key(SDLK_F4, 0, KMOD_RALT);
-    EXPECT_TRUE(finished);
+    EXPECT_EQ(reports.quits, 1);
     EXPECT_EQ(s_keyBufferFilled, 2);
 }
 
@@ -503,12 +513,13 @@ TEST_F(EventFilter, AltEnterSwitchesBetweenFullscreenAndAWindow)
     s_videoSurface = nullptr;
 }
 
-TEST_F(EventFilter, QuitEventFinishes)
+TEST_F(EventFilter, QuitEventIsReported)
 {
     SDL_Event event = {};
     event.type = SDL_QUIT;
     SDLU_EventFilter(&event);
-    EXPECT_TRUE(finished);
+    EXPECT_EQ(reports.quits, 1);
+    EXPECT_EQ(reports.focusLost + reports.focusRegained, 0);
 }
 
 // Each signal in a child of its own: once caught, the request stays.
@@ -596,18 +607,18 @@ TEST_F(EventFilter, PressesOnTheBarsAreIgnoredAndPositionsAreInThePicture)
     }
 }
 
-TEST_F(EventFilter, FocusLossFreezesOnceAndRegainRepaints)
+// Window managers repeat focus events; the game hears of each change once.
+TEST_F(EventFilter, FocusChangesAreReportedOnceEach)
 {
     Focus(false);
     Focus(false);
-    EXPECT_EQ(freezeLevel, -1);
+    EXPECT_EQ(reports.focusLost, 1);
     EXPECT_FALSE(SDLU_IsForeground());
-    EXPECT_EQ(repaints, 0);
-    fakeMilliseconds += 2000;
+    EXPECT_EQ(reports.focusRegained, 0);
     Focus(true);
     Focus(true);
-    EXPECT_EQ(freezeLevel, 0);
+    EXPECT_EQ(reports.focusRegained, 1);
     EXPECT_TRUE(SDLU_IsForeground());
-    EXPECT_EQ(repaints, 1);
-    EXPECT_EQ(baseTickCount, 120u);
+    EXPECT_EQ(reports.focusLost, 1);
+    EXPECT_EQ(reports.quits, 0);
 }

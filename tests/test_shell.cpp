@@ -12,6 +12,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
+#include "shell/hooks.h"
 #include "shell/main.h"
 
 TEST(FolderPaths, BuiltBesideTheExecutable)
@@ -311,4 +312,78 @@ TEST(QuickFades, RampAllTheWayAndSetTheEndValueOnceMore)
     EXPECT_GE(s_brightness, 1.0f);
     EXPECT_EQ(s_brightnessRamp[255], 65535);
     UseRealClock();
+}
+
+// What the game makes of the platform's reports, with the hooks start-up installs.
+class PlatformHooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallPlatformHooks();
+        UseFakeClock(1001);
+        InitGameTickCount();
+        finished = false;
+        s_isForeground = true;
+        repaints = 0;
+        DoFullRepaint = [] { repaints++; };
+    }
+    void TearDown() override
+    {
+        DoFullRepaint = NoPaint;
+        finished = quitRequested = false;
+        s_isForeground = true;
+        UseRealClock();
+    }
+    static void Send(Uint8 type, Uint8 gain = 0, SDLMod mod = KMOD_NONE)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.active.gain = gain;
+        event.active.state = SDL_APPINPUTFOCUS;
+        if (type == SDL_KEYDOWN) {
+            event.key.keysym.sym = SDLK_F4;
+            event.key.keysym.mod = mod;
+        }
+        SDLU_EventFilter(&event);
+    }
+    static int repaints;
+};
+int PlatformHooks::repaints = 0;
+
+TEST_F(PlatformHooks, WindowCloseAndAltF4AreQuitRequests)
+{
+    const struct {
+        const char* what;
+        Uint8 type;
+        SDLMod mod;
+    } quits[] = {{"window closed", SDL_QUIT, KMOD_NONE}, {"Alt+F4", SDL_KEYDOWN, KMOD_LALT}};
+    for (const auto& quit : quits) {
+        SCOPED_TRACE(quit.what);
+        finished = quitRequested = false;
+        Send(quit.type, 0, quit.mod);
+        EXPECT_TRUE(finished);
+        EXPECT_TRUE(quitRequested);
+    }
+}
+
+// Time spent in another window is not game time, and coming back redraws
+// whichever screen is showing.
+TEST_F(PlatformHooks, AwayFromTheWindowTheGameClockStopsAndComingBackRepaints)
+{
+    Send(SDL_ACTIVEEVENT, 0);
+    EXPECT_EQ(freezeLevel, -1);
+    EXPECT_EQ(repaints, 0);
+    fakeMilliseconds += 2000;
+    Send(SDL_ACTIVEEVENT, 1);
+    EXPECT_EQ(freezeLevel, 0);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(baseTickCount, 120u);
+    EXPECT_FALSE(finished);
+}
+
+TEST_F(PlatformHooks, PlatformFaultsEndThroughTheGamesErrorMessage)
+{
+    EXPECT_EXIT(SDLU_ReleaseSurface(nullptr), ::testing::ExitedWithCode(1),
+                "Sorry, a critical error has occurred\\. Please report the following error message:\n"
+                "    SDLU_ReleaseSurface: underflow");
 }

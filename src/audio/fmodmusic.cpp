@@ -9,7 +9,6 @@ bool musicFast = false;
 
 namespace {
 
-const int kMusicCount = 15;
 const int kMusicVolume = 192;
 const double kFastSpeed = 1.3;
 
@@ -29,7 +28,7 @@ void ChooseMusic(short which)
     if (!IsMusicNumber(which))
         return;
 
-    musicModule = LoadMixerModule(QuickResourceName("mod", 128 + which, ""));
+    musicModule = LoadMixerModule(QuickResourceName("mod", kFirstMusicFile + which, ""));
     if (musicModule == nullptr)
         return;
     SetMixerModuleVolume(musicModule, musicOn ? kMusicVolume : 0);

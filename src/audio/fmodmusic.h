@@ -1,8 +1,7 @@
 #pragma once
 // One looping music module at a time, chosen by number.
 #include "audio/mixer.h"
-
-const short kNoMusic = -1;
+#include "audio/sound_numbers.h"
 
 extern bool musicOn;
 extern int musicSelection;

@@ -13,7 +13,7 @@ void InitSound()
     if (!OpenMixer())
         return;
     for (int which = 0; which < kNumSounds; which++) {
-        sound[which] = LoadMixerSample(QuickResourceName("snd", 128 + which, ".wav"));
+        sound[which] = LoadMixerSample(QuickResourceName("snd", kFirstSoundFile + which, ".wav"));
         if (sound[which] == nullptr)
             Error("InitSound: files are missing");
     }

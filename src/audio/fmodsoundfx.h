@@ -1,26 +1,8 @@
 #pragma once
 // The sixteen sound effects, played centred or on the side of a board.
 #include "audio/mixer.h"
+#include "audio/sound_numbers.h"
 
-enum {
-    kSoundMove = 0,
-    kSoundRotate,
-    kSoundLand,
-    kSoundZap,
-    kSoundGrayLand,
-    kSoundBlast,
-    kSoundGrayFall,
-    kSoundChoose,
-    kSoundLose,
-    kSoundWin,
-    kSoundBonusItem,
-    kSoundDialog,
-    kSoundStart,
-    kSoundClick,
-    kSoundStageUp,
-    kSoundCombo,
-    kNumSounds
-};
 
 extern MixerSample* sound[kNumSounds];
 extern bool soundOn;

@@ -9,6 +9,7 @@
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/score.h"
 #include "shell/main.h"
 
@@ -84,12 +85,6 @@ struct EndingSequence {
     Response escape;
     bool fadeAfterPage;
 };
-
-static const int kSmallFont = 250;
-static const int kBigFont = 251;
-static const int kBalloonFont = 253;
-static const int kPanelFont = 257;
-static const int kTinyFont = 258;
 
 static void DrawWeightedText(DuroveziFont* font, const char* text, int x, int y, int r, int g, int b, int weight)
 {
@@ -220,7 +215,7 @@ static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 p
 
 static void PlayPages(const EndingSequence& sequence)
 {
-    ChooseMusic(14);
+    ChooseMusic(kEndingMusic);
     DuroveziFont* textFont = GetFont(sequence.textFont);
     const int panelWidth = GetFont(kPanelFont)->width[static_cast<unsigned char>('*')];
 
@@ -237,7 +232,7 @@ static void PlayPages(const EndingSequence& sequence)
         int windowY = layout.scrollsDown ? 0 : kScrollRange;
 
         const Uint32 pressesBefore = SDLU_PressCount();
-        DrawPICTInSurface(tall, 304 + page);
+        DrawPICTInSurface(tall, kFirstEndingPicture + page);
         CopyToScreen(tall, windowY);
         QuickFadeIn(nullptr);
 
@@ -377,7 +372,7 @@ void ClosingCredits()
     if (quitRequested)
         return;
     const Uint32 pressesBefore = SDLU_PressCount();
-    DrawPICTInSurface(frontSurface, 301);
+    DrawPICTInSurface(frontSurface, kCreditsRollPicture);
     SDLU_Flip(frontSurface);
 
     SDL_Rect strip = {0, 0, kStripWidth, kStripHeight};
@@ -388,7 +383,7 @@ void ClosingCredits()
     SDLU_BlitSurface(frontSurface, &from, backup, &to);
 
     QuickFadeIn(nullptr);
-    ChooseMusic(12);
+    ChooseMusic(kLoadingMusic);
     uint32_t tick = MTickCount();
     int originY = 450;
 

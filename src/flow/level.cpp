@@ -15,6 +15,7 @@
 #include "present/tweak.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/grays.h"
@@ -217,17 +218,17 @@ static void RedrawBoardBackground(int player)
 
 void PrepareStageGraphics(int pictureSet)
 {
-    backgroundID = 100 * pictureSet;
+    backgroundID = kPictureSetSpacing * pictureSet;
 
-    DrawPICTInSurface(boardSurface[0], 1000 + backgroundID);
+    DrawPICTInSurface(boardSurface[0], BoardPicture(pictureSet));
     SDL_Rect whole = {0, 0, static_cast<Uint16>(boardSurface[0]->w), static_cast<Uint16>(boardSurface[0]->h)};
     SDL_Rect to = whole;
     SDLU_BlitSurface(boardSurface[0], &whole, boardSurface[1], &to);
     // Most stages share one picture between the boards; a few give the right one its own.
-    DrawPICTInSurface(boardSurface[1], 1005 + backgroundID);
+    DrawPICTInSurface(boardSurface[1], RightBoardPicture(pictureSet));
 
-    DrawPICTInSurface(backdropSurface, 1001 + backgroundID);
-    DrawPICTInSurface(nextSurface, 1002 + backgroundID);
+    DrawPICTInSurface(backdropSurface, BackdropPicture(pictureSet));
+    DrawPICTInSurface(nextSurface, NextWindowPicture(pictureSet));
 
     for (int player = 0; player < 2; player++)
         RedrawBoardBackground(player);
@@ -298,7 +299,7 @@ void InitDifficulty()
         animTime[player] = now;
         shadowDepth[player] = 6;
 
-        DrawPICTInSurface(boardSurface[player], 1004 + backgroundID);
+        DrawPICTInSurface(boardSurface[player], ChooserBoardPicture(backgroundID / kPictureSetSpacing));
         SDLU_AcquireSurface(playerSurface[player]);
         SurfaceDrawBoard(player, &kWholeBoard);
         SetEndMarker(player, 0, kLeftEndMarker);
@@ -330,8 +331,9 @@ void ChooseDifficulty(int player)
     if (GameTickCount() < static_cast<uint32_t>(blobTime[player]))
         return;
 
-    const bool ownPicture = player == 1 && PICTExists(1005 + backgroundID);
-    DrawPICTInSurface(boardSurface[player], (ownPicture ? 1005 : 1000) + backgroundID);
+    const int pictureSet = backgroundID / kPictureSetSpacing;
+    const bool ownPicture = player == 1 && PICTExists(RightBoardPicture(pictureSet));
+    DrawPICTInSurface(boardSurface[player], ownPicture ? RightBoardPicture(pictureSet) : BoardPicture(pictureSet));
     RedrawBoardBackground(player);
     for (int end = 0; end < kGridAcross; end += kGridAcross - 1)
         grid[player][end][kChooserRow] = suction[player][end][kChooserRow] = kEmpty;

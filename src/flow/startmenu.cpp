@@ -17,6 +17,7 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/zap.h"
@@ -37,7 +38,6 @@ int glowUpdate;
 int startMenuTime;
 bool shouldFullRepaint;
 
-static const int kMenuMusic = 13;
 static const int kDimmest = 24;
 static const int kGlowStep = 4;
 static const int kNoItem = -1;
@@ -47,17 +47,8 @@ static const int kLongStreak = 9;
 static const int kDisplayTime = 31;
 static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
-static const int kSmallFont = 250;
-static const int kTinyFont = 258;
-static const unsigned char kCursorOutline = 176;
-static const unsigned char kCursorFill = 162;
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
-
-// The start menu's artwork, and the shapes of its buttons, which dim through
-// them rather than through their whole rectangles.
-static const int kMenuPicture = 302;
-static const int kButtonShapes = 3020;
 
 // Everything one visit of the menu keeps; it starts over on every entry.
 struct MenuVisit {
@@ -126,9 +117,9 @@ void InsertCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
     DuroveziFont* font = GetFont(kSmallFont);
     SDLU_AcquireSurface(canvas);
     MPoint pen = where;
-    SurfaceBlitCharacter(font, kCursorOutline, &pen, 0, 0, 0, 0);
+    SurfaceBlitCharacter(font, kCursorOutlineGlyph, &pen, 0, 0, 0, 0);
     pen = where;
-    SurfaceBlitCharacter(font, kCursorFill, &pen, 31, 31, 31, 0);
+    SurfaceBlitCharacter(font, kCursorFillGlyph, &pen, 31, 31, 31, 0);
     SDLU_ReleaseSurface(canvas);
 }
 
@@ -177,7 +168,7 @@ static SDL_Surface* LoadTitle()
 // dim through their rectangles.
 static SDL_Surface* LoadButtonShapes()
 {
-    SDL_Surface* shapes = LoadPICTAsSurface(kButtonShapes, 1);
+    SDL_Surface* shapes = LoadPICTAsSurface(kMenuButtonShapesPicture, 1);
     if (shapes != nullptr && (shapes->w < 640 || shapes->h < 480)) {
         SDL_FreeSurface(shapes);
         shapes = nullptr;
@@ -215,11 +206,10 @@ static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, 
 static void DrawRecordsNotice(SDL_Surface* canvas)
 {
     static const char kNotice[] = "Another copy runs, so records will not be kept.";
-    static const int kNoticeFont = 258;
     static const int kNoticeTop = 142;
     if (!AnotherCopyKeepsTheRecords())
         return;
-    DuroveziFont* font = GetFont(kNoticeFont);
+    DuroveziFont* font = GetFont(kTinyFont);
     MPoint pen = {kNoticeTop, static_cast<int16_t>(320 - GetTextWidth(font, kNotice) / 2)};
     SDLU_AcquireSurface(canvas);
     DrawShadowedText(font, kNotice, &pen, 31, 31, 0);
@@ -231,8 +221,8 @@ static bool EnterMenu(MenuVisit& visit)
 {
     if (finished)
         return false;
-    if (musicSelection != kMenuMusic)
-        ChooseMusic(kMenuMusic);
+    if (musicSelection != kTitleMusic)
+        ChooseMusic(kTitleMusic);
 
     for (int& glow : titleGlow)
         glow = kDimmest;
@@ -482,8 +472,8 @@ static void ShowKeySettings()
 {
     const int stage = RandomBefore(kLastStage);
     // The dialog takes its colours from the board picture.
-    DrawPICTInSurface(boardSurface[0], 1000 + 100 * stage);
-    DrawPICTInSurface(frontSurface, 1001 + 100 * stage);
+    DrawPICTInSurface(boardSurface[0], BoardPicture(stage));
+    DrawPICTInSurface(frontSurface, BackdropPicture(stage));
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
     HandleDialog(kControlsDialog);

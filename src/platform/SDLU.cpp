@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/fmodmusic.h"
 #include "platform/display.h"
 #include "platform/gameticks.h"
-#include "shell/main.h"
 
+SDL_Surface* frontSurface = nullptr;
 SDL_Surface* s_acquireList[k_acquireMax];
 int s_acquireHead = -1;
 bool s_isForeground = true;
@@ -30,6 +30,26 @@ Placement s_placement = {1, 0, 0};
 // Each 5-6-5 pixel of the picture as the real screen shows it at the current brightness.
 static Uint32 s_screenPixel[65536];
 static bool s_toggleRequested = false;
+
+static void NothingHappens()
+{
+}
+
+static void WriteFatalError(const char* message)
+{
+    std::fprintf(stderr, "%s\n", message);
+}
+
+void (*quitHook)() = NothingHappens;
+void (*focusLostHook)() = NothingHappens;
+void (*focusRegainedHook)() = NothingHappens;
+void (*fatalErrorHook)(const char* message) = WriteFatalError;
+
+[[noreturn]] static void Fatal(const char* message)
+{
+    fatalErrorHook(message);
+    std::exit(1);
+}
 
 SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out)
 {
@@ -87,7 +107,7 @@ SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth)
         break;
     }
     if (surface == nullptr)
-        Error("SDLU_InitSurface: SDL_CreateRGBSurface");
+        Fatal("SDLU_InitSurface: SDL_CreateRGBSurface");
     return surface;
 }
 
@@ -291,7 +311,7 @@ void SDLU_BlitFrontSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Rect* dstRec
 void SDLU_AcquireSurface(SDL_Surface* surface)
 {
     if (s_acquireHead + 1 >= k_acquireMax)
-        Error("SDLU_AcquireSurface: overflow");
+        Fatal("SDLU_AcquireSurface: overflow");
     s_acquireList[++s_acquireHead] = surface;
 }
 
@@ -303,9 +323,9 @@ SDL_Surface* SDLU_GetCurrentSurface()
 void SDLU_ReleaseSurface(SDL_Surface* surface)
 {
     if (s_acquireHead < 0)
-        Error("SDLU_ReleaseSurface: underflow");
+        Fatal("SDLU_ReleaseSurface: underflow");
     if (s_acquireList[s_acquireHead] != surface)
-        Error("SDLU_ReleaseSurface: out of order");
+        Fatal("SDLU_ReleaseSurface: out of order");
     s_acquireHead--;
 }
 
@@ -383,7 +403,7 @@ void SDLU_ToggleFullscreen()
     if (!OpenChosenScreen()) {
         displayChoice.windowed = displayChoice.windowed != 0 ? 0 : 1;
         if (!OpenChosenScreen())
-            Error("SDLU_ToggleFullscreen: SDL_SetVideoMode");
+            Fatal("SDLU_ToggleFullscreen: SDL_SetVideoMode");
     }
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);
@@ -450,16 +470,10 @@ void SDLU_CatchQuitSignals()
     sigaction(SIGINT, &action, nullptr);
 }
 
-static void RequestQuit()
-{
-    finished = true;
-    quitRequested = true;
-}
-
 static void TakeQuitSignal()
 {
     if (s_quitSignalled != 0)
-        RequestQuit();
+        quitHook();
 }
 
 static Uint32 s_pressCount = 0;
@@ -492,7 +506,7 @@ int SDLU_EventFilter(const SDL_Event* event)
             s_keyBufferFilled++;
         }
         if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
-            RequestQuit();
+            quitHook();
         s_pressCount++;
         break;
     }
@@ -515,19 +529,16 @@ int SDLU_EventFilter(const SDL_Event* event)
         StoreMouse(event->button.x, event->button.y);
         break;
     case SDL_QUIT:
-        RequestQuit();
+        quitHook();
         break;
     case SDL_ACTIVEEVENT:
         if (event->active.state & SDL_APPINPUTFOCUS) {
             if (!event->active.gain && s_isForeground) {
-                FreezeGameTickCount();
-                EnableMusic(false);
                 s_isForeground = false;
+                focusLostHook();
             } else if (event->active.gain && !s_isForeground) {
-                UnfreezeGameTickCount();
-                EnableMusic(musicOn);
                 s_isForeground = true;
-                DoFullRepaint();
+                focusRegainedHook();
             }
         }
         break;

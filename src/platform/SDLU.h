@@ -51,6 +51,7 @@ void SDLU_ReleaseSurface(SDL_Surface* surface);
 void SDLU_SetBrightness(float b);
 
 // The screen: frontSurface is what the game draws into; these show it.
+extern SDL_Surface* frontSurface;
 // Opens exactly the mode asked for, the picture unmagnified at its top left.
 SDL_Surface* SDLU_SetVideoMode(int width, int height, int depth, Uint32 flags);
 // Opens the screen the player chose (displayChoice) at the desktop's own depth:
@@ -63,8 +64,20 @@ void SDLU_ToggleIfRequested();
 void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 void SDLU_Flip(SDL_Surface* screen);
 
+// What this layer reports to the game above it, through hooks the game
+// installs, as it installs the clock's millisecond source: the platform tells
+// that something happened and leaves what it means to the game. The event
+// hooks start as ones that do nothing.
+extern void (*quitHook)();           // the window was closed, Alt+F4, a quit signal
+extern void (*focusLostHook)();      // the window lost the input focus...
+extern void (*focusRegainedHook)();  // ...and got it back
+// A fault nothing can survive (a surface SDL refused, an unbalanced surface
+// stack): the hook tells the player and ends the program. It starts as one
+// that writes the message to stderr; should a hook return, the program ends
+// with status 1 all the same.
+extern void (*fatalErrorHook)(const char* message);
 int SDLU_EventFilter(const SDL_Event* event);
-// SIGTERM and SIGINT become quit requests, seen at the next pump or yield.
+// SIGTERM and SIGINT reach quitHook at the next pump or yield.
 void SDLU_CatchQuitSignals();
 void SDLU_PumpEvents();
 void SDLU_Yield();

@@ -4,6 +4,7 @@
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/grays.h"
 #include "rules/players.h"
 #include "shell/main.h"
@@ -53,7 +54,7 @@ void InitGrayMonitors()
 
     SDL_Rect strip = {0, 0, 144, 32};
     smallGrayDrawSurface = SDLU_InitSurface(&strip, 16);
-    DrawPICTInSurface(smallGrayDrawSurface, 1000);
+    DrawPICTInSurface(smallGrayDrawSurface, BoardPicture(0));
 }
 
 void ShowGrayMonitor(short player)

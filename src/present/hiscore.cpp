@@ -14,6 +14,7 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -135,7 +136,6 @@ void AddHiscore(long points)
     SavePrefs();
 }
 
-static const int kBigFont = 251;
 static const int kHallRankLeft = 85;
 static const int kHallNameStop = 429;
 static const int kHallDotsStop = 449;
@@ -195,7 +195,7 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
 void ShowHiscore()
 {
-    SDL_Surface* picture = LoadRequiredPICT(1001 + 100 * RandomBefore(12), 16, 640, 480);
+    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(RandomBefore(12)), 16, 640, 480);
     SDL_Rect whole = {0, 0, 640, 480};
     SDL_Surface* fade = SDLU_InitSurface(&whole, 16);
 

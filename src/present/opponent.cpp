@@ -8,6 +8,7 @@
 #include "platform/gameticks.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/random.h"
 #include "shell/main.h"
 
@@ -52,6 +53,24 @@ const int kAnnoyedFrame = 7;
 // Panic wears the worried row; only the flash tells the two apart.
 const int kEmotionRow[4] = {0, 1, 2, 1};
 
+// The moods that always show one frame for a fixed time, then move on; a
+// blink's frames stand in the row of the current emotion.
+struct Beat {
+    int mood;
+    bool onEmotionRow;
+    int frame;
+    int ticks;
+    int next;
+};
+const Beat kBeats[] = {
+    {kMoodBlinkClosing, true, 3, 3, kMoodBlinkClosed},
+    {kMoodBlinkClosed, true, 4, 3, kMoodBlinkOpening},
+    {kMoodBlinkOpening, true, 3, 3, kMoodResting},
+    {kMoodTalking, false, kTalkingFrame, 8, kMoodTalkingOther},
+    {kMoodTalkingOther, false, kTalkingOtherFrame, 8, kMoodTalking},
+    {kMoodAnnoyed, false, kAnnoyedFrame, 60, kMoodResting},
+};
+
 MRect FrameRect(int frame, int maskRow)
 {
     const int16_t left = static_cast<int16_t>(kFaceSize * frame);
@@ -82,35 +101,15 @@ void StepMood()
         opponentTime += 40 + RandomBefore(60);
         opponentMood = kMoodResting;
         break;
-    case kMoodBlinkClosing:
-        opponentFrame = row + 3;
-        opponentTime += 3;
-        opponentMood = kMoodBlinkClosed;
-        break;
-    case kMoodBlinkClosed:
-        opponentFrame = row + 4;
-        opponentTime += 3;
-        opponentMood = kMoodBlinkOpening;
-        break;
-    case kMoodBlinkOpening:
-        opponentFrame = row + 3;
-        opponentTime += 3;
-        opponentMood = kMoodResting;
-        break;
-    case kMoodTalking:
-        opponentFrame = kTalkingFrame;
-        opponentTime += 8;
-        opponentMood = kMoodTalkingOther;
-        break;
-    case kMoodTalkingOther:
-        opponentFrame = kTalkingOtherFrame;
-        opponentTime += 8;
-        opponentMood = kMoodTalking;
-        break;
-    case kMoodAnnoyed:
-        opponentFrame = kAnnoyedFrame;
-        opponentTime += 60;
-        opponentMood = kMoodResting;
+    default:
+        for (const Beat& beat : kBeats) {
+            if (beat.mood == opponentMood) {
+                opponentFrame = beat.frame + (beat.onEmotionRow ? row : 0);
+                opponentTime += beat.ticks;
+                opponentMood = beat.next;
+                break;
+            }
+        }
         break;
     }
 }
@@ -167,8 +166,8 @@ void InitOpponent()
 
 void BeginOpponent(int n)
 {
-    DrawPICTInSurface(opponentSurface, 5000 + n);
-    DrawPICTInSurface(opponentMaskSurface, 5100 + n);
+    DrawPICTInSurface(opponentSurface, FacePicture(n));
+    DrawPICTInSurface(opponentMaskSurface, FaceMaskPicture(n));
 
     const uint32_t now = GameTickCount();
     opponentTime = panicTime = glowTime[0] = glowTime[1] = now;

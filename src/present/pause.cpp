@@ -15,6 +15,7 @@
 #include "present/hiscore.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/random.h"
 #include "rules/score.h"
 #include "shell/main.h"
@@ -203,17 +204,17 @@ void OpenDialog(int kind)
     colorWrap = 0;
     colorInc = (RandomBefore(350) + 350) / 10000.0f;
 
-    smallFont = GetFont(250);
-    tinyFont = GetFont(258);
-    bigFont = GetFont(251);
-    dashedLineFont = GetFont(259);
-    continueFont = GetFont(252);
+    smallFont = GetFont(kSmallFont);
+    tinyFont = GetFont(kTinyFont);
+    bigFont = GetFont(kBigFont);
+    dashedLineFont = GetFont(kDashedLineFont);
+    continueFont = GetFont(kContinueFont);
 
     PickBackColors();
 
-    logoSurface = LoadPICTAsSurface(500, 16);
-    logoAlphaSurface = LoadPICTAsSurface(501, 16);
-    logoMaskSurface = LoadPICTAsSurface(502, 1);
+    logoSurface = LoadPICTAsSurface(kLogoPicture, 16);
+    logoAlphaSurface = LoadPICTAsSurface(kLogoAlphaPicture, 16);
+    logoMaskSurface = LoadPICTAsSurface(kLogoMaskPicture, 1);
     SDL_Rect screen = {0, 0, kScreenWidth, kScreenHeight};
     backSurface = SDLU_InitSurface(&screen, 16);
     drawSurface = SDLU_InitSurface(&screen, 16);
@@ -468,9 +469,9 @@ void DrawDialogCursor(MRect* box, int*)
     mouse.h = max(box->left, min(mouse.h, static_cast<int16_t>(box->right - 5)));
     mouse.v = max(box->top, min(mouse.v, static_cast<int16_t>(box->bottom - 5)));
     MPoint pen = mouse;
-    SurfaceBlitCharacter(smallFont, 176, &pen, 0, 0, 0, 0);
+    SurfaceBlitCharacter(smallFont, kCursorOutlineGlyph, &pen, 0, 0, 0, 0);
     pen = mouse;
-    SurfaceBlitCharacter(smallFont, 162, &pen, 31, 31, 31, 0);
+    SurfaceBlitCharacter(smallFont, kCursorFillGlyph, &pen, 31, 31, 31, 0);
 }
 
 void DrawDialogLogo(MRect* box, int shade)

@@ -10,6 +10,7 @@
 #include "present/pause.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
+#include "render/picture_numbers.h"
 #include "rules/grays.h"
 #include "rules/moving.h"
 #include "rules/players.h"
@@ -179,7 +180,7 @@ static int Now()
 
 void InitTutorial()
 {
-    balloonFont = GetFont(253);
+    balloonFont = GetFont(kBalloonFont);
     if (balloonSurface == nullptr) {
         SDL_Rect size = {0, 0, static_cast<Uint16>(backdropSurface->w), static_cast<Uint16>(backdropSurface->h)};
         balloonSurface = SDLU_InitSurface(&size, 16);

@@ -1,15 +1,13 @@
 #pragma once
 // Bitmap fonts: strips of anti-aliased glyphs measured from a marker row.
 #include <SDL.h>
+#include "render/picture_numbers.h"
 
 struct DuroveziFont {
     SDL_Surface* surface;  // 8-bit ink: 0 none, 255 black
     int width[256];        // 0 for codes the font lacks
     int across[256];       // x of each glyph's first column in the strip
 };
-
-const int kFirstFont = 250;
-const int kFontCount = 10;
 
 // The characters of each font, in the order their glyphs stand in the strip.
 extern const unsigned char* const kFontCharacters[kFontCount];

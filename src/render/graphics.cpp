@@ -6,6 +6,7 @@
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
+#include "render/picture_numbers.h"
 #include "rules/players.h"
 #include "shell/main.h"
 
@@ -201,7 +202,7 @@ void EraseSpriteBlobs(int player)
 
 void InitBackdrop()
 {
-    backdropSurface = LoadRequiredPICT(1001, 16, 640, 480);
+    backdropSurface = LoadRequiredPICT(BackdropPicture(0), 16, 640, 480);
 }
 
 void DrawBackdrop()
@@ -212,7 +213,7 @@ void DrawBackdrop()
 
 void OpeningProgress(int, int)
 {
-    ChooseMusic(12);
+    ChooseMusic(kLoadingMusic);
 }
 
 void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
@@ -290,35 +291,35 @@ void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
 
 void ShowTitle()
 {
-    ShowPictureScreen(300, 1013, kEndsWhenLoaded);
+    ShowPictureScreen(kTitlePicture, 1013, kEndsWhenLoaded);
 }
 
 void ShowStory()
 {
-    ShowPictureScreen(1313, 3013, kEndsOnClick);
+    ShowPictureScreen(kStoryPicture, 3013, kEndsOnClick);
 }
 
 void ShowTaviksCredits()
 {
-    ShowPictureScreen(777, 1013, kEndsOnClick);
+    ShowPictureScreen(kOpeningCreditsPicture, 1013, kEndsOnClick);
 }
 
 void ShowWindowsPicture()
 {
-    ShowPictureScreen(1980, 1005, kEndsOnClick);
+    ShowPictureScreen(kWindowsPicture, 1005, kEndsOnClick);
 }
 
 void ShowAuthorsIntro()
 {
-    ShowPictureScreen(19761980, 3013, kEndsOnClick);
+    ShowPictureScreen(kAuthorsIntroPicture, 3013, kEndsOnClick);
 }
 
 void ShowTaviksPicture()
 {
-    ShowPictureScreen(1976, 1005, kEndsOnClick);
+    ShowPictureScreen(kTaviksPicture, 1005, kEndsOnClick);
 }
 
 void ShowControlsPicture()
 {
-    ShowPictureScreen(19762005, 1005, kEndsOnClick);
+    ShowPictureScreen(kControlsPicture, 1005, kEndsOnClick);
 }

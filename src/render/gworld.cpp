@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/SDLU.h"
+#include "render/picture_numbers.h"
 #include "rules/players.h"
 #include "shell/main.h"
 
@@ -128,20 +129,20 @@ SDL_Surface* LoadRequiredPICT(int n, int depth, int minimumWidth, int minimumHei
 
 void GetBlobGraphics()
 {
-    boardSurface[0] = LoadRequiredPICT(1000, 16, kBoardPictureWidth, kBoardPictureHeight);
+    boardSurface[0] = LoadRequiredPICT(BoardPicture(0), 16, kBoardPictureWidth, kBoardPictureHeight);
     // The right board has a picture of its own only where the artwork wants one.
-    boardSurface[1] = LoadPICTAsSurface(1005, 16);
+    boardSurface[1] = LoadPICTAsSurface(RightBoardPicture(0), 16);
     if (boardSurface[1] != nullptr && (boardSurface[1]->w < kBoardPictureWidth || boardSurface[1]->h < kBoardPictureHeight)) {
         SDL_FreeSurface(boardSurface[1]);
         boardSurface[1] = nullptr;
     }
     if (boardSurface[1] == nullptr)
-        boardSurface[1] = LoadRequiredPICT(1000, 16, kBoardPictureWidth, kBoardPictureHeight);
-    blobSurface = LoadRequiredPICT(200, 16, kSheetWidth, kSheetHeight);
-    maskSurface = LoadRequiredPICT(201, 1, kSheetWidth, kSheetHeight);
-    charMaskSurface = LoadRequiredPICT(202, 1, kSheetWidth, kSheetHeight);
-    blastSurface = LoadRequiredPICT(205, 16, kBlastSize, kBlastSize * kBlastFrames);
-    blastMaskSurface = LoadRequiredPICT(206, 16, kBlastSize, kBlastSize * kBlastFrames);
+        boardSurface[1] = LoadRequiredPICT(BoardPicture(0), 16, kBoardPictureWidth, kBoardPictureHeight);
+    blobSurface = LoadRequiredPICT(kCandySheetPicture, 16, kSheetWidth, kSheetHeight);
+    maskSurface = LoadRequiredPICT(kCandyMaskPicture, 1, kSheetWidth, kSheetHeight);
+    charMaskSurface = LoadRequiredPICT(kCandyCharMaskPicture, 1, kSheetWidth, kSheetHeight);
+    blastSurface = LoadRequiredPICT(kBlastPicture, 16, kBlastSize, kBlastSize * kBlastFrames);
+    blastMaskSurface = LoadRequiredPICT(kBlastAlphaPicture, 16, kBlastSize, kBlastSize * kBlastFrames);
 }
 
 void InitPlayerWorlds()

@@ -29,6 +29,7 @@
 #include "render/gworld.h"
 #include "flow/level.h"
 #include "flow/startmenu.h"
+#include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
@@ -36,6 +37,7 @@
 #include "rules/turn.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/hooks.h"
 #include "shell/options.h"
 #include "shell/splash.h"
 
@@ -45,7 +47,6 @@ bool showStartMenu = true;
 bool pauseKey = false;
 bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
-SDL_Surface* frontSurface = nullptr;
 
 void Error(const char* message)
 {
@@ -77,6 +78,7 @@ static void FindFolders()
 
 void Initialize()
 {
+    InstallPlatformHooks();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
@@ -87,8 +89,8 @@ void Initialize()
 // SDL wants the icon mask packed row after row; a 1-bit surface pads its rows.
 static void SetWindowIcon()
 {
-    SDL_Surface* icon = LoadRequiredPICT(10000, 16, 1, 1);
-    SDL_Surface* mask = LoadRequiredPICT(10001, 1, icon->w, icon->h);
+    SDL_Surface* icon = LoadRequiredPICT(kWindowIconPicture, 16, 1, 1);
+    SDL_Surface* mask = LoadRequiredPICT(kWindowIconMaskPicture, 1, icon->w, icon->h);
     const int rowBytes = (icon->w + 7) / 8;
     std::vector<Uint8> packed(rowBytes * icon->h);
     for (int row = 0; row < icon->h; row++)
@@ -345,7 +347,7 @@ int SDL_main(const LaunchOptions& options)
         if (!finished)
             screen();
     }
-    ChooseMusic(13);
+    ChooseMusic(kTitleMusic);
     MainLoop();
     SavePrefs();
     ReleaseMonitor();

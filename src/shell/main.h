@@ -2,6 +2,7 @@
 // Start-up, the main loop, fatal errors and the helpers every screen shares.
 #include <SDL.h>
 #include "platform/MTypes.h"
+#include "platform/SDLU.h"
 #include "shell/folders.h"
 
 extern bool finished;
@@ -13,7 +14,6 @@ extern bool showStartMenu;
 extern bool pauseKey;
 extern bool needsRefresh;
 extern void (*DoFullRepaint)();
-extern SDL_Surface* frontSurface;
 
 struct LaunchOptions;
 int SDL_main(const LaunchOptions& options);

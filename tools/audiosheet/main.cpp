@@ -13,6 +13,8 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
+#include "audio/sound_numbers.h"
+
 namespace {
 
 struct Row {
@@ -103,8 +105,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     const std::string data = argv[1], out = argv[2];
     std::vector<Row> rows;
-    for (int n = 128; n <= 143; ++n) rows.push_back(Sound(data, "snd_" + std::to_string(n) + ".wav", out));
-    for (int n = 128; n <= 142; ++n) rows.push_back(Module(data, "mod_" + std::to_string(n), out));
+    for (int n = kFirstSoundFile; n < kFirstSoundFile + kNumSounds; ++n) rows.push_back(Sound(data, "snd_" + std::to_string(n) + ".wav", out));
+    for (int n = kFirstMusicFile; n < kFirstMusicFile + kMusicCount; ++n) rows.push_back(Module(data, "mod_" + std::to_string(n), out));
 
     std::ofstream text(out + "/summary.txt");
     std::ofstream html(out + "/index.html");

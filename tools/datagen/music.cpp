@@ -73,7 +73,9 @@ void Fail(const std::string& what)
 void GenerateMusic(const std::string& folder)
 {
     std::vector<PieceStyle> pieces = StagePieces();
-    for (const PieceStyle& s : ThemePieces()) pieces.push_back(s);
+    if (static_cast<int>(pieces.size()) != kStageMusicCount) Fail("a stage without its tune");
+    pieces.resize(kMusicCount);
+    for (const NumberedPiece& theme : ThemePieces()) pieces[theme.number] = theme.style;
     InstrumentBank bank;
     for (size_t n = 0; n < pieces.size(); ++n) {
         const PieceStyle& style = pieces[n];
@@ -86,7 +88,7 @@ void GenerateMusic(const std::string& folder)
                                      std::pow(10.0, (kPeakCeilingDb - raw.peakDb) / 20));
         if (!SetGlobalVolume(module, int(std::lround(64 * std::min(gain, 1.0)))))
             Fail(style.title + " has no free effect slot for its volume");
-        const std::string path = folder + "/mod_" + std::to_string(128 + n);
+        const std::string path = folder + "/mod_" + std::to_string(kFirstMusicFile + n);
         if (!WriteXm(path, module)) Fail("cannot write " + path);
     }
 }

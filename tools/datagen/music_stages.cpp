@@ -34,270 +34,68 @@ std::vector<PieceStyle> StagePieces()
 {
     std::vector<PieceStyle> p(12);
 
-    p[0].title = "Candy Meadow";
-    p[0].bpm = 104;
-    p[0].key = MajorKey(0);
-    p[0].seed = 101;
-    p[0].lead = Voice::Marimba;
-    p[0].counter = Voice::Bell;
-    p[0].pad = Voice::Strings;
-    p[0].bass = Voice::RoundBass;
-    p[0].intro = "1 4 1 5";
-    p[0].verse = "1 6 4 5 1 6 4 5";
-    p[0].chorus = "4 5 3 6 2 5 1 1";
-    p[0].bridge = "6 5 4 5 6 5 4 5";
-    p[0].form = "ABAB";
-    p[0].bassVerse = kRootFifth;
-    p[0].bassChorus = "R-R-F-F-R-R-F-A-";
-    p[0].verseGroove = kGentle;
-    p[0].chorusGroove = kPop;
-    p[0].arpRows = 4;
-    p[0].density = 0.35;
+    p[0] = Tune("Candy Meadow", 104, MajorKey(0), 101,
+                {Voice::Marimba, Voice::Bell, Voice::Strings, Voice::RoundBass},
+                {"1 4 1 5", "1 6 4 5 1 6 4 5", "4 5 3 6 2 5 1 1", "6 5 4 5 6 5 4 5", "ABAB"},
+                {kRootFifth, "R-R-F-F-R-R-F-A-", kGentle, kPop}, {4, 0.35, 67, 86, false});
 
-    p[1].title = "Lemon Drops";
-    p[1].bpm = 108;
-    p[1].key = MajorKey(7);
-    p[1].seed = 202;
-    p[1].lead = Voice::Pluck;
-    p[1].counter = Voice::Marimba;
-    p[1].pad = Voice::Organ;
+    p[1] = Tune("Lemon Drops", 108, MajorKey(7), 202,
+                {Voice::Pluck, Voice::Marimba, Voice::Organ, Voice::RoundBass},
+                {"1 4 1 5", "1 5 6 4 1 5 4 5", "6 4 1 5 6 4 2 5", "4 5 3 6 4 5 2 5", "ABAB"},
+                {kOctaves, kOctaves, kGentle, kPop}, {4, 0.42, 64, 84, false});
     p[1].padStyle = PadStyle::Stabs;
-    p[1].bass = Voice::RoundBass;
-    p[1].intro = "1 4 1 5";
-    p[1].verse = "1 5 6 4 1 5 4 5";
-    p[1].chorus = "6 4 1 5 6 4 2 5";
-    p[1].bridge = "4 5 3 6 4 5 2 5";
-    p[1].form = "ABAB";
-    p[1].bassVerse = kOctaves;
-    p[1].bassChorus = kOctaves;
-    p[1].verseGroove = kGentle;
-    p[1].chorusGroove = kPop;
-    p[1].arpRows = 4;
-    p[1].density = 0.42;
-    p[1].leadLow = 64;
-    p[1].leadHigh = 84;
 
-    p[2].title = "Mint Caves";
-    p[2].bpm = 112;
-    p[2].key = DorianKey(9);
-    p[2].seed = 303;
-    p[2].lead = Voice::Flute;
-    p[2].counter = Voice::Bell;
-    p[2].pad = Voice::Choir;
-    p[2].bass = Voice::SynthBass;
-    p[2].intro = "1 4 1 4";
-    p[2].verse = "1 4 1 4 7 3 4 5";
-    p[2].chorus = "3 7 4 1 3 7 2 5M";
-    p[2].bridge = "4 1 4 1 7 3 2 5M";
-    p[2].form = "ABAB";
-    p[2].bassVerse = kSyncopated;
-    p[2].bassChorus = kSyncopated;
-    p[2].verseGroove = kHalfTime;
-    p[2].chorusGroove = kBreak;
-    p[2].arpRows = 2;
-    p[2].density = 0.45;
-    p[2].leadLow = 69;
-    p[2].leadHigh = 88;
+    p[2] = Tune("Mint Caves", 112, DorianKey(9), 303,
+                {Voice::Flute, Voice::Bell, Voice::Choir, Voice::SynthBass},
+                {"1 4 1 4", "1 4 1 4 7 3 4 5", "3 7 4 1 3 7 2 5M", "4 1 4 1 7 3 2 5M", "ABAB"},
+                {kSyncopated, kSyncopated, kHalfTime, kBreak}, {2, 0.45, 69, 88, false});
 
-    p[3].title = "Bubblegum Pop";
-    p[3].bpm = 116;
-    p[3].key = MajorKey(5);
-    p[3].seed = 404;
-    p[3].lead = Voice::SquareLead;
-    p[3].counter = Voice::ArpPluck;
-    p[3].pad = Voice::Strings;
-    p[3].bass = Voice::SynthBass;
-    p[3].intro = "6 4 2 5";
-    p[3].verse = "1 3 4 5 1 3 4 5";
-    p[3].chorus = "1 5 6 4 1 5 4 5";
-    p[3].bridge = "6 4 1 5 6 4 2 5";
-    p[3].form = "ABAB";
-    p[3].bassVerse = kOctaves;
-    p[3].bassChorus = kEighths;
-    p[3].verseGroove = kPop;
-    p[3].chorusGroove = kFour;
-    p[3].arpRows = 2;
-    p[3].density = 0.5;
-    p[3].harmony = true;
-    p[3].leadLow = 65;
-    p[3].leadHigh = 84;
+    p[3] = Tune("Bubblegum Pop", 116, MajorKey(5), 404,
+                {Voice::SquareLead, Voice::ArpPluck, Voice::Strings, Voice::SynthBass},
+                {"6 4 2 5", "1 3 4 5 1 3 4 5", "1 5 6 4 1 5 4 5", "6 4 1 5 6 4 2 5", "ABAB"},
+                {kOctaves, kEighths, kPop, kFour}, {2, 0.5, 65, 84, true});
 
-    p[4].title = "Cocoa Storm";
-    p[4].bpm = 120;
-    p[4].key = MinorKey(2);
-    p[4].seed = 505;
-    p[4].lead = Voice::SawLead;
-    p[4].counter = Voice::ArpPluck;
-    p[4].pad = Voice::Strings;
-    p[4].bass = Voice::SynthBass;
-    p[4].intro = "1 6 4 5M";
-    p[4].verse = "1 6 3 7 1 6 4 5M";
-    p[4].chorus = "6 7 1 1 6 7 4 5M";
-    p[4].bridge = "4 1 4 1 6 7 5M 5M";
-    p[4].form = "ABACB";
-    p[4].bassVerse = kEighths;
-    p[4].bassChorus = kEighths;
-    p[4].verseGroove = kRock;
-    p[4].chorusGroove = kDrive;
-    p[4].arpRows = 2;
-    p[4].density = 0.52;
-    p[4].leadLow = 65;
-    p[4].leadHigh = 84;
+    p[4] = Tune("Cocoa Storm", 120, MinorKey(2), 505,
+                {Voice::SawLead, Voice::ArpPluck, Voice::Strings, Voice::SynthBass},
+                {"1 6 4 5M", "1 6 3 7 1 6 4 5M", "6 7 1 1 6 7 4 5M", "4 1 4 1 6 7 5M 5M", "ABACB"},
+                {kEighths, kEighths, kRock, kDrive}, {2, 0.52, 65, 84, false});
 
-    p[5].title = "Caramel Funk";
-    p[5].bpm = 124;
-    p[5].key = MajorKey(10);
-    p[5].seed = 606;
-    p[5].lead = Voice::Brass;
-    p[5].counter = Voice::Marimba;
-    p[5].pad = Voice::Organ;
+    p[5] = Tune("Caramel Funk", 124, MajorKey(10), 606,
+                {Voice::Brass, Voice::Marimba, Voice::Organ, Voice::SynthBass},
+                {"1 4 1 5", "1 4 1 4 2 5 1 5", "4 5 3 6 4 5 1 1", "2 5 1 6 2 5 4 5", "ABACB"},
+                {kFunk, kFunk, kPop, kBreak}, {4, 0.55, 65, 82, false});
     p[5].padStyle = PadStyle::Stabs;
-    p[5].bass = Voice::SynthBass;
     p[5].snare = Voice::Clap;
-    p[5].intro = "1 4 1 5";
-    p[5].verse = "1 4 1 4 2 5 1 5";
-    p[5].chorus = "4 5 3 6 4 5 1 1";
-    p[5].bridge = "2 5 1 6 2 5 4 5";
-    p[5].form = "ABACB";
-    p[5].bassVerse = kFunk;
-    p[5].bassChorus = kFunk;
-    p[5].verseGroove = kPop;
-    p[5].chorusGroove = kBreak;
-    p[5].arpRows = 4;
-    p[5].density = 0.55;
-    p[5].leadLow = 65;
-    p[5].leadHigh = 82;
 
-    p[6].title = "Licorice Alley";
-    p[6].bpm = 128;
-    p[6].key = MinorKey(4);
-    p[6].seed = 707;
-    p[6].lead = Voice::SquareLead;
-    p[6].counter = Voice::Bell;
-    p[6].pad = Voice::Strings;
-    p[6].bass = Voice::SynthBass;
-    p[6].intro = "1 7 6 5M";
-    p[6].verse = "1 7 6 7 1 7 6 5M";
-    p[6].chorus = "4 5M 1 6 4 5M 1 1";
-    p[6].bridge = "6 3 7 1 6 3 4 5M";
-    p[6].form = "ABACB";
-    p[6].bassVerse = kSyncopated;
-    p[6].bassChorus = kEighths;
-    p[6].verseGroove = kDrive;
-    p[6].chorusGroove = kDrive;
-    p[6].arpRows = 1;
-    p[6].density = 0.58;
+    p[6] = Tune("Licorice Alley", 128, MinorKey(4), 707,
+                {Voice::SquareLead, Voice::Bell, Voice::Strings, Voice::SynthBass},
+                {"1 7 6 5M", "1 7 6 7 1 7 6 5M", "4 5M 1 6 4 5M 1 1", "6 3 7 1 6 3 4 5M", "ABACB"},
+                {kSyncopated, kEighths, kDrive, kDrive}, {1, 0.58, 67, 86, false});
 
-    p[7].title = "Sherbet Sprint";
-    p[7].bpm = 132;
-    p[7].key = MajorKey(9);
-    p[7].seed = 808;
-    p[7].lead = Voice::SawLead;
-    p[7].counter = Voice::ArpPluck;
-    p[7].pad = Voice::Strings;
-    p[7].bass = Voice::SynthBass;
-    p[7].intro = "4 1 2 5";
-    p[7].verse = "1 5 6 4 1 5 4 4-5";
-    p[7].chorus = "4 1 5 6 4 1 2 5";
-    p[7].bridge = "6 5 4 5 6 5 4 5";
-    p[7].form = "ABACB";
-    p[7].bassVerse = kEighths;
-    p[7].bassChorus = kOctaves;
-    p[7].verseGroove = kDrive;
-    p[7].chorusGroove = kDrive;
-    p[7].arpRows = 1;
-    p[7].density = 0.6;
-    p[7].harmony = true;
-    p[7].leadLow = 64;
-    p[7].leadHigh = 83;
+    p[7] = Tune("Sherbet Sprint", 132, MajorKey(9), 808,
+                {Voice::SawLead, Voice::ArpPluck, Voice::Strings, Voice::SynthBass},
+                {"4 1 2 5", "1 5 6 4 1 5 4 4-5", "4 1 5 6 4 1 2 5", "6 5 4 5 6 5 4 5", "ABACB"},
+                {kEighths, kOctaves, kDrive, kDrive}, {1, 0.6, 64, 83, true});
 
-    p[8].title = "Dark Chocolate";
-    p[8].bpm = 138;
-    p[8].key = MinorKey(0);
-    p[8].seed = 909;
-    p[8].lead = Voice::Brass;
-    p[8].counter = Voice::Bell;
-    p[8].pad = Voice::Choir;
-    p[8].bass = Voice::SynthBass;
-    p[8].intro = "1 6 4 5M";
-    p[8].verse = "1 4 7 3 6 4 5M 5M";
-    p[8].chorus = "6 7 3 6 4 5M 1 5M";
-    p[8].bridge = "4 1 4 1 6 7 5M 5M";
-    p[8].form = "ABACB";
-    p[8].bassVerse = kOctaves;
-    p[8].bassChorus = kEighths;
-    p[8].verseGroove = kBreak;
-    p[8].chorusGroove = kDrive;
-    p[8].arpRows = 1;
-    p[8].density = 0.62;
-    p[8].leadLow = 67;
-    p[8].leadHigh = 84;
+    p[8] = Tune("Dark Chocolate", 138, MinorKey(0), 909,
+                {Voice::Brass, Voice::Bell, Voice::Choir, Voice::SynthBass},
+                {"1 6 4 5M", "1 4 7 3 6 4 5M 5M", "6 7 3 6 4 5M 1 5M", "4 1 4 1 6 7 5M 5M", "ABACB"},
+                {kOctaves, kEighths, kBreak, kDrive}, {1, 0.62, 67, 84, false});
 
-    p[9].title = "Rocket Pops";
-    p[9].bpm = 144;
-    p[9].key = MajorKey(2);
-    p[9].seed = 1010;
-    p[9].lead = Voice::SquareLead;
-    p[9].counter = Voice::ArpPluck;
-    p[9].pad = Voice::Strings;
-    p[9].bass = Voice::SynthBass;
+    p[9] = Tune("Rocket Pops", 144, MajorKey(2), 1010,
+                {Voice::SquareLead, Voice::ArpPluck, Voice::Strings, Voice::SynthBass},
+                {"6 4 1 5", "1 4 1 5 6 4 2 5", "4 5 6 1 4 5 1 1", "2 5 1 6 2 5 4 5", "ABACB"},
+                {kOctaves, kEighths, kDrive, kDrive}, {1, 0.66, 67, 86, true});
     p[9].snare = Voice::Clap;
-    p[9].intro = "6 4 1 5";
-    p[9].verse = "1 4 1 5 6 4 2 5";
-    p[9].chorus = "4 5 6 1 4 5 1 1";
-    p[9].bridge = "2 5 1 6 2 5 4 5";
-    p[9].form = "ABACB";
-    p[9].bassVerse = kOctaves;
-    p[9].bassChorus = kEighths;
-    p[9].verseGroove = kDrive;
-    p[9].chorusGroove = kDrive;
-    p[9].arpRows = 1;
-    p[9].density = 0.66;
-    p[9].harmony = true;
 
-    p[10].title = "Red Hot Cinnamon";
-    p[10].bpm = 150;
-    p[10].key = MinorKey(6);
-    p[10].seed = 1111;
-    p[10].lead = Voice::SawLead;
-    p[10].counter = Voice::Bell;
-    p[10].pad = Voice::Strings;
-    p[10].bass = Voice::SynthBass;
-    p[10].intro = "1 6 7 5M";
-    p[10].verse = "1 6 7 1 1 6 4 5M";
-    p[10].chorus = "6 7 1 4 6 7 5M 5M";
-    p[10].bridge = "4 5M 1 6 4 5M 1 5M";
-    p[10].form = "ABACB";
-    p[10].bassVerse = kEighths;
-    p[10].bassChorus = kEighths;
-    p[10].verseGroove = kDrive;
-    p[10].chorusGroove = kBreak;
-    p[10].arpRows = 1;
-    p[10].density = 0.7;
-    p[10].leadLow = 66;
-    p[10].leadHigh = 85;
+    p[10] = Tune("Red Hot Cinnamon", 150, MinorKey(6), 1111,
+                {Voice::SawLead, Voice::Bell, Voice::Strings, Voice::SynthBass},
+                {"1 6 7 5M", "1 6 7 1 1 6 4 5M", "6 7 1 4 6 7 5M 5M", "4 5M 1 6 4 5M 1 5M", "ABACB"},
+                {kEighths, kEighths, kDrive, kBreak}, {1, 0.7, 66, 85, false});
 
-    p[11].title = "Sugar Quake";
-    p[11].bpm = 156;
-    p[11].key = MinorKey(11);
-    p[11].seed = 1212;
-    p[11].lead = Voice::SawLead;
-    p[11].counter = Voice::ArpPluck;
-    p[11].pad = Voice::Choir;
-    p[11].bass = Voice::SynthBass;
-    p[11].intro = "1 6 4 5M";
-    p[11].verse = "1 6 3 7 1 6 4 5M";
-    p[11].chorus = "6 7 1 1 6 7 5M 5M";
-    p[11].bridge = "4 5M 6 7 4 5M 1 5M";
-    p[11].form = "ABACAB";
-    p[11].bassVerse = kEighths;
-    p[11].bassChorus = kOctaves;
-    p[11].verseGroove = kDrive;
-    p[11].chorusGroove = kDrive;
-    p[11].arpRows = 1;
-    p[11].density = 0.72;
-    p[11].harmony = true;
-    p[11].leadLow = 66;
-    p[11].leadHigh = 85;
+    p[11] = Tune("Sugar Quake", 156, MinorKey(11), 1212,
+                {Voice::SawLead, Voice::ArpPluck, Voice::Choir, Voice::SynthBass},
+                {"1 6 4 5M", "1 6 3 7 1 6 4 5M", "6 7 1 1 6 7 5M 5M", "4 5M 6 7 4 5M 1 5M", "ABACAB"},
+                {kEighths, kOctaves, kDrive, kDrive}, {1, 0.72, 66, 85, true});
     return p;
 }

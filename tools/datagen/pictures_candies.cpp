@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "pictures_candy_art.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -223,11 +224,8 @@ void DrawBomb(Sheet& sheet)
         cairo_clip(cr);
         for (int s = -3; s <= 3; s++) {
             cairo_new_path(cr);
-            cairo_move_to(cr, 12 + s * 6 - 6, cy + 5 * sy);
-            cairo_line_to(cr, 12 + s * 6, cy + 5 * sy);
-            cairo_line_to(cr, 12 + s * 6 + 6, cy - 1 * sy);
-            cairo_line_to(cr, 12 + s * 6, cy - 1 * sy);
-            cairo_close_path(cr);
+            Polygon(cr, {{12.0 + s * 6 - 6, cy + 5 * sy}, {12.0 + s * 6, cy + 5 * sy},
+                         {12.0 + s * 6 + 6, cy - 1 * sy}, {12.0 + s * 6, cy - 1 * sy}});
             SetColor(cr, s % 2 == 0 ? FromHex(0xff4f7d) : FromHex(0xfff0f4), 0.85);
             cairo_fill(cr);
         }
@@ -236,9 +234,7 @@ void DrawBomb(Sheet& sheet)
         cairo_new_path(cr);
         cairo_move_to(cr, 12, capTop);
         cairo_curve_to(cr, 12, capTop - 4, 16, capTop - 4, 16.5, capTop - 8);
-        cairo_set_source_rgba(cr, 0.55, 0.42, 0.25, 1);
-        cairo_set_line_width(cr, 1.8);
-        cairo_stroke(cr);
+        Stroke(cr, {0.55, 0.42, 0.25}, 1, 1.8);
         const int spark = frame % 3;
         const double sparkX = 16.8, sparkY = capTop - 9;
         cairo_save(cr);
@@ -438,9 +434,9 @@ void GenerateSheet()
     DrawScorch(sheet);
     DrawGarbage(sheet);
     DrawChooserMarkers(sheet);
-    SaveRgb(200, sheet.image);
-    SaveGrey(201, sheet.mask);
-    SaveGrey(202, sheet.charMask);
+    SaveRgb(kCandySheetPicture, sheet.image);
+    SaveGrey(kCandyMaskPicture, sheet.mask);
+    SaveGrey(kCandyCharMaskPicture, sheet.charMask);
 }
 
 // Fourteen 72 x 72 frames: flash, fireball, shock ring, sparks, smoke.
@@ -501,8 +497,8 @@ void GenerateBlast()
                 }
             }
     }
-    SaveRgb(205, image);
-    SaveRgb(206, alpha);
+    SaveRgb(kBlastPicture, image);
+    SaveRgb(kBlastAlphaPicture, alpha);
 }
 
 // The game's emblem: one candy with its symbol, drawn on a 32-pixel
@@ -534,8 +530,8 @@ void GenerateIcon()
                 mask.At(x, y) = 0;
             }
         }
-    SaveRgb(10000, image);
-    SaveGrey(10001, mask);
+    SaveRgb(kWindowIconPicture, image);
+    SaveGrey(kWindowIconMaskPicture, mask);
 }
 
 }  // namespace

@@ -35,17 +35,10 @@ void CandySymbolPath(cairo_t* cr, int colour, double x, double y, double r)
         cairo_arc(cr, x, y, r * 0.62, 0, 2 * M_PI);
         break;
     case 2:  // triangle
-        cairo_move_to(cr, x, y - r * 0.85);
-        cairo_line_to(cr, x + r * 0.82, y + r * 0.6);
-        cairo_line_to(cr, x - r * 0.82, y + r * 0.6);
-        cairo_close_path(cr);
+        Polygon(cr, {{x, y - r * 0.85}, {x + r * 0.82, y + r * 0.6}, {x - r * 0.82, y + r * 0.6}});
         break;
     case 3:  // diamond
-        cairo_move_to(cr, x, y - r * 0.9);
-        cairo_line_to(cr, x + r * 0.62, y);
-        cairo_line_to(cr, x, y + r * 0.9);
-        cairo_line_to(cr, x - r * 0.62, y);
-        cairo_close_path(cr);
+        Polygon(cr, {{x, y - r * 0.9}, {x + r * 0.62, y}, {x, y + r * 0.9}, {x - r * 0.62, y}});
         break;
     case 4:  // heart
         cairo_move_to(cr, x, y + r * 0.8);

@@ -253,6 +253,39 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
+void Polygon(cairo_t* cr, std::initializer_list<Corner> corners)
+{
+    const Corner* corner = corners.begin();
+    cairo_move_to(cr, corner->x, corner->y);
+    for (++corner; corner != corners.end(); ++corner)
+        cairo_line_to(cr, corner->x, corner->y);
+    cairo_close_path(cr);
+}
+
+void FillPreserveShaded(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<ColourStop> stops)
+{
+    for (const ColourStop& stop : stops)
+        cairo_pattern_add_color_stop_rgb(pattern, stop.offset, stop.colour.r, stop.colour.g, stop.colour.b);
+    cairo_set_source(cr, pattern);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+void Stroke(cairo_t* cr, Rgb colour, double alpha, double width)
+{
+    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void RoundStroke(cairo_t* cr, double width)
+{
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 void SetColor(cairo_t* cr, Rgb c, double alpha)
 {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);

@@ -3,6 +3,7 @@
 // TrueType fonts, deterministic noise and the writers of the numbered files.
 #include <cairo.h>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,22 @@ void TextCentered(cairo_t* cr, double x, double y, const std::string& text);
 void OutlinedText(cairo_t* cr, double x, double y, const std::string& text, Rgb fill, Rgb outline,
                   double outlineWidth, bool centered);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+struct Corner {
+    double x, y;
+};
+// A closed outline through the corners, added to the current path.
+void Polygon(cairo_t* cr, std::initializer_list<Corner> corners);
+struct ColourStop {
+    double offset;
+    Rgb colour;
+};
+// Fills the current path with the gradient through the stops and keeps the
+// path; the pattern is used up.
+void FillPreserveShaded(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<ColourStop> stops);
+// Strokes the current path in a colour, at a width.
+void Stroke(cairo_t* cr, Rgb colour, double alpha, double width);
+// Strokes the current path at a width with round ends and corners.
+void RoundStroke(cairo_t* cr, double width);
 void SetColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 // Deterministic random numbers (a fixed-seed xorshift).

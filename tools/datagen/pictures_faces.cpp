@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pictures_common.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -79,11 +80,7 @@ void HeadPath(cairo_t* cr, const Look& look)
         cairo_close_path(cr);
         break;
     case kCupcakeHead:
-        cairo_move_to(cr, 12, 40);
-        cairo_line_to(cr, 52, 40);
-        cairo_line_to(cr, 47, 63);
-        cairo_line_to(cr, 17, 63);
-        cairo_close_path(cr);
+        Polygon(cr, {{12, 40}, {52, 40}, {47, 63}, {17, 63}});
         cairo_new_sub_path(cr);
         cairo_move_to(cr, 8, 42);
         cairo_curve_to(cr, 4, 20, 20, 12, 32, 12);
@@ -91,10 +88,7 @@ void HeadPath(cairo_t* cr, const Look& look)
         cairo_close_path(cr);
         break;
     case kScoopHead:
-        cairo_move_to(cr, 18, 46);
-        cairo_line_to(cr, 46, 46);
-        cairo_line_to(cr, 32, 64);
-        cairo_close_path(cr);
+        Polygon(cr, {{18, 46}, {46, 46}, {32, 64}});
         cairo_new_sub_path(cr);
         cairo_arc(cr, 32, 30, 20, 0, 2 * M_PI);
         break;
@@ -138,23 +132,11 @@ void CrestPath(cairo_t* cr, const Look& look)
             cairo_new_sub_path(cr);
             cairo_arc(cr, 32 + side * 15, 5, 4, 0, 2 * M_PI);
             cairo_new_sub_path(cr);
-            cairo_move_to(cr, 32 + side * 6, 16);
-            cairo_line_to(cr, 32 + side * 14, 6);
-            cairo_line_to(cr, 32 + side * 16, 7);
-            cairo_line_to(cr, 32 + side * 8, 17);
-            cairo_close_path(cr);
+            Polygon(cr, {{32.0 + side * 6, 16}, {32.0 + side * 14, 6}, {32.0 + side * 16, 7}, {32.0 + side * 8, 17}});
         }
         break;
     case kWitchHat:
-        cairo_move_to(cr, 4, 20);
-        cairo_line_to(cr, 60, 20);
-        cairo_line_to(cr, 56, 15);
-        cairo_line_to(cr, 40, 13);
-        cairo_line_to(cr, 44, 0);
-        cairo_line_to(cr, 30, 4);
-        cairo_line_to(cr, 22, 13);
-        cairo_line_to(cr, 8, 15);
-        cairo_close_path(cr);
+        Polygon(cr, {{4, 20}, {60, 20}, {56, 15}, {40, 13}, {44, 0}, {30, 4}, {22, 13}, {8, 15}});
         break;
     case kFrill:
         for (int k = 0; k < 5; k++) {
@@ -171,21 +153,10 @@ void CrestPath(cairo_t* cr, const Look& look)
         }
         break;
     case kCrown:
-        cairo_move_to(cr, 14, 18);
-        cairo_line_to(cr, 12, 2);
-        cairo_line_to(cr, 22, 10);
-        cairo_line_to(cr, 32, 0);
-        cairo_line_to(cr, 42, 10);
-        cairo_line_to(cr, 52, 2);
-        cairo_line_to(cr, 50, 18);
-        cairo_close_path(cr);
+        Polygon(cr, {{14, 18}, {12, 2}, {22, 10}, {32, 0}, {42, 10}, {52, 2}, {50, 18}});
         break;
     case kMortarboard:
-        cairo_move_to(cr, 32, 2);
-        cairo_line_to(cr, 60, 11);
-        cairo_line_to(cr, 32, 20);
-        cairo_line_to(cr, 4, 11);
-        cairo_close_path(cr);
+        Polygon(cr, {{32, 2}, {60, 11}, {32, 20}, {4, 11}});
         break;
     case kPlume:
         cairo_move_to(cr, 30, 10);
@@ -194,20 +165,8 @@ void CrestPath(cairo_t* cr, const Look& look)
         cairo_close_path(cr);
         break;
     case kCracks:
-        cairo_move_to(cr, 14, 18);
-        cairo_line_to(cr, 20, 24);
-        cairo_line_to(cr, 17, 30);
-        cairo_line_to(cr, 19, 30);
-        cairo_line_to(cr, 22, 24);
-        cairo_line_to(cr, 16, 17);
-        cairo_close_path(cr);
-        cairo_move_to(cr, 48, 50);
-        cairo_line_to(cr, 44, 55);
-        cairo_line_to(cr, 47, 59);
-        cairo_line_to(cr, 49, 58);
-        cairo_line_to(cr, 46, 55);
-        cairo_line_to(cr, 50, 51);
-        cairo_close_path(cr);
+        Polygon(cr, {{14, 18}, {20, 24}, {17, 30}, {19, 30}, {22, 24}, {16, 17}});
+        Polygon(cr, {{48, 50}, {44, 55}, {47, 59}, {49, 58}, {46, 55}, {50, 51}});
         break;
     default:
         break;
@@ -337,10 +296,7 @@ void DrawMouth(cairo_t* cr, const Look& look, const Expression& e)
         const int count = 2 + static_cast<int>(m * 4);
         for (int k = 0; k < count; k++) {
             const double x = left + (right - left) * (k + 0.5) / count;
-            cairo_move_to(cr, x - 1.8, top);
-            cairo_line_to(cr, x, top + 2.5 + m * 2);
-            cairo_line_to(cr, x + 1.8, top);
-            cairo_close_path(cr);
+            Polygon(cr, {{x - 1.8, top}, {x, top + 2.5 + m * 2}, {x + 1.8, top}});
         }
         cairo_set_source_rgb(cr, 1, 1, 0.95);
         cairo_fill(cr);
@@ -421,45 +377,29 @@ void DrawCharacter(cairo_t* cr, const Look& look, const Expression& e, int set)
         CrestPath(cr, look);
         SetColor(cr, FromHex(look.crestColour));
         cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke(cr);
+        Stroke(cr, {0, 0, 0}, 0.6, 1.2);
     }
     HeadPath(cr, look);
     cairo_pattern_t* shade = cairo_pattern_create_radial(24, 22, 2, 32, 36, 34);
     const Rgb light = Mix(skin, {1, 1, 1}, 0.45), dark = Scale(skin, 0.6);
-    cairo_pattern_add_color_stop_rgb(shade, 0, light.r, light.g, light.b);
-    cairo_pattern_add_color_stop_rgb(shade, 0.6, skin.r, skin.g, skin.b);
-    cairo_pattern_add_color_stop_rgb(shade, 1, dark.r, dark.g, dark.b);
-    cairo_set_source(cr, shade);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
-    cairo_set_source_rgba(cr, 0.08, 0.03, 0.05, 0.9);
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke(cr);
+    FillPreserveShaded(cr, shade, {{0, light}, {0.6, skin}, {1, dark}});
+    Stroke(cr, {0.08, 0.03, 0.05}, 0.9, 1.6);
     if (look.head == kCupcakeHead) {  // paper cup
         for (int k = 0; k < 6; k++) {
             cairo_move_to(cr, 15 + k * 7, 42);
             cairo_line_to(cr, 18.5 + k * 5.5, 62);
         }
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        Stroke(cr, {1, 1, 1}, 0.6, 1.5);
     }
     if (look.head == kScoopHead) {  // waffle cone
-        cairo_move_to(cr, 18, 46);
-        cairo_line_to(cr, 46, 46);
-        cairo_line_to(cr, 32, 64);
-        cairo_close_path(cr);
+        Polygon(cr, {{18, 46}, {46, 46}, {32, 64}});
         SetColor(cr, FromHex(0xd89a50));
         cairo_fill(cr);
         for (int k = -2; k <= 2; k++) {
             cairo_move_to(cr, 25 + k * 6, 46);
             cairo_line_to(cr, 33 + k * 6, 60);
         }
-        cairo_set_source_rgba(cr, 0.5, 0.3, 0.1, 0.7);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
+        Stroke(cr, {0.5, 0.3, 0.1}, 0.7, 1);
     }
     if (look.head == kHelmetHead) {  // visor slit
         RoundedRect(cr, 14, 26, 36, 15, 4);
@@ -482,9 +422,7 @@ void DrawCharacter(cairo_t* cr, const Look& look, const Expression& e, int set)
         CrestPath(cr, look);
         SetColor(cr, FromHex(look.crestColour));
         cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke(cr);
+        Stroke(cr, {0, 0, 0}, 0.6, 1.2);
     }
     // Cheek glow for friendly faces; none for the menacing ones.
     if (look.menace < 0.5 && look.head != kHelmetHead) {
@@ -555,8 +493,8 @@ void GenerateCharacter(int set)
                 EyesPath(cr, look, e);
         });
     }
-    SaveRgb(5000 + set, faces);
-    SaveGrey(5100 + set, masks);
+    SaveRgb(FacePicture(set), faces);
+    SaveGrey(FaceMaskPicture(set), masks);
 }
 
 }  // namespace

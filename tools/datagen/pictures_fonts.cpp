@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "pictures_common.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -91,24 +92,17 @@ std::vector<unsigned char> Chars(const char* text)
     return out;
 }
 
-// The mouse arrow: its fill (162) sits inside its outline (176).
+// The mouse arrow: its fill sits inside its outline.
 void ArrowPath(cairo_t* cr)
 {
     cairo_new_path(cr);
-    cairo_move_to(cr, 1.5, 1.2);
-    cairo_line_to(cr, 1.5, 15.5);
-    cairo_line_to(cr, 5.0, 12.3);
-    cairo_line_to(cr, 7.8, 18.0);
-    cairo_line_to(cr, 10.2, 16.9);
-    cairo_line_to(cr, 7.5, 11.3);
-    cairo_line_to(cr, 12.2, 11.3);
-    cairo_close_path(cr);
+    Polygon(cr, {{1.5, 1.2}, {1.5, 15.5}, {5.0, 12.3}, {7.8, 18.0}, {10.2, 16.9}, {7.5, 11.3}, {12.2, 11.3}});
 }
 
 Glyph SmallSpecial(unsigned char code, int height)
 {
     switch (code) {
-    case 0xB0:  // cursor outline
+    case kCursorOutlineGlyph:
         return PaintGlyph(14, height, [](cairo_t* cr, int, int) {
             ArrowPath(cr);
             cairo_set_line_width(cr, 2.2);
@@ -116,17 +110,14 @@ Glyph SmallSpecial(unsigned char code, int height)
             cairo_stroke_preserve(cr);
             cairo_fill(cr);
         });
-    case 0xA2:  // cursor fill
+    case kCursorFillGlyph:
         return PaintGlyph(14, height, [](cairo_t* cr, int, int) {
             ArrowPath(cr);
             cairo_fill(cr);
         });
     case 0xA3:  // action: a pointing candy drop
         return PaintGlyph(14, height, [](cairo_t* cr, int, int) {
-            cairo_move_to(cr, 3, 5);
-            cairo_line_to(cr, 11.5, 10);
-            cairo_line_to(cr, 3, 15);
-            cairo_close_path(cr);
+            Polygon(cr, {{3, 5}, {11.5, 10}, {3, 15}});
             cairo_fill(cr);
         });
     case 0xC1:  // switch on: ticked box
@@ -139,10 +130,7 @@ Glyph SmallSpecial(unsigned char code, int height)
                 cairo_move_to(cr, 3.8, 9.8);
                 cairo_line_to(cr, 6.6, 12.8);
                 cairo_line_to(cr, 12.8, 3.6);
-                cairo_set_line_width(cr, 2.4);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                cairo_stroke(cr);
+                RoundStroke(cr, 2.4);
             }
         });
     default:
@@ -233,19 +221,19 @@ void GenerateStrips()
     const std::vector<unsigned char> letters = Concat({Range('A', 'Z'), Range('a', 'z')});
     const std::vector<unsigned char> digits = Range('0', '9');
 
-    StripRecipe small{250, 20, {kSansBold, 13, 15, 1},
-                   Concat({letters, Chars("!:,.()*?"), digits, Chars("'|-"), {0xC1, 0xAA, 0xA3, 0xA2, 0xB0}, Chars(" ")}),
+    StripRecipe small{kSmallFont, 20, {kSansBold, 13, 15, 1},
+                   Concat({letters, Chars("!:,.()*?"), digits, Chars("'|-"), {0xC1, 0xAA, 0xA3, kCursorFillGlyph, kCursorOutlineGlyph}, Chars(" ")}),
                    SmallSpecial};
     SaveStrip(small.number, small.height, BuildGlyphs(small));
 
-    StripRecipe big{251, 28, {kSansBold, 20, 21, 1},
+    StripRecipe big{kBigFont, 28, {kSansBold, 20, 21, 1},
                  Concat({letters, digits, Chars("!@#$%^&*().,/-=_+<>?|'\":; ")}), nullptr};
     SaveStrip(big.number, big.height, BuildGlyphs(big));
 
-    StripRecipe countdown{252, 72, {kSansBold, 76, 64, 2}, digits, nullptr};
+    StripRecipe countdown{kContinueFont, 72, {kSansBold, 76, 64, 2}, digits, nullptr};
     SaveStrip(countdown.number, countdown.height, BuildGlyphs(countdown));
 
-    StripRecipe balloon{253, 24, {kSansBold, 12, 15, 0},
+    StripRecipe balloon{kBalloonFont, 24, {kSansBold, 12, 15, 0},
                      Concat({letters, digits, Chars("!@#$%^&*()-=_+;:,./<>? "), {0xC1, 0xAA}, Chars("'\"")}),
                      BalloonSpecial};
     SaveStrip(balloon.number, balloon.height, BuildGlyphs(balloon));
@@ -265,10 +253,10 @@ void GenerateStrips()
             cairo_stroke(cr);
         });
     };
-    StripRecipe zap{254, 15, zapStyle, Concat({digits, Chars("*PS")}), zapSpecial};
+    StripRecipe zap{kZapFont, 15, zapStyle, Concat({digits, Chars("*PS")}), zapSpecial};
     const std::vector<Glyph> zapGlyphs = BuildGlyphs(zap);
     SaveStrip(zap.number, zap.height, zapGlyphs);
-    SaveStrip(255, zap.height, OutlineOf(std::vector<Glyph>(zapGlyphs.begin(), zapGlyphs.begin() + 11), zap.height));
+    SaveStrip(kZapOutlineFont, zap.height, OutlineOf(std::vector<Glyph>(zapGlyphs.begin(), zapGlyphs.begin() + 11), zap.height));
 
     auto label = [](const char* text) {
         return [text](unsigned char, int height) {
@@ -281,10 +269,10 @@ void GenerateStrips()
             });
         };
     };
-    SaveStrip(256, 24, {label("TIME")('A', 24), label("BONUS")('B', 24)});
+    SaveStrip(kVictoryFont, 24, {label("TIME")('A', 24), label("BONUS")('B', 24)});
 
     // The credits panel: a soft rounded card, 280 x 239, with an inner rule.
-    SaveStrip(257, 240, {PaintGlyph(280, 240, [](cairo_t* cr, int w, int h) {
+    SaveStrip(kPanelFont, 240, {PaintGlyph(280, 240, [](cairo_t* cr, int w, int h) {
                   RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 18);
                   cairo_fill(cr);
                   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
@@ -294,10 +282,10 @@ void GenerateStrips()
                   cairo_stroke(cr);
               })});
 
-    StripRecipe tiny{258, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! '")}), nullptr};
+    StripRecipe tiny{kTinyFont, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! '")}), nullptr};
     SaveStrip(tiny.number, tiny.height, BuildGlyphs(tiny));
 
-    SaveStrip(259, 8, {PaintGlyph(16, 8, [](cairo_t* cr, int, int) {
+    SaveStrip(kDashedLineFont, 8, {PaintGlyph(16, 8, [](cairo_t* cr, int, int) {
                   cairo_move_to(cr, 3.5, 3.5);
                   cairo_line_to(cr, 12.5, 3.5);
                   cairo_set_line_width(cr, 2);
@@ -393,8 +381,8 @@ void GenerateScoreGlyphs()
             image.Set(x, y, {Clamp01((c.r - (1 - a)) / a), Clamp01((c.g - (1 - a)) / a), Clamp01((c.b - (1 - a)) / a)});
             mask.At(x, y) = 0;
         }
-    SaveRgb(203, image);
-    SaveGrey(204, mask);
+    SaveRgb(kScoreDigitsPicture, image);
+    SaveGrey(kScoreDigitsMaskPicture, mask);
 }
 
 }  // namespace

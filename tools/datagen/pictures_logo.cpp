@@ -37,12 +37,7 @@ void LetterLine(cairo_t* cr, const std::string& text, double x, double baseline,
         const Rgb c = CandyColor(1 + (i + firstColour) % 7);
         const Rgb light = Mix(c, {1, 1, 1}, 0.45), dark = Scale(c, 0.7);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, -size * 0.5, 0, size * 0.4);
-        cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
-        cairo_pattern_add_color_stop_rgb(g, 0.55, c.r, c.g, c.b);
-        cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
-        cairo_set_source(cr, g);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
+        FillPreserveShaded(cr, g, {{0, light}, {0.55, c}, {1, dark}});
         // Gloss on the upper half of the letter.
         cairo_clip(cr);
         cairo_rectangle(cr, -advance, -size, advance * 2, size * 0.62);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pictures_common.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -22,14 +23,16 @@ std::string outputFolder;
 std::vector<Thumb> thumbs;
 
 // Kept whole for the sheet's last rows: every candy on every board.
-const int kCandySheet = 200, kCandyMask = 201;
 RgbImage candySheet;
 GreyImage candyMask;
 std::vector<std::pair<int, RgbImage>> boards;
 
 bool IsBoard(int number)
 {
-    return number >= 1000 && number < 2400 && (number % 100 == 0 || number % 100 == 5);
+    for (int set : kPictureSets)
+        if (number == BoardPicture(set) || number == RightBoardPicture(set))
+            return true;
+    return false;
 }
 
 RgbImage Shrink(const RgbImage& image)
@@ -108,7 +111,7 @@ void SaveRgb(int number, const RgbImage& image)
 {
     WritePngRgb(PictPath(number), image);
     Remember(std::to_string(number), image);
-    if (number == kCandySheet)
+    if (number == kCandySheetPicture)
         candySheet = image;
     if (IsBoard(number))
         boards.emplace_back(number, image);
@@ -117,7 +120,7 @@ void SaveRgb(int number, const RgbImage& image)
 void SaveGrey(int number, const GreyImage& image)
 {
     WritePngGrey(PictPath(number), image);
-    if (number == kCandyMask)
+    if (number == kCandyMaskPicture)
         candyMask = image;
     RgbImage copy(image.w, image.h);
     for (int y = 0; y < image.h; y++)

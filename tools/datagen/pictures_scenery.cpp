@@ -81,9 +81,7 @@ void Lollipop(cairo_t* cr, double x, double y, double r, Rgb c, double stick)
         const double rr = r * a / (6 * M_PI);
         cairo_line_to(cr, x + rr * std::cos(a), y + rr * std::sin(a));
     }
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-    cairo_set_line_width(cr, r * 0.14);
-    cairo_stroke(cr);
+    Stroke(cr, {1, 1, 1}, 0.8, r * 0.14);
     Glow(cr, x - r * 0.35, y - r * 0.4, r * 0.45, {1, 1, 1}, 0.5);
 }
 

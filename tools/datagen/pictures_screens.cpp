@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pictures_scenery.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -16,9 +17,7 @@ void Panel(cairo_t* cr, double x, double y, double w, double h, double alpha)
     RoundedRect(cr, x, y, w, h, 14);
     cairo_set_source_rgba(cr, 0.06, 0.03, 0.1, alpha);
     cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    Stroke(cr, {1, 1, 1}, 0.35, 2);
 }
 
 void Heading(cairo_t* cr, const std::string& text, double x, double y, double size, Rgb fill)
@@ -71,10 +70,7 @@ void Key(cairo_t* cr, double x, double y, double w, const std::string& label, in
         cairo_move_to(cr, 1, -5);
         cairo_line_to(cr, 7, 0);
         cairo_line_to(cr, 1, 5);
-        cairo_set_line_width(cr, 2.6);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
+        RoundStroke(cr, 2.6);
         cairo_restore(cr);
         return;
     }
@@ -87,23 +83,16 @@ void Save(int number, Canvas& canvas)
     SaveRgb(number, canvas.ToRgb());
 }
 
-void Title()
+void Title(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 4, kWidth, kHeight, 300);
     Rain(cr, 22, 301, 10, 22, 0, kWidth);
     PaintLogo(cr, 320, 120, 1.9);
     UseFont(cr, kSansBold, 18);
     OutlinedText(cr, 320, 400, "Four of a colour, and the candy goes pop!", {1, 1, 1}, FromHex(0x4a1a50), 2.5, true);
-    Save(300, canvas);
 }
 
-void Story()
+void Story(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 9, kWidth, kHeight, 1313);
     Panel(cr, 40, 30, 560, 420, 0.72);
     Heading(cr, "The Sugarquake", 320, 82, 34, FromHex(0xffd040));
     Lines(cr,
@@ -120,14 +109,10 @@ void Story()
            "the road to the Sugar Void. Keep your board from",
            "overflowing, and stop the Sugarquake!"},
           320, 130, 25, kSans, 16.5, FromHex(0xf4ecff), true);
-    Save(1313, canvas);
 }
 
-void OpeningCredits()
+void OpeningCredits(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 10, kWidth, kHeight, 777);
     PaintLogo(cr, 320, 24, 1.0);
     Panel(cr, 90, 150, 460, 290, 0.7);
     Heading(cr, "Credits", 320, 190, 26, FromHex(0xffe070));
@@ -138,15 +123,11 @@ void OpeningCredits()
            "Pictures drawn with cairo, FreeType and libpng", "Lettering in the DejaVu fonts"},
           320, 290, 24, kSans, 15, FromHex(0xd8e8ff), true);
     Lines(cr, {"Thank you for playing!"}, 320, 410, 0, kSansOblique, 15, FromHex(0xffc0e0), true);
-    Save(777, canvas);
 }
 
 // Colour-blind players read candies by their symbols; this screen shows them.
-void CandyGuide()
+void CandyGuide(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 1, kWidth, kHeight, 1980);
     Panel(cr, 30, 24, 580, 432, 0.74);
     Heading(cr, "Know your candies", 320, 66, 30, FromHex(0xffd040));
     const char* names[7] = {"Blue dot", "Green triangle", "Violet diamond", "Red heart",
@@ -162,14 +143,10 @@ void CandyGuide()
            "The striped bomb vaporizes every candy of the colour it lands on.",
            "See-through sugar cubes come from your rival: clear a group beside them."},
           320, 352, 24, kSans, 13.5, FromHex(0xf0e8ff), true);
-    Save(1980, canvas);
 }
 
-void Opponents()
+void Opponents(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 11, kWidth, kHeight, 1976);
     Heading(cr, "Twelve rivals stand in your way", 320, 52, 26, FromHex(0xffe070));
     for (int i = 0; i < 12; i++) {
         const double x = 48 + (i % 6) * 94, y = 90 + (i / 6) * 150;
@@ -181,14 +158,10 @@ void Opponents()
     }
     Lines(cr, {"Each one plays faster and smarter than the one before."}, 320, 440, 0, kSansOblique, 15,
           FromHex(0xffd0f0), true);
-    Save(1976, canvas);
 }
 
-void HowToPlay()
+void HowToPlay(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 0, kWidth, kHeight, 1976);
     Panel(cr, 30, 24, 580, 432, 0.74);
     Heading(cr, "How to play", 320, 66, 30, FromHex(0xffd040));
     // A little board showing a group of four about to vaporize.
@@ -209,14 +182,10 @@ void HowToPlay()
            "Clears send see-through sugar cubes to", "your rival. If the third column fills",
            "up to the top, you lose the round."},
           210, 124, 24, kSans, 15.5, FromHex(0xf4ecff), false);
-    Save(19761980, canvas);
 }
 
-void Controls()
+void Controls(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 13, kWidth, kHeight, 2005);
     Panel(cr, 30, 24, 580, 432, 0.76);
     Heading(cr, "Controls", 320, 66, 30, FromHex(0xffd040));
     const int kActions = 6;
@@ -238,7 +207,6 @@ void Controls()
     Lines(cr, {"Pause: music, sound, keys, credits or end the game"}, 140, 373, 0, kSans, 15, {1, 1, 1}, false);
     Lines(cr, {"Every key can be changed in the Controls dialog."}, 320, 425, 0, kSansOblique, 14,
           FromHex(0xffe0b0), true);
-    Save(19762005, canvas);
 }
 
 // The start menu's buttons, each filling the item rectangle the game dims and
@@ -278,14 +246,8 @@ void MenuButton(cairo_t* cr, const MenuItem& item)
     ButtonPath(cr, item);
     const Rgb light = Mix(colour, {1, 1, 1}, 0.35), dark = Scale(colour, 0.55);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, item.top, 0, item.bottom);
-    cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
-    cairo_set_line_width(cr, kButtonOutline);
-    cairo_stroke(cr);
+    FillPreserveShaded(cr, g, {{0, light}, {1, dark}});
+    Stroke(cr, {1, 1, 1}, 0.8, kButtonOutline);
     RoundedRect(cr, item.left + 10, item.top + 7, w - 20, h * 0.32, 8);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
     cairo_fill(cr);
@@ -342,7 +304,7 @@ void StartMenu()
     for (const MenuItem& item : kMenuItems)
         MenuButton(cr, item);
     cairo_restore(cr);
-    Save(302, canvas);
+    Save(kMenuPicture, canvas);
 
     // Black where each button lies, outline included: the game dims an item
     // through its button alone, never the artwork around it.
@@ -361,14 +323,11 @@ void StartMenu()
         for (int x = 0; x < kWidth; x++)
             if (cover[static_cast<size_t>(y) * kWidth + x] > 0.25)
                 mask.At(x, y) = 0;
-    SaveGrey(3020, mask);
+    SaveGrey(kMenuButtonShapesPicture, mask);
 }
 
-void GameOver()
+void GameOver(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 10, kWidth, kHeight, 303);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
     cairo_paint(cr);
     Random rng(303);
@@ -378,16 +337,12 @@ void GameOver()
     OutlinedText(cr, 320, 210, "GAME OVER", FromHex(0xff5070), FromHex(0x200818), 6, true);
     Lines(cr, {"The candies piled too high this time.", "Take a breath and try again!"}, 320, 270, 28, kSansBold, 18,
           FromHex(0xf0e0ff), true);
-    Save(303, canvas);
 }
 
 // A game the player ended by choice: the game-over picture's style, with
 // the candies still standing in neat rows and no verdict.
-void GameEnded()
+void GameEnded(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 10, kWidth, kHeight, 311);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
     cairo_paint(cr);
     for (int i = 0; i < 14; i++)
@@ -396,14 +351,10 @@ void GameEnded()
     OutlinedText(cr, 320, 210, "GAME ENDED", FromHex(0x70c8ff), FromHex(0x081828), 6, true);
     Lines(cr, {"You called it a day. The candies will wait.", "Come back for another round soon!"}, 320, 270, 28,
           kSansBold, 18, FromHex(0xf0e0ff), true);
-    Save(311, canvas);
 }
 
-void ClosingCreditsBackground()
+void ClosingCreditsBackground(cairo_t* cr)
 {
-    Canvas canvas(kWidth, kHeight);
-    cairo_t* cr = canvas.cr();
-    PaintScenery(cr, 11, kWidth, kHeight, 301);
     // The credit roll runs over x 50-300 in yellow: keep that strip dark.
     cairo_pattern_t* g = cairo_pattern_create_linear(30, 0, 330, 0);
     cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
@@ -416,7 +367,41 @@ void ClosingCreditsBackground()
     cairo_pattern_destroy(g);
     Rain(cr, 6, 3011, 12, 20, 360, 620);
     PaintLogo(cr, 480, 150, 1.05);
-    Save(301, canvas);
+}
+
+// The whole screens drawn over a stage's scenery, each by what it adds on top.
+struct SceneryScreen {
+    int number;
+    int scenery;
+    uint32_t seed;
+    void (*draw)(cairo_t* cr);
+};
+
+const SceneryScreen kOpeningScreens[] = {
+    {kTitlePicture, 4, 300, Title},
+    {kStoryPicture, 9, 1313, Story},
+    {kOpeningCreditsPicture, 10, 777, OpeningCredits},
+    {kWindowsPicture, 1, 1980, CandyGuide},
+    {kTaviksPicture, 11, 1976, Opponents},
+    {kAuthorsIntroPicture, 0, 1976, HowToPlay},
+    {kControlsPicture, 13, 2005, Controls},
+};
+
+const SceneryScreen kClosingScreens[] = {
+    {kGameOverPicture, 10, 303, GameOver},
+    {kGameEndedPicture, 10, 311, GameEnded},
+    {kCreditsRollPicture, 11, 301, ClosingCreditsBackground},
+};
+
+template <size_t count>
+void GenerateSceneryScreens(const SceneryScreen (&screens)[count])
+{
+    for (const SceneryScreen& screen : screens) {
+        Canvas canvas(kWidth, kHeight);
+        PaintScenery(canvas.cr(), screen.scenery, kWidth, kHeight, screen.seed);
+        screen.draw(canvas.cr());
+        Save(screen.number, canvas);
+    }
 }
 
 // Tall pages of the ending: the window scrolls over 730 rows.
@@ -444,7 +429,7 @@ void EndingPages()
             PaintCandy(cr, 1 + rng.Below(7), rng.Range(0, kWidth), rng.Range(0, 730), rng.Range(10, 26));
         // Beaten rivals gape in dismay; the guide smiles on the last page.
         PaintFace(cr, page == 6 ? 13 : page * 2, page == 6 ? 0 : 5, page % 2 == 0 ? 40 : 520, 620, 80);
-        Save(304 + page, canvas);
+        Save(kFirstEndingPicture + page, canvas);
     }
 }
 
@@ -469,9 +454,9 @@ void DialogLogo()
             if (alphaImage.At(x, y)[0] > 0)
                 mask.At(x, y) = 0;
         }
-    SaveRgb(500, image);
-    SaveRgb(501, alphaImage);
-    SaveGrey(502, mask);
+    SaveRgb(kLogoPicture, image);
+    SaveRgb(kLogoAlphaPicture, alphaImage);
+    SaveGrey(kLogoMaskPicture, mask);
 }
 
 // The splash: mid grey around the picture is keyed out by the window.
@@ -512,17 +497,9 @@ void Splash()
 
 void GenerateScreenPictures()
 {
-    Title();
-    Story();
-    OpeningCredits();
-    CandyGuide();
-    Opponents();
-    HowToPlay();
-    Controls();
+    GenerateSceneryScreens(kOpeningScreens);
     StartMenu();
-    GameOver();
-    GameEnded();
-    ClosingCreditsBackground();
+    GenerateSceneryScreens(kClosingScreens);
     EndingPages();
     DialogLogo();
     Splash();

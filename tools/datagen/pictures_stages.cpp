@@ -5,6 +5,7 @@
 
 #include "pictures_candy_art.h"
 #include "pictures_scenery.h"
+#include "render/picture_numbers.h"
 
 namespace pictures {
 
@@ -58,11 +59,7 @@ void BoardFace(cairo_t* cr, int set, bool rightSide)
     } else {
         for (int y = 0; y < kBoardHeight; y += 24)
             for (int x = 0; x < kBoardWidth; x += 24) {
-                cairo_move_to(cr, x + 12, y + 4);
-                cairo_line_to(cr, x + 20, y + 12);
-                cairo_line_to(cr, x + 12, y + 20);
-                cairo_line_to(cr, x + 4, y + 12);
-                cairo_close_path(cr);
+                Polygon(cr, {{x + 12.0, y + 4.0}, {x + 20.0, y + 12.0}, {x + 12.0, y + 20.0}, {x + 4.0, y + 12.0}});
                 cairo_fill(cr);
             }
     }
@@ -134,7 +131,7 @@ void GenerateChooserBoard(int set)
     SetColor(cr, {1, 1, 1}, 0.85);
     TextCentered(cr, 72, 250, "Move left or right,");
     TextCentered(cr, 72, 263, "the round starts soon");
-    SaveRgb(1004 + 100 * set, canvas.ToRgb());
+    SaveRgb(ChooserBoardPicture(set), canvas.ToRgb());
 }
 
 // The next window: a little framed slot with room for one pair.
@@ -157,14 +154,14 @@ void GenerateNextWindow(int set)
     cairo_stroke(cr);
     UseFont(cr, kCondensedBold, 9);
     OutlinedText(cr, 16, 14, "NEXT", {1, 1, 1}, {0, 0, 0}, 1.3, true);
-    SaveRgb(1002 + 100 * set, canvas.ToRgb());
+    SaveRgb(NextWindowPicture(set), canvas.ToRgb());
 }
 
 void GenerateBackdrop(int set)
 {
     Canvas canvas(640, 480);
     PaintScenery(canvas.cr(), set, 640, 480, 7000);
-    SaveRgb(1001 + 100 * set, canvas.ToRgb());
+    SaveRgb(BackdropPicture(set), canvas.ToRgb());
 }
 
 }  // namespace
@@ -172,12 +169,12 @@ void GenerateBackdrop(int set)
 void GenerateStagePictures()
 {
     for (int set : kPictureSets) {
-        GenerateBoard(set, 1000 + 100 * set, false);
+        GenerateBoard(set, BoardPicture(set), false);
         GenerateBackdrop(set);
         GenerateNextWindow(set);
         GenerateChooserBoard(set);
         if (HasRightBoard(set))
-            GenerateBoard(set, 1005 + 100 * set, true);
+            GenerateBoard(set, RightBoardPicture(set), true);
     }
 }
 

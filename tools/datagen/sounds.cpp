@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "audio/sound_numbers.h"
 #include "datagen.h"
 #include "synth.h"
 #include "wav_writer.h"
@@ -286,12 +287,18 @@ Buffer Combo()
 
 void GenerateSounds(const std::string& folder)
 {
-    const std::function<Buffer()> makers[16] = {
-        Move, Rotate, Land, Zap, GrayLand, Blast, GrayFall, Choose,
-        Lose, Win, BonusItem, Dialog, Start, Click, StageUp, Combo};
-    for (int n = 0; n < 16; ++n) {
-        const std::string path = folder + "/snd_" + std::to_string(128 + n) + ".wav";
-        if (!WriteWav16Mono(path, makers[n]())) {
+    const struct {
+        int number;
+        std::function<Buffer()> make;
+    } makers[] = {
+        {kSoundMove, Move},         {kSoundRotate, Rotate},   {kSoundLand, Land},       {kSoundZap, Zap},
+        {kSoundGrayLand, GrayLand}, {kSoundBlast, Blast},     {kSoundGrayFall, GrayFall}, {kSoundChoose, Choose},
+        {kSoundLose, Lose},         {kSoundWin, Win},         {kSoundBonusItem, BonusItem}, {kSoundDialog, Dialog},
+        {kSoundStart, Start},       {kSoundClick, Click},     {kSoundStageUp, StageUp}, {kSoundCombo, Combo}};
+    static_assert(sizeof makers / sizeof makers[0] == kNumSounds, "every sound effect has its maker");
+    for (const auto& maker : makers) {
+        const std::string path = folder + "/snd_" + std::to_string(kFirstSoundFile + maker.number) + ".wav";
+        if (!WriteWav16Mono(path, maker.make())) {
             std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
             std::exit(1);
         }

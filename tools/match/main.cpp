@@ -4,20 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "arguments.h"
 #include "match.h"
 
 // A round that has not ended after an hour of game time never will.
 static const int kRoundLimit = 60 * 60 * 60;
-
-static bool ReadNumber(const char* text, long low, long high, long* out)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < low || value > high)
-        return false;
-    *out = value;
-    return true;
-}
 
 static int Usage(const char* program)
 {

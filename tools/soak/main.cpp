@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "arguments.h"
 #include "match.h"
 #include "rules/players.h"
 
@@ -47,16 +48,6 @@ static bool Busy()
 static double Microseconds(const timespec& from, const timespec& to)
 {
     return (to.tv_sec - from.tv_sec) * 1e6 + (to.tv_nsec - from.tv_nsec) / 1e3;
-}
-
-static bool ReadNumber(const char* text, long low, long high, long* out)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < low || value > high)
-        return false;
-    *out = value;
-    return true;
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,14 @@
+#pragma once
+// The numbers on the command lines of the headless tools.
+#include <cstdlib>
+
+// A whole decimal number from low to high, and nothing else in the text.
+inline bool ReadNumber(const char* text, long low, long high, long* out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < low || value > high)
+        return false;
+    *out = value;
+    return true;
+}
