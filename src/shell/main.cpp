@@ -14,6 +14,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
@@ -143,7 +144,7 @@ bool AnyKeyIsPressed()
         if (keys[key])
             return true;
     }
-    return false;
+    return PadAnyButtonHeld();
 }
 
 bool OptionKeyIsPressed()
