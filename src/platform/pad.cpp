@@ -131,18 +131,17 @@ SDLKey PadTakeEvent(const SDL_Event& event)
         if (event.jaxis.which >= kPadSlots || event.jaxis.axis > kStickY)
             return SDLK_UNKNOWN;
         PadState& pad = s_pads[event.jaxis.which];
-        const int before = StickDirections(pad);
+        const int before = PadDirections(event.jaxis.which);
         (event.jaxis.axis == kStickX ? pad.stickX : pad.stickY) = event.jaxis.value;
-        return NewDirectionKey(before, StickDirections(pad));
+        return NewDirectionKey(before, PadDirections(event.jaxis.which));
     }
     case SDL_JOYHATMOTION: {
         // The first hat is the D-pad; others are extra switches no action uses.
         if (event.jhat.which >= kPadSlots || event.jhat.hat != 0)
             return SDLK_UNKNOWN;
-        PadState& pad = s_pads[event.jhat.which];
-        const int before = HatDirections(pad.hat);
-        pad.hat = event.jhat.value;
-        return NewDirectionKey(before, HatDirections(pad.hat));
+        const int before = PadDirections(event.jhat.which);
+        s_pads[event.jhat.which].hat = event.jhat.value;
+        return NewDirectionKey(before, PadDirections(event.jhat.which));
     }
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: {
