@@ -101,7 +101,8 @@ void DrawCountdown(int shade)
 }
 
 // Arrows write a name without letter keys, as on an arcade machine: up and
-// down turn the last letter through the alphabet, right starts a new one.
+// down turn the last letter through the alphabet, right starts a new one and
+// left takes one back.
 void PickLetter(size_t length, int turn)
 {
     if (length == 0)
@@ -110,7 +111,7 @@ void PickLetter(size_t length, int turn)
         return;
     char& letter = highScoreName[length - 1];
     if (letter < 'A' || letter > 'Z')
-        letter = 'A';
+        letter = turn < 0 ? 'Z' : 'A';
     else
         letter = static_cast<char>('A' + (letter - 'A' + turn + 26) % 26);
     highScoreName[length] = '\0';

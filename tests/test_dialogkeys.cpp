@@ -1,0 +1,194 @@
+// The dialogs without a mouse: the arrows walk a highlight over the items,
+// Return picks, the mouse takes the highlight back when it moves, and a pad
+// does all of it through the keys it types.
+#include "dialogfixture.h"
+
+#include "platform/pad.h"
+
+namespace {
+
+// The middle of each pause item, where the mouse points at it.
+const MPoint kPauseItemAt[6] = {{250, 200}, {250, 360}, {280, 200}, {280, 360}, {310, 200}, {310, 360}};
+
+class DialogKeys : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        PadClearState();
+        Mouse(10, 10, false);
+    }
+
+    // One key per frame, as the box reads them.
+    static void Press(SDLKey key)
+    {
+        Type(key == SDLK_RETURN ? 13 : 0, key);
+        RunDialogFrame();
+    }
+
+    static void PadEvent(Uint32 type, Uint8 which, Uint8 value)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = static_cast<Uint8>(type);
+        if (type == SDL_JOYHATMOTION) {
+            event.jhat.value = value;
+        } else {
+            event.jbutton.button = which;
+            event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        SDLU_EventFilter(&event);
+        RunDialogFrame();
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogKeys, ArrowsWalkThePauseItemsAndReturnPicksOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> keys;
+        int glowing;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"the first key only shows the highlight", {SDLK_DOWN}, kMusicItem, false},
+        {"down the first column", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, kControlsItem, false},
+        {"the bottom edge holds", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, kControlsItem, false},
+        {"across and down to Resume", {SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN}, kResumeItem, false},
+        {"the left edge holds", {SDLK_UP, SDLK_LEFT, SDLK_LEFT}, kMusicItem, false},
+        {"Return on Resume closes", {SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kResumeItem, true},
+        {"Return on End Game closes", {SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, kEndGameItem, true},
+        {"Return on Controls closes", {SDLK_UP, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kControlsItem, true},
+        {"a first Return only shows the highlight", {SDLK_RETURN}, kMusicItem, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFully(kPauseDialog);
+        for (SDLKey key : c.keys)
+            Press(key);
+        EXPECT_EQ(dialogItem, c.glowing);
+        EXPECT_EQ(dialogStage == 1, c.closes);
+        EXPECT_TRUE(musicOn);
+        RunUntilClosed(0);
+        CloseDialog();
+    }
+}
+
+TEST_F(DialogKeys, ReturnSwitchesMusicAndSoundAndTheBoxStaysOpen)
+{
+    OpenFully(kPauseDialog);
+    Press(SDLK_DOWN);
+    Heard();
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(musicOn);
+    EXPECT_EQ(Heard(), std::vector<int>{kSoundClick});
+    Press(SDLK_RETURN);
+    EXPECT_TRUE(musicOn) << "each Return is a fresh press";
+    Press(SDLK_DOWN);
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(soundOn);
+    EXPECT_EQ(dialogStage, 0);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, TheDeviceThatMovedLastOwnsTheHighlight)
+{
+    OpenFully(kPauseDialog);
+    Mouse(kPauseItemAt[kCreditsItem].h, kPauseItemAt[kCreditsItem].v, false);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kCreditsItem);
+    // The keys start from the item under the mouse and keep the highlight
+    // while the mouse rests.
+    Press(SDLK_LEFT);
+    EXPECT_EQ(dialogItem, kCreditsItem);
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kResumeItem);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kResumeItem);
+    // The mouse moves: its item glows again, and a click acts on it, not on the keys' item.
+    Mouse(kPauseItemAt[kMusicItem].h, kPauseItemAt[kMusicItem].v, false);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kMusicItem);
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(dialogItem, kMusicItem) << "the first key after the mouse only shows the highlight";
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(dialogItem, kEndGameItem);
+    Mouse(kPauseItemAt[kMusicItem].h, kPauseItemAt[kMusicItem].v, true);
+    RunDialogFrame();
+    EXPECT_FALSE(musicOn);
+    EXPECT_EQ(dialogStage, 0);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, APadWalksThePauseSwitchesMusicAndResumesWithB)
+{
+    OpenFully(kPauseDialog);
+    PadEvent(SDL_JOYHATMOTION, 0, SDL_HAT_DOWN);
+    PadEvent(SDL_JOYHATMOTION, 0, SDL_HAT_CENTERED);
+    EXPECT_EQ(dialogItem, kMusicItem);
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonA, 0);
+    PadEvent(SDL_JOYBUTTONUP, kPadButtonA, 0);
+    EXPECT_FALSE(musicOn);
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonB, 0);
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kResumeItem);
+    RunUntilClosed(40);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, ContinueByArrowsAndReturn)
+{
+    struct Case {
+        std::vector<SDLKey> keys;
+        int answer;
+    };
+    const Case cases[] = {
+        {{SDLK_RIGHT, SDLK_RETURN}, kYesItem},
+        {{SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, kEndGameItem},
+        {{SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_LEFT, SDLK_RETURN}, kYesItem},
+    };
+    for (const Case& c : cases) {
+        OpenFully(kContinueDialog);
+        for (SDLKey key : c.keys)
+            Press(key);
+        EXPECT_EQ(dialogStage, 1);
+        EXPECT_EQ(dialogItem, c.answer);
+        RunUntilClosed(40);
+        CloseDialog();
+    }
+}
+
+TEST_F(DialogKeys, ANameIsWrittenWithTheArrowsAlone)
+{
+    OpenFully(kHiScoreDialog);
+    struct Step {
+        SDLKey key;
+        const char* name;
+    };
+    const Step steps[] = {
+        {SDLK_UP, "A"},   {SDLK_UP, "B"},   {SDLK_RIGHT, "BA"}, {SDLK_DOWN, "BZ"}, {SDLK_DOWN, "BY"},
+        {SDLK_RIGHT, "BYA"}, {SDLK_LEFT, "BY"}, {SDLK_LEFT, "B"}, {SDLK_LEFT, ""},  {SDLK_DOWN, "Z"},
+    };
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_STREQ(highScoreName, step.name);
+    }
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonA, 0);
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kResumeItem);
+    RunUntilClosed(40);
+    CloseDialog();
+    EXPECT_STREQ(highScoreName, "Z");
+}
+
+TEST_F(DialogKeys, ArrowsNeverWriteANamePastItsBuffer)
+{
+    OpenFully(kHiScoreDialog);
+    for (size_t letter = 0; letter < 2 * sizeof highScoreName; letter++)
+        Press(SDLK_RIGHT);
+    EXPECT_LT(std::strlen(highScoreName), sizeof highScoreName);
+    EXPECT_GT(std::strlen(highScoreName), 0u);
+    CloseDialog();
+}
