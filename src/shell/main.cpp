@@ -70,6 +70,8 @@ void Initialize()
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
     SDL_SetEventFilter(reinterpret_cast<SDL_EventFilter>(SDLU_EventFilter));
+    // Pads present now skip the opening screens; the start menu looks again.
+    PadOpenAll();
 }
 
 // SDL wants the icon mask packed row after row; a 1-bit surface pads its rows.
@@ -298,7 +300,8 @@ void MainLoop()
         }
         if (showStartMenu)
             continue;
-        if (pauseKey)
+        // A pad pulled out mid-game leaves its player helpless: the game waits.
+        if (pauseKey || PadUnplugged())
             Pause();
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
