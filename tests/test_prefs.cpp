@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 #include "audio/fmodmusic.h"
@@ -15,6 +16,7 @@
 #include "control/control.h"
 #include "headless.h"
 #include "platform/display.h"
+#include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
@@ -76,10 +78,12 @@ struct Stored {
     HighScore hallOfFame[kHallOfFameSize];
     Combo record;
     DisplayChoice screen;
+    int8_t pads[2][4];
 
     void Take()
     {
         screen = displayChoice;
+        std::memcpy(pads, padButtons, sizeof pads);
         music = musicOn;
         sound = soundOn;
         std::memcpy(keys, playerKeys, sizeof keys);
@@ -94,6 +98,7 @@ struct Stored {
         std::memcpy(scores, hallOfFame, sizeof hallOfFame);
         best = record;
         displayChoice = screen;
+        std::memcpy(padButtons, pads, sizeof pads);
     }
 };
 
@@ -141,6 +146,8 @@ protected:
             entry.name[3] = '\0';
         best.name[5] = '\0';
         displayChoice = {static_cast<uint8_t>(seed & 1), static_cast<uint8_t>(seed % (kLargestScale + 1))};
+        for (int i = 0; i < 8; i++)
+            (&padButtons[0][0])[i] = static_cast<int8_t>((seed + 5 * i) % kPadButtons);
     }
 
     Stored builtIn;
@@ -209,7 +216,7 @@ TEST_F(PrefsFile, ReadStopsAt65536Bytes)
     }
 }
 
-TEST_F(PrefsFile, WritesSixLinesInTableOrder)
+TEST_F(PrefsFile, WritesEachLineInTableOrder)
 {
     builtIn.Put();
     SavePrefs();
@@ -217,8 +224,8 @@ TEST_F(PrefsFile, WritesSixLinesInTableOrder)
 
     std::istringstream lines(text);
     std::string line;
-    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4};
+    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn", "pads"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 16};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -228,7 +235,9 @@ TEST_F(PrefsFile, WritesSixLinesInTableOrder)
     // The cursor-left key, 276, least significant byte first.
     EXPECT_EQ(text.substr(text.find("keys: ") + 6, 8), "14010000");
     EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
-    EXPECT_EQ(text.substr(text.size() - 12), "\nscrn: 0000\n");
+    EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
+    // No button for the steering, X drops and A turns, for either player.
+    EXPECT_EQ(text.substr(text.size() - 24), "\npads: FFFF0200FFFF0200\n");
 }
 
 // The screen line comes after the five lines older builds write, which stay
@@ -240,7 +249,7 @@ TEST_F(PrefsFile, ScreenLineIsAddedAfterTheOldLinesAndMayBeAbsent)
     SavePrefs();
     const std::string withScreen = ReadFile(path);
     const std::string oldFile = withScreen.substr(0, withScreen.rfind("scrn: "));
-    ASSERT_EQ(withScreen.size() - oldFile.size(), 11u);
+    ASSERT_EQ(withScreen.size() - oldFile.size(), 11u + 23u) << "the screen line, then the pads line";
 
     Stored saved;
     saved.Take();
@@ -280,6 +289,34 @@ TEST_F(PrefsFile, DamagedScreenLineMeansFullscreenAsLargeAsFits)
     }
 }
 
+// The pads line comes last; a file without it, or with it damaged, leaves
+// the built-in buttons, and a button no pad has is its default again.
+TEST_F(PrefsFile, PadsLineMayBeAbsentOrDamaged)
+{
+    const std::string keys = std::string("keys: ") + Digits(64) + "\n";
+    const struct {
+        const char* line;
+        int8_t expected[8];
+    } cases[] = {
+        {"", {-1, -1, 2, 0, -1, -1, 2, 0}},
+        {"pads: 00010203FF1F0607\n", {0, 1, 2, 3, -1, 31, 6, 7}},
+        {"pads: 0001020304050607", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"pads: 20017FFE04808006\n", {-1, 1, 2, 0, 4, -1, 2, 6}},  // past the last button, or below none
+        {"pads: 0001020304050607AA\n", {-1, -1, 2, 0, -1, -1, 2, 0}},  // too long
+        {"pads: 00010203040506\n", {-1, -1, 2, 0, -1, -1, 2, 0}},      // too short
+        {"pads: 000102030405060G\n", {-1, -1, 2, 0, -1, -1, 2, 0}},
+        {"pads: 0101010101010101\npads: 0202020202020202\n", {1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(keys + c.line);
+        LoadPrefs();
+        EXPECT_EQ(std::vector<int8_t>(&padButtons[0][0], &padButtons[0][0] + 8),
+                  std::vector<int8_t>(c.expected, c.expected + 8))
+            << c.line;
+    }
+}
+
 TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
 {
     ScribbleEverything(0x5A);
@@ -298,6 +335,7 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     EXPECT_EQ(std::memcmp(&loaded.record, &saved.record, sizeof saved.record), 0);
     EXPECT_EQ(loaded.screen.windowed, saved.screen.windowed);
     EXPECT_EQ(loaded.screen.scale, saved.screen.scale);
+    EXPECT_EQ(std::memcmp(loaded.pads, saved.pads, sizeof saved.pads), 0);
 }
 
 // A file size limit makes the write fail after any number of bytes, as a full

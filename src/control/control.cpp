@@ -5,6 +5,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/pad.h"
 #include "rules/moving.h"
 #include "shell/main.h"
 
@@ -16,12 +17,76 @@ int playerKeys[2][4] = {
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
     {SDLK_a, SDLK_d, SDLK_x, SDLK_s},
 };
+// Each player holds a pad of their own, so both have the same buttons: the
+// face buttons turn one way and the other, a third drops.
+const int8_t defaultPadButtons[2][4] = {
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
+};
+int8_t padButtons[2][4] = {
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
+};
 uint16_t hitKey[2][4];
 int timeMove[2];
 int emotions[2];
 
 // Ticks between sideways steps while a key is held: five cells a second.
 static const int kMoveRepeat = 12;
+
+void NormalisePadButtons()
+{
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < 4; action++) {
+            int8_t& button = padButtons[set][action];
+            if (button != kNoPadButton && (button < 0 || button >= kPadButtons))
+                button = defaultPadButtons[set][action];
+        }
+    }
+}
+
+// The first pad plays with the first key set and the second with the second;
+// with one board, which answers to both sets, every pad plays it.
+static int PadKeySet(int pad)
+{
+    if (pad < 2)
+        return pad;
+    return players == 2 ? -1 : 0;
+}
+
+static int PadSteering(int action)
+{
+    switch (action) {
+    case kKeyLeft:
+        return kPadLeft;
+    case kKeyRight:
+        return kPadRight;
+    case kKeyDrop:
+        return kPadDown;
+    default:
+        return 0;
+    }
+}
+
+static bool PadHolds(int set, int action)
+{
+    for (int pad = 0; pad < kPadSlots; pad++) {
+        if (PadKeySet(pad) != set)
+            continue;
+        if ((PadDirections(pad) & PadSteering(action)) || PadButtonHeld(pad, padButtons[set][action]))
+            return true;
+    }
+    return false;
+}
+
+static bool AnyPadHolds(int button)
+{
+    for (int pad = 0; pad < kPadSlots; pad++) {
+        if (PadButtonHeld(pad, button))
+            return true;
+    }
+    return false;
+}
 
 void CheckKeys()
 {
@@ -31,13 +96,13 @@ void CheckKeys()
     for (int set = 0; set < 2; set++) {
         for (int action = 0; action < 4; action++) {
             const int key = playerKeys[set][action];
-            if (key >= 0 && key < count && keys[key])
+            if ((key >= 0 && key < count && keys[key]) || PadHolds(set, action))
                 hitKey[set][action]++;
             else
                 hitKey[set][action] = 0;
         }
     }
-    pauseKey = keys[SDLK_ESCAPE] != 0;
+    pauseKey = keys[SDLK_ESCAPE] != 0 || AnyPadHolds(kPadButtonStart);
 }
 
 // Sideways moves share one deadline per board, advanced from its old value,

@@ -27,12 +27,14 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('c', 'm', 'b', 'x'), &best, sizeof best},
     // Written last, so the lines before it read as they always did.
     {Key('s', 'c', 'r', 'n'), &displayChoice, sizeof displayChoice},
+    {Key('p', 'a', 'd', 's'), padButtons, sizeof padButtons},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
 static_assert(sizeof playerKeys == 32, "eight 32-bit key codes");
 static_assert(sizeof scores == 440, "ten names with their scores");
 static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale");
+static_assert(sizeof padButtons == 8, "four pad buttons a player, one byte each");
 
 static bool IsHexDigit(char c)
 {
@@ -105,6 +107,7 @@ void LoadPrefs()
     NormaliseSwitch(&musicOn);
     NormaliseSwitch(&soundOn);
     NormaliseDisplayChoice(&displayChoice);
+    NormalisePadButtons();
 
     std::free(buffer);
     std::fclose(file);

@@ -1,7 +1,8 @@
 #pragma once
 // The preferences file: music and sound switches, key bindings, hall of fame,
-// best combo and the choice of window or fullscreen with its scale, each kept
-// as a hex dump of its bytes behind a four-character key, one line per value.
+// best combo, the choice of window or fullscreen with its scale, and the pad
+// buttons, each kept as a hex dump of its bytes behind a four-character key,
+// one line per value.
 #include <cstdint>
 
 struct PrefEntry {
@@ -10,7 +11,7 @@ struct PrefEntry {
     uint16_t size;
 };
 
-const int kPrefCount = 6;
+const int kPrefCount = 7;
 // The reader never looks further into the file than this.
 const long kPrefsReadLimit = 0x10000;
 
