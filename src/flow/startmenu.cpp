@@ -518,8 +518,18 @@ static void RunFrame(MenuVisit& visit)
     }
 }
 
+// The pad button that picked a game would otherwise turn its first pair.
+static void WaitForPadRelease()
+{
+    while (PadAnyButtonHeld() && !finished) {
+        SDLU_PumpEvents();
+        SDLU_Yield();
+    }
+}
+
 static void StartGame(int control0, int control1)
 {
+    WaitForPadRelease();
     InitGame(control0, control1);
     BeginRound(1);
     QuickFadeIn(nullptr);
