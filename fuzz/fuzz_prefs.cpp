@@ -1,7 +1,7 @@
 // The preferences reader on files of any content: it takes only well-formed
-// values, leaves both switches true or false and the screen choice in range,
-// and whatever bindings, names and combo it took are safe for the screens
-// that use them.
+// values, leaves the switches and the splash flag true or false and the
+// screen choice and the pad buttons in range, and whatever bindings, names
+// and combo it took are safe for the screens that use them.
 #include <SDL.h>
 #include <cstring>
 
@@ -10,15 +10,18 @@
 #include "audio/fmodsoundfx.h"
 #include "harness.h"
 #include "platform/display.h"
+#include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "shell/splash.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& folder = StartHarness();
     WriteScratchFile(folder + "Preferences.ini", data, size);
 
-    std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+    ResetKeys();
+    splashSeen = false;
     std::memset(scores, 0, sizeof scores);
     best = defaultBest;
     musicOn = soundOn = true;
@@ -27,17 +30,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (displayChoice.windowed > 1 || displayChoice.scale > kLargestScale)
         __builtin_trap();
 
-    unsigned char raw[2];
+    unsigned char raw[3];
     std::memcpy(&raw[0], &musicOn, 1);
     std::memcpy(&raw[1], &soundOn, 1);
-    if (raw[0] > 1 || raw[1] > 1)
+    std::memcpy(&raw[2], &splashSeen, 1);
+    if (raw[0] > 1 || raw[1] > 1 || raw[2] > 1)
         __builtin_trap();
 
     // Every binding, however odd, is looked up in the keyboard state and named.
     CheckKeys();
     for (int set = 0; set < 2; set++) {
-        for (int action = 0; action < 4; action++) {
-            if (SDL_GetKeyName(static_cast<SDLKey>(playerKeys[set][action])) == nullptr)
+        for (int action = 0; action < kKeyActions; action++) {
+            if (SDL_GetKeyName(static_cast<SDLKey>(BoundKey(set, action))) == nullptr)
+                __builtin_trap();
+        }
+    }
+    // Every pad button is one a pad can have, or none.
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < kKeyActions; action++) {
+            const int button = padButtons[set][action];
+            if (button != kNoPadButton && (button < 0 || button >= kPadButtons))
                 __builtin_trap();
         }
     }

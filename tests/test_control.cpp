@@ -130,6 +130,67 @@ TEST_F(Keyboard, OneKeyboardPlayerAnswersToBothKeySets)
     EXPECT_EQ(dropping[0], 1);
 }
 
+TEST_F(Keyboard, TurnBackKeyTurnsTheOtherWayOncePerPress)
+{
+    players = 2;
+    for (int player = 0; player < 2; player++) {
+        HoverPair(player, 2);
+        const SDLKey key = static_cast<SDLKey>(BoundKey(player, kKeyRotateBack));
+        Press(key);
+        Run(20);
+        EXPECT_EQ(blobR[player], 2) << player;
+        Press(key, false);
+        Run(1);
+        Press(key);
+        Run(1);
+        EXPECT_EQ(blobR[player], 1) << player;
+        Press(key, false);
+    }
+}
+
+TEST_F(Keyboard, HardDropKeyPlacesThePairInItsColumn)
+{
+    players = 1;
+    control[1] = kAIControl;
+    HoverPair(0, 4);
+    Press(static_cast<SDLKey>(BoundKey(1, kKeyHardDrop)));
+    CheckKeys();
+    PlayerControl(0);
+    EXPECT_EQ(blobY[0], 12);
+    EXPECT_EQ(role[0], kPlaceBlobs);
+}
+
+TEST_F(Keyboard, DifficultyPointerIgnoresTurnsAndHardDrops)
+{
+    HoverPair(0, 2);
+    role[0] = kChooseDifficulty;
+    Press(SDLK_RCTRL);
+    Press(SDLK_RSHIFT);
+    CheckKeys();
+    PlayerControl(0);
+    EXPECT_EQ(blobR[0], 3);
+    EXPECT_EQ(blobY[0], 3);
+    EXPECT_EQ(role[0], kChooseDifficulty);
+}
+
+TEST_F(Keyboard, NoDefaultKeyServesTwoActionsAndResetRestoresThemAll)
+{
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < kKeyActions; action++)
+            BoundKey(set, action) = SDLK_q;
+    }
+    ResetKeys();
+    std::vector<int> keys;
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < kKeyActions; action++)
+            keys.push_back(BoundKey(set, action));
+    }
+    EXPECT_EQ(keys, (std::vector<int>{SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_RCTRL, SDLK_RSHIFT, SDLK_a,
+                                      SDLK_d, SDLK_x, SDLK_s, SDLK_w, SDLK_LSHIFT}));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+}
+
 // Pads, driven by joystick events pushed through SDL's queue as a real pad's
 // would arrive.
 class Pads : public Keyboard {

@@ -76,7 +76,7 @@ std::vector<Expected> RequiredPictures()
     std::vector<Expected> table = {
         {200, 672, 264, kColour}, {201, 672, 264, kGrey},  {202, 672, 264, kGrey},   {203, 656, 32, kColour},
         {204, 656, 32, kGrey},    {205, 72, 1008, kColour}, {206, 72, 1008, kColour}, {300, 640, 480, kColour},
-        {301, 640, 480, kColour}, {302, 640, 480, kColour}, {303, 640, 480, kColour}, {500, 246, 111, kColour},
+        {301, 640, 480, kColour}, {302, 640, 480, kColour}, {303, 640, 480, kColour}, {311, 640, 480, kColour}, {500, 246, 111, kColour},
         {501, 246, 111, kColour}, {502, 246, 111, kGrey},   {777, 640, 480, kColour}, {1313, 640, 480, kColour},
         {1976, 640, 480, kColour}, {1980, 640, 480, kColour}, {19761980, 640, 480, kColour},
         {19762005, 640, 480, kColour}, {10000, 32, 32, kColour}, {10001, 32, 32, kGrey},

@@ -17,7 +17,7 @@ protected:
     // Where key field f is clicked: its row of the two columns.
     static void MouseOnField(int field, bool down)
     {
-        Mouse(field % 2 == 0 ? 140 : 335, 230 + 26 * (field / 2), down);
+        Mouse(field % 2 == 0 ? 140 : 335, 224 + 19 * (field / 2), down);
     }
 
     static bool Controls(int* item, SDLKey key = SDLK_UNKNOWN) { return ControlsSelected(item, 0, key); }
@@ -32,9 +32,15 @@ protected:
         Controls(&item);
     }
 
+    // Every binding, key set 0 first, each set in action order.
     static std::vector<int> Keys()
     {
-        return std::vector<int>(&playerKeys[0][0], &playerKeys[0][0] + 8);
+        std::vector<int> keys;
+        for (int set = 0; set < 2; set++) {
+            for (int action = 0; action < kKeyActions; action++)
+                keys.push_back(BoundKey(set, action));
+        }
+        return keys;
     }
 
     static size_t NameLength() { return std::strlen(highScoreName); }
@@ -236,9 +242,10 @@ TEST_F(Screens, NameNeverOutgrowsItsLineOrItsBuffer)
 
 TEST_F(Screens, KeyFieldTakesTheNextKeyPressed)
 {
-    const SDLKey newKeys[8] = {SDLK_j, SDLK_KP4, SDLK_l, SDLK_KP6, SDLK_k, SDLK_KP2, SDLK_i, SDLK_ESCAPE};
+    const SDLKey newKeys[kKeyFields] = {SDLK_j, SDLK_KP4, SDLK_l, SDLK_KP6, SDLK_k,     SDLK_KP2,
+                                        SDLK_i, SDLK_ESCAPE, SDLK_u, SDLK_KP7, SDLK_SPACE, SDLK_KP0};
     std::vector<int> expected = Keys();
-    for (int field = 0; field < 8; field++) {
+    for (int field = 0; field < kKeyFields; field++) {
         SCOPED_TRACE(field);
         int item;
         ClickField(field);
@@ -247,7 +254,7 @@ TEST_F(Screens, KeyFieldTakesTheNextKeyPressed)
         EXPECT_FALSE(Controls(&item, newKeys[field]));
         EXPECT_EQ(item, kFirstKeyFieldItem + field);
         EXPECT_EQ(controlToReplace, -1);
-        expected[(field % 2) * 4 + field / 2] = newKeys[field];
+        expected[(field % 2) * kKeyActions + field / 2] = newKeys[field];
         EXPECT_EQ(Keys(), expected);
     }
 }
@@ -280,18 +287,19 @@ TEST_F(Screens, KeyFieldWaitsOnlyWhenAskedAndASecondClickCancels)
     EXPECT_EQ(controlToReplace, 5);
 }
 
-TEST_F(Screens, ResetRestoresTheCursorKeysAndADXS)
+TEST_F(Screens, ResetRestoresTheCursorKeysAndADXSWithTheirTurnBackAndHardDrop)
 {
     int item;
-    for (int& key : *playerKeys)
-        key = SDLK_z;
-    for (int& key : playerKeys[1])
-        key = SDLK_z;
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < kKeyActions; action++)
+            BoundKey(set, action) = SDLK_z;
+    }
     Mouse(400, 350, true);
     EXPECT_FALSE(Controls(&item));
     EXPECT_EQ(item, kResetItem);
     EXPECT_EQ(Heard(), std::vector<int>{kSoundClick});
-    EXPECT_EQ(Keys(), (std::vector<int>{SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_a, SDLK_d, SDLK_x, SDLK_s}));
+    EXPECT_EQ(Keys(), (std::vector<int>{SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_RCTRL, SDLK_RSHIFT, SDLK_a,
+                                        SDLK_d, SDLK_x, SDLK_s, SDLK_w, SDLK_LSHIFT}));
 }
 
 TEST_F(Screens, OKClosesEvenWithTheButtonHeld)

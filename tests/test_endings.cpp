@@ -29,19 +29,61 @@ const uint32_t kLongStride = 50;
 // Three quick fades take about 150 ticks on the test clock.
 const uint32_t kAtOnce = 250;
 
-TEST_F(Endings, GameOverWaitsAThousandTicksOrUntilAKeyIsHeld)
+// Keys go down, as the event queue would report them, once the clock
+// reaches the first tick and then every `pressEvery` ticks after it (0: once).
+uint32_t nextPressTick = 0;
+uint32_t pressEvery = 0;
+
+uint32_t ClockWithKeyPresses()
+{
+    fakeMilliseconds += 17;
+    if (nextPressTick != 0 && fakeMilliseconds * 60 / 1000 >= nextPressTick) {
+        SDL_Event press = {};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.sym = SDLK_RETURN;
+        SDLU_EventFilter(&press);
+        nextPressTick = pressEvery != 0 ? nextPressTick + pressEvery : 0;
+    }
+    return fakeMilliseconds;
+}
+
+// Ticks the screen took with keys pressed from `firstTick` ticks into it on.
+template <typename Screen>
+uint32_t TicksWithKeyPresses(Screen screen, uint32_t firstTick, uint32_t every = 0)
+{
+    const uint32_t start = fakeMilliseconds;
+    nextPressTick = start * 60 / 1000 + firstTick;
+    pressEvery = every;
+    millisecondSource = ClockWithKeyPresses;
+    screen();
+    const uint32_t end = fakeMilliseconds;
+    UseFakeClock(fakeMilliseconds);
+    nextPressTick = 0;
+    return (end - start) * 60 / 1000;
+}
+
+TEST_F(Endings, GameOverWaitsAThousandTicksOrForAFreshPress)
 {
     const uint32_t untouched = TicksTaken(ShowGameOverScreen);
     EXPECT_GE(untouched, 1000u);
     EXPECT_LT(untouched, 1100u);
     EXPECT_NEAR(s_brightness, 0.0f, 0.01f);
 
+    // The drop key still held as the game ends does not wave it away.
     Press(SDLK_SPACE);
-    EXPECT_LT(TicksTaken(ShowGameOverScreen), kAtOnce);
+    EXPECT_GE(TicksTaken(ShowGameOverScreen), 1000u);
     Press(SDLK_SPACE, false);
+
+    EXPECT_LT(TicksWithKeyPresses(ShowGameOverScreen, 100), 100 + kAtOnce);
 
     s_mouseButton = 1;
     EXPECT_LT(TicksTaken(ShowGameOverScreen), kAtOnce);
+}
+
+TEST_F(Endings, AGameEndedByChoiceShowsItsOwnPictureTheSameWay)
+{
+    EXPECT_GE(TicksTaken(ShowGameEndedScreen), 1000u);
+    EXPECT_LT(TicksWithKeyPresses(ShowGameEndedScreen, 100), 100 + kAtOnce);
 }
 
 TEST_F(Endings, TheEndingPlaysEveryPageWhateverIsPressedAndThenEndsTheProgram)
@@ -68,6 +110,21 @@ TEST_F(Endings, AHeldButtonSkipsEveryCreditsPageAfterOneFrame)
     }
 }
 
+// Each press ends the page it falls on, and only that one.
+TEST_F(Endings, AKeyPressEndsACreditsPage)
+{
+    for (void (*credits)() : {NewCreditVictory, NewCreditVictory2011}) {
+        const uint32_t untouched = TicksWithKeyPresses(credits, 100000);
+        EXPECT_GE(untouched, kSevenPages);
+        EXPECT_LT(TicksWithKeyPresses(credits, 100, 100), 7 * (100 + kAtOnce));
+        // The first page goes about 100 ticks into its 1000; the others run their time.
+        const uint32_t saved = untouched - TicksWithKeyPresses(credits, 100);
+        EXPECT_GT(saved, 800u);
+        EXPECT_LT(saved, 1000u);
+        EXPECT_FALSE(finished);
+    }
+}
+
 TEST_F(Endings, TheAboutCreditsIgnoreEscape)
 {
     Press(SDLK_ESCAPE);
@@ -89,6 +146,27 @@ TEST_F(Endings, ClosingCreditsEndAtOnceWhenTheButtonIsHeld)
 
 // Presses the mouse button once the clock reaches the given tick.
 uint32_t clickAtTick = 0;
+
+TEST_F(Endings, ClosingCreditsEndOnAFreshKeyButNotOnAHeldOne)
+{
+    EXPECT_LT(TicksWithKeyPresses(ClosingCredits, 300), 300 + kAtOnce);
+
+    // Held from before the roll, the key would keep it up to the end of its
+    // 1500 steps; a click then ends the wait.
+    Press(SDLK_SPACE);
+    clickAtTick = fakeMilliseconds * 60 / 1000 + 5000;
+    ClockStep() = kLongStride;
+    millisecondSource = [] {
+        fakeMilliseconds += ClockStep();
+        s_mouseButton = fakeMilliseconds * 60 / 1000 >= clickAtTick ? 1 : 0;
+        return fakeMilliseconds;
+    };
+    const uint32_t start = fakeMilliseconds;
+    ClosingCredits();
+    StopClock();
+    Press(SDLK_SPACE, false);
+    EXPECT_GE((fakeMilliseconds - start) * 60 / 1000, 5000u);
+}
 
 TEST_F(Endings, ClosingCreditsRollFifteenHundredStepsThenWaitForAClick)
 {

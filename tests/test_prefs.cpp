@@ -2,6 +2,7 @@
 // writes and reads back, and saves that fail part-way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
+#include "shell/splash.h"
 
 namespace {
 
@@ -73,12 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every stored value, kept aside so each test starts from and returns to the built-in state.
 struct Stored {
-    bool music, sound;
+    bool music, sound, seen;
     int keys[2][4];
+    int moreKeys[2][2];
     HighScore hallOfFame[kHallOfFameSize];
     Combo record;
     DisplayChoice screen;
-    int8_t pads[2][4];
+    int8_t pads[2][kKeyActions];
 
     void Take()
     {
@@ -86,7 +89,9 @@ struct Stored {
         std::memcpy(pads, padButtons, sizeof pads);
         music = musicOn;
         sound = soundOn;
+        seen = splashSeen;
         std::memcpy(keys, playerKeys, sizeof keys);
+        std::memcpy(moreKeys, extraKeys, sizeof moreKeys);
         std::memcpy(hallOfFame, scores, sizeof hallOfFame);
         record = best;
     }
@@ -94,7 +99,9 @@ struct Stored {
     {
         musicOn = music;
         soundOn = sound;
+        splashSeen = seen;
         std::memcpy(playerKeys, keys, sizeof keys);
+        std::memcpy(extraKeys, moreKeys, sizeof moreKeys);
         std::memcpy(scores, hallOfFame, sizeof hallOfFame);
         best = record;
         displayChoice = screen;
@@ -135,10 +142,11 @@ protected:
     {
         musicOn = (seed & 1) != 0;
         soundOn = (seed & 2) != 0;
+        splashSeen = (seed & 4) != 0;
         unsigned char* bytes[] = {reinterpret_cast<unsigned char*>(playerKeys), reinterpret_cast<unsigned char*>(scores),
-                                  reinterpret_cast<unsigned char*>(&best)};
-        const size_t sizes[] = {sizeof playerKeys, sizeof scores, sizeof best};
-        for (int block = 0; block < 3; block++) {
+                                  reinterpret_cast<unsigned char*>(&best), reinterpret_cast<unsigned char*>(extraKeys)};
+        const size_t sizes[] = {sizeof playerKeys, sizeof scores, sizeof best, sizeof extraKeys};
+        for (int block = 0; block < 4; block++) {
             for (size_t i = 0; i < sizes[block]; i++)
                 bytes[block][i] = static_cast<unsigned char>(seed + 37 * i + 11 * block);
         }
@@ -146,7 +154,7 @@ protected:
             entry.name[3] = '\0';
         best.name[5] = '\0';
         displayChoice = {static_cast<uint8_t>(seed & 1), static_cast<uint8_t>(seed % (kLargestScale + 1))};
-        for (int i = 0; i < 8; i++)
+        for (size_t i = 0; i < sizeof padButtons; i++)
             (&padButtons[0][0])[i] = static_cast<int8_t>((seed + 5 * i) % kPadButtons);
     }
 
@@ -168,6 +176,33 @@ TEST_F(PrefsFile, KeysLineAloneRestoresOnlyTheKeys)
     EXPECT_FALSE(soundOn);
     EXPECT_EQ(std::memcmp(scores, builtIn.hallOfFame, sizeof scores), 0);
     EXPECT_EQ(std::memcmp(&best, &builtIn.record, sizeof best), 0);
+}
+
+// A file from before the turn-back and hard-drop keys and the splash flag:
+// it reads as it always did, and its lines are written back unchanged ahead
+// of the new ones.
+TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
+{
+    ScribbleEverything(0x33);
+    musicOn = true;
+    soundOn = false;
+    SavePrefs();
+    std::string text = ReadFile(path);
+    const std::string older = text.substr(0, text.find("keyx: "));
+    ASSERT_EQ(std::count(older.begin(), older.end(), '\n'), 6);
+
+    builtIn.Put();
+    WriteFile(older);
+    LoadPrefs();
+    EXPECT_EQ(std::memcmp(extraKeys, defaultExtraKeys, sizeof extraKeys), 0);
+    EXPECT_FALSE(splashSeen);
+    EXPECT_FALSE(soundOn);
+
+    SavePrefs();
+    text = ReadFile(path);
+    EXPECT_EQ(text.substr(0, older.size()), older);
+    EXPECT_EQ(text.substr(older.size()),
+              "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -224,8 +259,9 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
 
     std::istringstream lines(text);
     std::string line;
-    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn", "pads"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 16};
+    const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
+                                "keyx", "seen", "pads"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -236,8 +272,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_EQ(text.substr(text.find("keys: ") + 6, 8), "14010000");
     EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
     EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
-    // No button for the steering, X drops and A turns, for either player.
-    EXPECT_EQ(text.substr(text.size() - 24), "\npads: FFFF0200FFFF0200\n");
+    // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
+    EXPECT_EQ(text.substr(text.size() - 32), "\npads: FFFF02000103FFFF02000103\n");
 }
 
 // The screen line comes after the five lines older builds write, which stay
@@ -249,7 +285,7 @@ TEST_F(PrefsFile, ScreenLineIsAddedAfterTheOldLinesAndMayBeAbsent)
     SavePrefs();
     const std::string withScreen = ReadFile(path);
     const std::string oldFile = withScreen.substr(0, withScreen.rfind("scrn: "));
-    ASSERT_EQ(withScreen.size() - oldFile.size(), 11u + 23u) << "the screen line, then the pads line";
+    ASSERT_EQ(withScreen.find("keyx: ") - oldFile.size(), 11u);
 
     Stored saved;
     saved.Take();
@@ -296,23 +332,24 @@ TEST_F(PrefsFile, PadsLineMayBeAbsentOrDamaged)
     const std::string keys = std::string("keys: ") + Digits(64) + "\n";
     const struct {
         const char* line;
-        int8_t expected[8];
+        int8_t expected[12];
     } cases[] = {
-        {"", {-1, -1, 2, 0, -1, -1, 2, 0}},
-        {"pads: 00010203FF1F0607\n", {0, 1, 2, 3, -1, 31, 6, 7}},
-        {"pads: 0001020304050607", {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"pads: 20017FFE04808006\n", {-1, 1, 2, 0, 4, -1, 2, 6}},  // past the last button, or below none
-        {"pads: 0001020304050607AA\n", {-1, -1, 2, 0, -1, -1, 2, 0}},  // too long
-        {"pads: 00010203040506\n", {-1, -1, 2, 0, -1, -1, 2, 0}},      // too short
-        {"pads: 000102030405060G\n", {-1, -1, 2, 0, -1, -1, 2, 0}},
-        {"pads: 0101010101010101\npads: 0202020202020202\n", {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},
+        {"pads: 00010203FF1F060708090A0B\n", {0, 1, 2, 3, -1, 31, 6, 7, 8, 9, 10, 11}},
+        {"pads: 000102030405060708090A0B", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        // Past the last button, or below none: that button's default.
+        {"pads: 20017FFE0480800607080910\n", {-1, 1, 2, 0, 4, 3, -1, 6, 7, 8, 9, 16}},
+        {"pads: 000102030405060708090A0BAA\n", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},  // too long
+        {"pads: 000102030405060708090A\n", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},      // too short
+        {"pads: 000102030405060708090A0G\n", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},
+        {"pads: 010101010101010101010101\npads: 020202020202020202020202\n", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     for (const auto& c : cases) {
         builtIn.Put();
         WriteFile(keys + c.line);
         LoadPrefs();
-        EXPECT_EQ(std::vector<int8_t>(&padButtons[0][0], &padButtons[0][0] + 8),
-                  std::vector<int8_t>(c.expected, c.expected + 8))
+        EXPECT_EQ(std::vector<int8_t>(&padButtons[0][0], &padButtons[0][0] + 12),
+                  std::vector<int8_t>(c.expected, c.expected + 12))
             << c.line;
     }
 }
@@ -330,7 +367,9 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     loaded.Take();
     EXPECT_EQ(loaded.music, saved.music);
     EXPECT_EQ(loaded.sound, saved.sound);
+    EXPECT_EQ(loaded.seen, saved.seen);
     EXPECT_EQ(std::memcmp(loaded.keys, saved.keys, sizeof saved.keys), 0);
+    EXPECT_EQ(std::memcmp(loaded.moreKeys, saved.moreKeys, sizeof saved.moreKeys), 0);
     EXPECT_EQ(std::memcmp(loaded.hallOfFame, saved.hallOfFame, sizeof saved.hallOfFame), 0);
     EXPECT_EQ(std::memcmp(&loaded.record, &saved.record, sizeof saved.record), 0);
     EXPECT_EQ(loaded.screen.windowed, saved.screen.windowed);

@@ -47,3 +47,23 @@ TEST_F(Splash, WithoutADisplayThereIsNoWindowToClose)
     EXPECT_EQ(splash.window, 0u);
     EXPECT_FALSE(splash.CloseSplash());
 }
+
+// The first start waits out the splash's whole time from when it was shown;
+// once seen, the splash goes as soon as loading is done.
+TEST(SplashTime, FullOnlyOnTheFirstStart)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto fullTime = std::chrono::milliseconds(kSplashMilliseconds);
+
+    splashSeen = false;
+    const Clock::time_point shownLongAgo = Clock::now() - fullTime + std::chrono::milliseconds(50);
+    KeepSplashUp(shownLongAgo);
+    EXPECT_GE(Clock::now(), shownLongAgo + fullTime);
+    EXPECT_TRUE(splashSeen);
+
+    const Clock::time_point shownNow = Clock::now();
+    KeepSplashUp(shownNow);
+    EXPECT_LT(Clock::now(), shownNow + fullTime);
+    EXPECT_TRUE(splashSeen);
+    splashSeen = false;
+}

@@ -1,6 +1,7 @@
 // Finding groups after a settle: what they are worth, what garbage they send,
 // how they vaporize, and the floating score.
 #include "boardfixture.h"
+#include "present/chaincount.h"
 
 namespace {
 
@@ -205,6 +206,40 @@ TEST_F(Zap, TheFloatingScoreHoldsALinkForThirtySixSteps)
     PlaceBlobs(0);
     EXPECT_EQ(StepsUntilSettling(0), 36);
     EXPECT_EQ(grid[0][1][12], kEmpty);
+}
+
+// The counter names the link being cleared, from the second on, and rises
+// over the board for about a second however long the board takes.
+TEST_F(Zap, ChainCounterShowsFromTheSecondLinkForAboutASecond)
+{
+    const struct {
+        int link;
+        const char* text;
+    } cases[] = {{1, ""}, {2, "2 CHAIN!"}, {3, "3 CHAIN!"}, {12, "12 CHAIN!"}};
+    for (const auto& c : cases) {
+        ResetBoards();
+        chainCountText[0][0] = '\0';
+        role[0] = kZapBlobs;
+        Put(0, kRowOfFour);
+        chain[0] = c.link;
+        ZapBlobs(0);
+        EXPECT_STREQ(chainCountText[0], c.text) << c.link;
+    }
+
+    const SDL_Surface* sprite = playerSpriteSurface[0];
+    const std::vector<Uint16> before(static_cast<const Uint16*>(sprite->pixels),
+                                     static_cast<const Uint16*>(sprite->pixels) + sprite->pitch / 2 * sprite->h);
+    int ticks = 0;
+    while (ChainCountShowing(0) && ticks < 200) {
+        Advance(1);
+        UpdateChainCount(0);
+        ticks++;
+    }
+    EXPECT_GE(ticks, 60);
+    EXPECT_LE(ticks, 80);
+    const std::vector<Uint16> after(static_cast<const Uint16*>(sprite->pixels),
+                                    static_cast<const Uint16*>(sprite->pixels) + sprite->pitch / 2 * sprite->h);
+    EXPECT_EQ(after, before) << "the last frame cleans up after itself";
 }
 
 TEST_F(Zap, ALateBoardCatchesUpOneStepPerPass)

@@ -1,5 +1,7 @@
 #include "control/control.h"
 
+#include <cstring>
+
 #include <SDL.h>
 
 #include "flow/level.h"
@@ -9,25 +11,36 @@
 #include "rules/moving.h"
 #include "shell/main.h"
 
-const int defaultPlayerKeys[2][4] = {
+const int defaultPlayerKeys[2][kClassicKeyActions] = {
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
     {SDLK_a, SDLK_d, SDLK_x, SDLK_s},
 };
-int playerKeys[2][4] = {
+int playerKeys[2][kClassicKeyActions] = {
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
     {SDLK_a, SDLK_d, SDLK_x, SDLK_s},
 };
+// Turn back and hard drop: beside the arrows for the right hand, next to
+// A S D X for the left, and shift drops for both.
+const int defaultExtraKeys[2][kKeyActions - kClassicKeyActions] = {
+    {SDLK_RCTRL, SDLK_RSHIFT},
+    {SDLK_w, SDLK_LSHIFT},
+};
+int extraKeys[2][kKeyActions - kClassicKeyActions] = {
+    {SDLK_RCTRL, SDLK_RSHIFT},
+    {SDLK_w, SDLK_LSHIFT},
+};
+uint16_t hitKey[2][kKeyActions];
 // Each player holds a pad of their own, so both have the same buttons: the
-// face buttons turn one way and the other, a third drops.
-const int8_t defaultPadButtons[2][4] = {
-    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
-    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
+// face buttons turn one way and the other, a third drops and a fourth drops
+// hard; the D-pad and the stick steer.
+const int8_t defaultPadButtons[2][kKeyActions] = {
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
 };
-int8_t padButtons[2][4] = {
-    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
-    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA},
+int8_t padButtons[2][kKeyActions] = {
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
 };
-uint16_t hitKey[2][4];
 int timeMove[2];
 int emotions[2];
 
@@ -37,7 +50,7 @@ static const int kMoveRepeat = 12;
 void NormalisePadButtons()
 {
     for (int set = 0; set < 2; set++) {
-        for (int action = 0; action < 4; action++) {
+        for (int action = 0; action < kKeyActions; action++) {
             int8_t& button = padButtons[set][action];
             if (button != kNoPadButton && (button < 0 || button >= kPadButtons))
                 button = defaultPadButtons[set][action];
@@ -88,14 +101,26 @@ static bool AnyPadHolds(int button)
     return false;
 }
 
+int& BoundKey(int set, int action)
+{
+    return action < kClassicKeyActions ? playerKeys[set][action] : extraKeys[set][action - kClassicKeyActions];
+}
+
+void ResetKeys()
+{
+    std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+    std::memcpy(extraKeys, defaultExtraKeys, sizeof extraKeys);
+    std::memcpy(padButtons, defaultPadButtons, sizeof padButtons);
+}
+
 void CheckKeys()
 {
     SDLU_PumpEvents();
     int count = 0;
     const Uint8* keys = SDL_GetKeyState(&count);
     for (int set = 0; set < 2; set++) {
-        for (int action = 0; action < 4; action++) {
-            const int key = playerKeys[set][action];
+        for (int action = 0; action < kKeyActions; action++) {
+            const int key = BoundKey(set, action);
             if ((key >= 0 && key < count && keys[key]) || PadHolds(set, action))
                 hitKey[set][action]++;
             else
@@ -133,6 +158,14 @@ void PlayerControl(int player)
 
     if ((hitKey[a][kKeyRotate] == 1 || hitKey[b][kKeyRotate] == 1) && CanRotate(player))
         DoRotate(player);
+    if ((hitKey[a][kKeyRotateBack] == 1 || hitKey[b][kKeyRotateBack] == 1) && CanRotate(player))
+        DoRotateBack(player);
+
+    // The pair is placed on the next pass; nothing else may move it now.
+    if ((hitKey[a][kKeyHardDrop] == 1 || hitKey[b][kKeyHardDrop] == 1) && CanHardDrop(player)) {
+        DoHardDrop(player);
+        return;
+    }
 
     if (hitKey[a][kKeyDrop] == 1 || hitKey[b][kKeyDrop] == 1)
         DoDrop(player);

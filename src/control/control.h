@@ -3,22 +3,30 @@
 // each board.
 #include <cstdint>
 
-enum { kKeyLeft = 0, kKeyRight = 1, kKeyDrop = 2, kKeyRotate = 3 };
+enum { kKeyLeft = 0, kKeyRight = 1, kKeyDrop = 2, kKeyRotate = 3, kKeyRotateBack = 4, kKeyHardDrop = 5 };
+const int kClassicKeyActions = 4;
+const int kKeyActions = 6;
 
-extern int playerKeys[2][4];
-extern const int defaultPlayerKeys[2][4];
+// The first four actions keep their place in the preferences' keys line;
+// the turn back and the hard drop came later and have a line of their own.
+extern int playerKeys[2][kClassicKeyActions];
+extern const int defaultPlayerKeys[2][kClassicKeyActions];
+extern int extraKeys[2][kKeyActions - kClassicKeyActions];
+extern const int defaultExtraKeys[2][kKeyActions - kClassicKeyActions];
+extern uint16_t hitKey[2][kKeyActions];
 // The pad button each player's action answers to besides its key, or
 // kNoPadButton; a pad's D-pad and left stick also steer and drop.
 const int8_t kNoPadButton = -1;
-extern int8_t padButtons[2][4];
-extern const int8_t defaultPadButtons[2][4];
-extern uint16_t hitKey[2][4];
+extern int8_t padButtons[2][kKeyActions];
+extern const int8_t defaultPadButtons[2][kKeyActions];
 extern int timeMove[2];
 
 enum { kEmotionCalm = 0, kEmotionWorried = 1, kEmotionSmug = 2, kEmotionPanic = 3 };
 
 extern int emotions[2];
 
+int& BoundKey(int set, int action);
+void ResetKeys();
 // A damaged preferences line leaves each unusable button at its default.
 void NormalisePadButtons();
 void CheckKeys();

@@ -14,11 +14,21 @@ int controlToReplace = -1;
 
 namespace {
 
-const char* const kFieldNames[kKeyFields] = {"1P Left", "2P Left",  "1P Right",  "2P Right",
-                                             "1P Drop", "2P Drop", "1P Rotate", "2P Rotate"};
+const char* const kFieldNames[kKeyFields] = {"1P Left",      "2P Left",      "1P Right",     "2P Right",
+                                             "1P Drop",      "2P Drop",      "1P Rotate",    "2P Rotate",
+                                             "1P Turn Back", "2P Turn Back", "1P Hard Drop", "2P Hard Drop"};
 
-const MRect kOKArea = {340, 200, 360, 255};
-const MRect kResetArea = {340, 365, 360, 450};
+// Six rows of fields share the room under the logo that four once had, in
+// two columns wide enough for the longest action names.
+const int kFirstRowTop = 222;
+const int kRowStep = 19;
+const int kColumnLeft[2] = {100, 330};
+const int kDotsFromLeft = 120;
+const int kKeyCentreFromLeft = 160;
+const int kFieldWidth = 200;
+const int kButtonsTop = 345;
+const MRect kOKArea = {kButtonsTop, 200, kButtonsTop + 20, 255};
+const MRect kResetArea = {kButtonsTop, 365, kButtonsTop + 20, 450};
 
 // Fields stand in two columns, one row per action.
 int FieldRow(int field)
@@ -33,15 +43,20 @@ int FieldColumn(int field)
 
 int& FieldKey(int field)
 {
-    return playerKeys[FieldColumn(field)][FieldRow(field)];
+    return BoundKey(FieldColumn(field), FieldRow(field));
+}
+
+int FieldTop(int field)
+{
+    return kFirstRowTop + kRowStep * FieldRow(field);
 }
 
 MRect FieldArea(int field)
 {
-    const int top = 229 + 26 * FieldRow(field);
-    const int left = FieldColumn(field) == 0 ? 130 : 325;
-    return {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + 24),
-            static_cast<int16_t>(left + 175)};
+    const int top = FieldTop(field);
+    const int left = kColumnLeft[FieldColumn(field)];
+    return {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kRowStep),
+            static_cast<int16_t>(left + kFieldWidth)};
 }
 
 const char* KeyName(int key)
@@ -52,16 +67,15 @@ const char* KeyName(int key)
 
 void DrawField(int field, int item, int shade)
 {
-    const int row = FieldRow(field);
-    const int column = FieldColumn(field);
+    const int top = FieldTop(field);
+    const int left = kColumnLeft[FieldColumn(field)];
     const bool underMouse = item == kFirstKeyFieldItem + field;
 
-    DrawRainbowText(smallFont, kFieldNames[field],
-                    {static_cast<int16_t>(229 + 26 * row), static_cast<int16_t>(column == 0 ? 130 : 325)},
+    DrawRainbowText(smallFont, kFieldNames[field], {static_cast<int16_t>(top), static_cast<int16_t>(left)},
                     0.25f * field + 0.075f * shade, underMouse ? 1 : 0);
 
     const int pulse = static_cast<int>(31 - (std::sin(0.2 * shade) + 1) * 11);
-    MPoint pen = {static_cast<int16_t>(245 + 26 * row), static_cast<int16_t>(column == 0 ? 225 : 420)};
+    MPoint pen = {static_cast<int16_t>(top + 16), static_cast<int16_t>(left + kDotsFromLeft)};
     for (int dot = 0; dot < 5; dot++) {
         if (underMouse)
             SurfaceBlitCharacter(dashedLineFont, '.', &pen, 31, pulse, pulse, 0);
@@ -70,10 +84,9 @@ void DrawField(int field, int item, int shade)
     }
 
     const char* name = KeyName(FieldKey(field));
-    const int centre = column == 0 ? 265 : 460;
+    const int centre = left + kKeyCentreFromLeft;
     DrawRainbowText(tinyFont, name,
-                    {static_cast<int16_t>(231 + 26 * row),
-                     static_cast<int16_t>(centre - GetTextWidth(tinyFont, name) / 2)},
+                    {static_cast<int16_t>(top + 2), static_cast<int16_t>(centre - GetTextWidth(tinyFont, name) / 2)},
                     0.1f * shade, controlToReplace == field ? 3 : 2);
 }
 
@@ -83,8 +96,8 @@ void DrawControlsContents(int* item, int shade)
 {
     for (int field = 0; field < kKeyFields; field++)
         DrawField(field, *item, shade);
-    DrawRainbowText(smallFont, "\xA3 OK", {340, 200}, 0.075f * shade + 8, *item == kOKItem ? 1 : 0);
-    DrawRainbowText(smallFont, "\xA3 Reset", {340, 365}, 0.075f * shade + 8.25f, *item == kResetItem ? 1 : 0);
+    DrawRainbowText(smallFont, "\xA3 OK", {kButtonsTop, 200}, 0.075f * shade + 8, *item == kOKItem ? 1 : 0);
+    DrawRainbowText(smallFont, "\xA3 Reset", {kButtonsTop, 365}, 0.075f * shade + 8.25f, *item == kResetItem ? 1 : 0);
 }
 
 bool ControlsSelected(int* item, unsigned char, SDLKey key)
@@ -110,7 +123,7 @@ bool ControlsSelected(int* item, unsigned char, SDLKey key)
         *item = kResetItem;
         if (press) {
             PlayMono(kSoundClick);
-            std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+            ResetKeys();
         }
     } else {
         for (int field = 0; field < kKeyFields; field++) {

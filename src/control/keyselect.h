@@ -1,12 +1,13 @@
 #pragma once
-// The key settings dialog: eight key fields, OK and Reset.
+// The key settings dialog: a key field for each action of each key set, OK
+// and Reset.
 #include <SDL.h>
 
 enum {
     kFirstKeyFieldItem = 15,
-    kKeyFields = 8,
-    kOKItem = 23,
-    kResetItem = 24
+    kKeyFields = 12,
+    kOKItem = 27,
+    kResetItem = 28
 };
 
 extern int controlToReplace;

@@ -200,13 +200,16 @@ static bool Respond(Response response)
 }
 
 // Waits for the frame due at tick, answering clicks and Escape meanwhile.
-static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick)
+// Where a click ends a page, so does a key pressed while the page is up.
+static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 pressesBefore)
 {
     while (MTickCount() <= tick) {
-        if (sequence.mouse != Response::kNothing && SDLU_Button() && Respond(sequence.mouse))
-            return true;
         // Escape is only polled where it means something: polling saves the preferences.
         if (sequence.escape != Response::kNothing && ExitKeyIsPressed() && Respond(sequence.escape))
+            return true;
+        if (sequence.mouse != Response::kNothing && SDLU_Button() && Respond(sequence.mouse))
+            return true;
+        if (sequence.mouse == Response::kEndPage && SDLU_FreshPress(pressesBefore))
             return true;
         SDLU_Yield();
     }
@@ -231,6 +234,7 @@ static void PlayPages(const EndingSequence& sequence)
         const PagePositions at = LayOutPage(sequence, page, panelWidth);
         int windowY = layout.scrollsDown ? 0 : kScrollRange;
 
+        const Uint32 pressesBefore = SDLU_PressCount();
         DrawPICTInSurface(tall, 304 + page);
         CopyToScreen(tall, windowY);
         QuickFadeIn(nullptr);
@@ -251,7 +255,7 @@ static void PlayPages(const EndingSequence& sequence)
 
             windowY += layout.scrollsDown ? 1 : -1;
             tick += kPageTicks;
-            if (WaitForFrame(sequence, tick))
+            if (WaitForFrame(sequence, tick, pressesBefore))
                 break;
         }
 
@@ -284,19 +288,32 @@ void NewCreditVictory2011()
     PlayPages(sequence);
 }
 
-void ShowGameOverScreen()
+// The drop key a player still holds as the game ends does not wave the
+// picture away; a fresh press or a click does.
+static void ShowEndOfGamePicture(int picture)
 {
+    const Uint32 pressesBefore = SDLU_PressCount();
     const uint32_t deadline = MTickCount() + 1000;
     QuickFadeOut(nullptr);
-    DrawPICTInSurface(frontSurface, 303);
+    DrawPICTInSurface(frontSurface, picture);
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
     while (MTickCount() <= deadline) {
         SDLU_Yield();
-        if (AnyKeyIsPressed() || SDLU_Button())
+        if (SDLU_FreshPress(pressesBefore) || SDLU_Button())
             break;
     }
     QuickFadeOut(nullptr);
+}
+
+void ShowGameOverScreen()
+{
+    ShowEndOfGamePicture(kGameOverPicture);
+}
+
+void ShowGameEndedScreen()
+{
+    ShowEndOfGamePicture(kGameEndedPicture);
 }
 
 void TotalVictory()
@@ -315,9 +332,10 @@ static const int kRollSteps = 1500;
 static const int kRollTicks = 3;
 static const int kHiddenHeading = 4;
 
-static bool RollInterrupted()
+// Escape is polled first, as it always was: polling saves the preferences.
+static bool RollInterrupted(Uint32 pressesBefore)
 {
-    return ExitKeyIsPressed() || SDLU_Button();
+    return ExitKeyIsPressed() || SDLU_Button() || SDLU_FreshPress(pressesBefore);
 }
 
 // One step of the roll: every credit line that is on screen at its fade weight.
@@ -352,6 +370,7 @@ static void DrawRoll(int originY)
 
 void ClosingCredits()
 {
+    const Uint32 pressesBefore = SDLU_PressCount();
     DrawPICTInSurface(frontSurface, 301);
     SDLU_Flip(frontSurface);
 
@@ -380,7 +399,7 @@ void ClosingCredits()
         SDLU_BlitFrontSurface(work, &source, &target);
 
         while (MTickCount() <= tick) {
-            if (RollInterrupted()) {
+            if (RollInterrupted(pressesBefore)) {
                 interrupted = true;
                 break;
             }
@@ -389,7 +408,7 @@ void ClosingCredits()
     }
 
     if (!interrupted) {
-        while (!RollInterrupted())
+        while (!RollInterrupted(pressesBefore))
             SDLU_Yield();
         ExitKeyIsPressed();
     }

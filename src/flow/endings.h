@@ -16,7 +16,13 @@ extern const CreditGroup gameCredits[kCreditGroups];
 const int kCreditFadeSteps = 140;
 extern const int creditFade[kCreditFadeSteps];
 
+const int kGameOverPicture = 303;
+const int kGameEndedPicture = 311;
+
+// After the last try is lost.
 void ShowGameOverScreen();
+// After a game the player ended by choice.
+void ShowGameEndedScreen();
 void TotalVictory();
 void FinalVictory();
 void NewCreditVictory();

@@ -433,6 +433,8 @@ void SDLU_Flip(SDL_Surface* screen)
 
 // Events -------------------------------------------------------------------
 
+static Uint32 s_pressCount = 0;
+
 // The modules see the mouse in the picture's own coordinates, whatever the scale.
 static bool StoreMouse(Uint16 x, Uint16 y)
 {
@@ -477,6 +479,7 @@ int SDLU_EventFilter(const SDL_Event* event)
             BufferTyped(static_cast<char>(key.unicode & 0xFF), key.sym);
         if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
             finished = true;
+        s_pressCount++;
         break;
     }
     case SDL_MOUSEMOTION:
@@ -487,8 +490,10 @@ int SDLU_EventFilter(const SDL_Event* event)
             s_mouseButton = 0;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (StoreMouse(event->button.x, event->button.y) && event->button.button == SDL_BUTTON_LEFT)
+        if (StoreMouse(event->button.x, event->button.y) && event->button.button == SDL_BUTTON_LEFT) {
             s_mouseButton = 1;
+            s_pressCount++;
+        }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event->button.button == SDL_BUTTON_LEFT)
@@ -601,4 +606,17 @@ int SDLU_Button()
 {
     SDLU_PumpEvents();
     return s_mouseButton;
+}
+
+// Presses -------------------------------------------------------------------
+
+Uint32 SDLU_PressCount()
+{
+    SDLU_PumpEvents();
+    return s_pressCount;
+}
+
+bool SDLU_FreshPress(Uint32 countWhenShown)
+{
+    return SDLU_PressCount() != countWhenShown;
 }

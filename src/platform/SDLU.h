@@ -74,3 +74,9 @@ bool SDLU_CheckTyping(char* ascii, SDLKey* key);
 
 void SDLU_GetMouse(MPoint* point);
 int SDLU_Button();
+
+// Presses are counted as they arrive, so a tap shorter than a poll still
+// counts, and a key or button held since before a screen appeared never does.
+// Every kind of press that can skip a screen adds to the same count.
+Uint32 SDLU_PressCount();
+bool SDLU_FreshPress(Uint32 countWhenShown);

@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
+#include "shell/splash.h"
 
 static constexpr uint32_t Key(char a, char b, char c, char d)
 {
@@ -25,8 +26,11 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'e', 'y', 's'), playerKeys, sizeof playerKeys},
     {Key('h', 'i', 'g', 'h'), scores, sizeof scores},
     {Key('c', 'm', 'b', 'x'), &best, sizeof best},
-    // Written last, so the lines before it read as they always did.
+    // Newer lines follow the older ones, so the lines before them read as
+    // they always did.
     {Key('s', 'c', 'r', 'n'), &displayChoice, sizeof displayChoice},
+    {Key('k', 'e', 'y', 'x'), extraKeys, sizeof extraKeys},
+    {Key('s', 'e', 'e', 'n'), &splashSeen, sizeof splashSeen},
     {Key('p', 'a', 'd', 's'), padButtons, sizeof padButtons},
 };
 
@@ -34,7 +38,9 @@ static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stor
 static_assert(sizeof playerKeys == 32, "eight 32-bit key codes");
 static_assert(sizeof scores == 440, "ten names with their scores");
 static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale");
-static_assert(sizeof padButtons == 8, "four pad buttons a player, one byte each");
+static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
+static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
+static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each");
 
 static bool IsHexDigit(char c)
 {
@@ -106,6 +112,7 @@ void LoadPrefs()
     }
     NormaliseSwitch(&musicOn);
     NormaliseSwitch(&soundOn);
+    NormaliseSwitch(&splashSeen);
     NormaliseDisplayChoice(&displayChoice);
     NormalisePadButtons();
 

@@ -388,7 +388,11 @@ void PerformDialogAction()
     case kEndGameItem:
         ChooseMusic(kNoMusic);
         AddHiscore(score[0]);
-        if (players == 1)
+        // Ended from the pause dialog the player chose to stop; from the
+        // continue dialog they ran out of tries.
+        if (players == 1 && dialogType == kPauseDialog)
+            ShowGameEndedScreen();
+        else if (players == 1)
             ShowGameOverScreen();
         else
             QuickFadeOut(nullptr);

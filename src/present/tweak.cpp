@@ -15,6 +15,7 @@ int yTweak[2];
 int yTweakTime[2];
 int rTweak[2];
 int rTweakTime[2];
+int rDirection[2] = {1, 1};
 int lastShadow[2];
 int tweakOffsetX[4][11];
 int tweakOffsetY[4][11];
@@ -50,7 +51,8 @@ void StartTweak(int player, int xDir, int turns, int fall)
         xTweakTime[player] = now + 1;
     }
     if (turns != 0) {
-        rTweak[player] = 5 * turns;
+        rDirection[player] = turns > 0 ? 1 : -1;
+        rTweak[player] = 5 * turns * rDirection[player];
         rTweakTime[player] = now + 1;
     }
 }
@@ -66,7 +68,17 @@ void TweakFirstBlob(int player, MRect* rect)
 void TweakSecondBlob(int player, MRect* rect)
 {
     const int r = blobR[player];
-    OffsetMRect(rect, tweakOffsetX[r][rTweak[player]], tweakOffsetY[r][rTweak[player]]);
+    int dx = tweakOffsetX[r][rTweak[player]];
+    int dy = tweakOffsetY[r][rTweak[player]];
+    // A turn the other way lags on the other side: the clockwise swing seen
+    // in a mirror along the candy's new direction.
+    if (rDirection[player] < 0) {
+        if (r % 2 == 0)
+            dy = -dy;
+        else
+            dx = -dx;
+    }
+    OffsetMRect(rect, dx, dy);
 }
 
 static bool Due(uint32_t now, int time, int countdown)

@@ -10,11 +10,14 @@ extern int yTweak[2];
 extern int yTweakTime[2];
 extern int rTweak[2];
 extern int rTweakTime[2];
+// 1 while the second candy swings clockwise, -1 the other way.
+extern int rDirection[2];
 extern int lastShadow[2];
 extern int tweakOffsetX[4][11];
 extern int tweakOffsetY[4][11];
 
 void InitTweak();
+// turns: quarter turns to swing through, negative for counter-clockwise.
 void StartTweak(int player, int xDir, int turns, int fall);
 void TweakFirstBlob(int player, MRect* rect);
 void TweakSecondBlob(int player, MRect* rect);

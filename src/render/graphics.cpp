@@ -264,6 +264,8 @@ enum ScreenEnd { kEndsOnClick, kEndsWhenLoaded };
 
 void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
 {
+    // A key held since before the picture came up does not count.
+    const Uint32 pressesBefore = SDLU_PressCount();
     DrawPICTInSurface(frontSurface, picture);
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
@@ -275,7 +277,7 @@ void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
         while (SDLU_Button() && MTickCount() < deadline && !finished)
             SDLU_Yield();
     } else {
-        while (MTickCount() < deadline && !SDLU_Button() && !finished)
+        while (MTickCount() < deadline && !SDLU_Button() && !SDLU_FreshPress(pressesBefore) && !finished)
             SDLU_Yield();
     }
     WaitForRelease();

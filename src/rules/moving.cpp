@@ -106,6 +106,13 @@ static void KickUp(int player)
     }
 }
 
+// The skipped orientation swings the candy through two quarter turns.
+static void SkipTo(int player, int orientation, int direction)
+{
+    blobR[player] = orientation;
+    StartTweak(player, 0, 2 * direction, 0);
+}
+
 void DoRotate(int player)
 {
     EraseSpriteBlobs(player);
@@ -119,19 +126,50 @@ void DoRotate(int player)
         if (blobR[player] == 1)
             KickUp(player);
         if (blobR[player] == 2) {
-            if (CanGoRight(player)) {
+            if (CanGoRight(player))
                 GoRight(player);
-            } else {
-                blobR[player] = 3;
-                StartTweak(player, 0, 2, 0);
-            }
+            else
+                SkipTo(player, 3, 1);
         }
         if (blobR[player] == 0) {
             if (CanGoLeft(player)) {
                 GoLeft(player);
             } else {
-                blobR[player] = 1;
-                StartTweak(player, 0, 2, 0);
+                SkipTo(player, 1, 1);
+                if (!CanMoveDirection(player, 0, h))
+                    KickUp(player);
+            }
+        }
+    }
+
+    DrawSpriteBlobs(player, 0);
+    PlayStereo(player, kSoundRotate);
+}
+
+// The clockwise rules seen in a mirror: left and right trade places, the
+// floor kick stays.
+void DoRotateBack(int player)
+{
+    EraseSpriteBlobs(player);
+    blobR[player] = (blobR[player] + 3) & 3;
+    const int h = HalfRowBelow(player);
+    const bool fits = CanMoveDirection(player, 0, h);
+    StartTweak(player, 0, -1, 0);
+
+    if (!fits) {
+        if (blobR[player] == 1)
+            KickUp(player);
+        if (blobR[player] == 0) {
+            if (CanGoLeft(player))
+                GoLeft(player);
+            else
+                SkipTo(player, 3, -1);
+        }
+        if (blobR[player] == 2) {
+            if (CanGoRight(player)) {
+                GoRight(player);
+            } else {
+                SkipTo(player, 1, -1);
                 if (!CanMoveDirection(player, 0, h))
                     KickUp(player);
             }
@@ -153,4 +191,28 @@ void DoDrop(int player)
 void StopDrop(int player)
 {
     dropping[player] = 0;
+}
+
+bool CanHardDrop(int player)
+{
+    return role[player] == kFalling || role[player] == kJiggleBlobs || role[player] == kFastJiggleBlobs;
+}
+
+// Straight down to the landing row and locked there: no grace period to slide
+// it somewhere else.
+void DoHardDrop(int player)
+{
+    EraseSpriteBlobs(player);
+    if (halfway[player]) {
+        blobY[player]++;
+        halfway[player] = 0;
+    }
+    while (CanFall(player))
+        blobY[player]++;
+    dropping[player] = 0;
+    DrawSpriteBlobs(player, 0);
+    animTime[player] = blobTime[player] = static_cast<int>(GameTickCount());
+    anim[player] = 0;
+    role[player] = kPlaceBlobs;
+    PlayStereoFrequency(player, kSoundLand, player);
 }

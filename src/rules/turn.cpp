@@ -12,6 +12,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/chaincount.h"
 #include "present/hiscore.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
@@ -172,6 +173,8 @@ void HandlePlayers()
             break;
         }
 
+        // Drawn last, over whatever the handler cleaned in this pass.
+        UpdateChainCount(player);
         UpdatePlayerWindow(player);
     }
 }

@@ -10,6 +10,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/chaincount.h"
 #include "present/hiscore.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
@@ -32,7 +33,6 @@ MRect grenadeRect[2];
 
 static const int kMinimumGroup = 4;
 static const int kMultiplierCap = 999;
-static const int kLastScoreFrame = 35;
 static const int kBoardWidth = kGridAcross * kBlobSize;
 static const int kLastBlastFrame = 13;
 static const int kBlastSize = 72;
@@ -47,13 +47,13 @@ static const int vaporizeFrame[kZapSteps] = {16, 16, 16, 16, 19, 19, 19, 19, 20,
                                              20, 20, 21, 21, 21, 21, 22, 22, 22, 22};
 
 // How far the floating score has risen, and how strongly it is drawn, by frame.
-static const int textRise[kLastScoreFrame + 1] = {0,   15,  27,  39,  51,  63,  72,  81,  90,
-                                                  99,  105, 111, 117, 123, 126, 129, 131, 132,
-                                                  133, 134, 135, 135, 136, 136, 137, 137, 138,
-                                                  138, 138, 139, 139, 139, 139, 140, 140, 140};
-static const int textWeight[kLastScoreFrame + 1] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
-                                                    31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 30,
-                                                    29, 28, 26, 24, 21, 18, 15, 12, 9,  6,  3,  0};
+const int scoreTextRise[kLastScoreFrame + 1] = {0,   15,  27,  39,  51,  63,  72,  81,  90,
+                                                99,  105, 111, 117, 123, 126, 129, 131, 132,
+                                                133, 134, 135, 135, 136, 136, 137, 137, 138,
+                                                138, 138, 139, 139, 139, 139, 140, 140, 140};
+const int scoreTextWeight[kLastScoreFrame + 1] = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                  31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 31, 30,
+                                                  29, 28, 26, 24, 21, 18, 15, 12, 9,  6,  3,  0};
 
 static const int burstDirection[7][2] = {{0, -2}, {-2, -1}, {-2, 1}, {0, 0}, {2, -1}, {2, 1}, {0, 2}};
 static const int burstSpread[kZapSteps] = {0, 5, 9, 13, 17, 21, 24, 26, 30, 33, 35, 37, 39, 41, 42, 43, 43, 44, 44, 44};
@@ -212,6 +212,8 @@ void ZapBlobs(int player)
     blobTime[player] = static_cast<int>(GameTickCount());
 
     if (groups > 0) {
+        if (chain[player] >= 2)
+            StartChainCount(player, chain[player]);
         chain[player]++;
         role[player] = kKillBlobs;
         PlayStereoFrequency(player, kSoundZap, zapIteration[player]);
@@ -312,8 +314,8 @@ static bool FloatScore(int player)
 
     const int v = zapScorePt[player].v;
     const int h = zapScorePt[player].h;
-    const int risen = textRise[frame];
-    const int risenBefore = frame > 0 ? textRise[frame - 1] : 0;
+    const int risen = scoreTextRise[frame];
+    const int risenBefore = frame > 0 ? scoreTextRise[frame - 1] : 0;
     const MRect old = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h),
                        static_cast<int16_t>(v - risenBefore + 15), static_cast<int16_t>(h + zapScoreWidth[player])};
     CleanSpriteArea(player, &old);
@@ -326,8 +328,8 @@ static bool FloatScore(int player)
     for (const char* c = zapScore[player]; *c != '\0'; c++) {
         const unsigned char glyph = static_cast<unsigned char>(*c);
         SurfaceBlitWeightedCharacter(zapFont, glyph, &textPen, zapScoreR[player], zapScoreG[player],
-                                     zapScoreB[player], textWeight[frame]);
-        SurfaceBlitWeightedCharacter(zapOutline, glyph, &outlinePen, 0, 0, 0, textWeight[frame]);
+                                     zapScoreB[player], scoreTextWeight[frame]);
+        SurfaceBlitWeightedCharacter(zapOutline, glyph, &outlinePen, 0, 0, 0, scoreTextWeight[frame]);
     }
     SDLU_ReleaseSurface(playerSpriteSurface[player]);
     zapScoreFrame[player]++;
@@ -391,6 +393,7 @@ void KillBlobs(int player)
 void InitZapStyle()
 {
     zapFont = GetFont(254);
+    chainFont = GetFont(251);
     zapOutline = GetFont(255);
 
     static const double angles[7] = {-30, -50, -70, 0, -110, -130, -150};

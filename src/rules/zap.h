@@ -8,6 +8,10 @@
 
 const int kZapStyles = 5;
 const int kZapSteps = 20;
+// The floating score's frames: how far it has risen and how strongly it is drawn.
+const int kLastScoreFrame = 35;
+extern const int scoreTextRise[kLastScoreFrame + 1];
+extern const int scoreTextWeight[kLastScoreFrame + 1];
 
 extern signed char death[2][kGridAcross][kGridDown];
 extern int zapIteration[2];

@@ -1,5 +1,6 @@
 #include "shell/main.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -314,13 +315,15 @@ int SDL_main(const LaunchOptions& options)
     FindFolders();
     CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();
-    SDL_Delay(6133);
-    splash.CloseSplash();
+    const auto splashShown = std::chrono::steady_clock::now();
 
     Initialize();
     MakeConfigurationFolder();
     LoadPrefs();
     ApplyToDisplayChoice(options, &displayChoice);
+
+    KeepSplashUp(splashShown);
+    splash.CloseSplash();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.

@@ -3,7 +3,18 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+bool splashSeen = false;
+
+void KeepSplashUp(std::chrono::steady_clock::time_point shown)
+{
+    if (splashSeen)
+        return;
+    std::this_thread::sleep_until(shown + std::chrono::milliseconds(kSplashMilliseconds));
+    splashSeen = true;
+}
 
 CSplash::CSplash()
 {

@@ -2,8 +2,20 @@
 // The borderless picture window shown before the game opens its screen.
 // On X11: an override-redirect window whose background is the picture, with
 // the transparent colour cut away through the Shape extension.
+#include <chrono>
+
 #include <SDL.h>
 #include <X11/Xlib.h>
+
+// Set once the splash has been shown for its whole time; afterwards it stays
+// up only while start-up loads the preferences.
+extern bool splashSeen;
+// How long the splash shows on the very first start.
+const Uint32 kSplashMilliseconds = 6133;
+
+// Called once loading is done: on the first start ever, waits out the
+// splash's full time counted from when it was shown, and marks it seen.
+void KeepSplashUp(std::chrono::steady_clock::time_point shown);
 
 class CSplash {
 public:

@@ -24,6 +24,7 @@
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
+#include "present/chaincount.h"
 #include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -195,7 +196,7 @@ protected:
             blankFont.width[code] = kGlyphWidth;
             blankFont.across[code] = code * kGlyphWidth;
         }
-        zapFont = zapOutline = victoryFont = &blankFont;
+        zapFont = zapOutline = victoryFont = chainFont = &blankFont;
     }
 
     void MakeSounds()

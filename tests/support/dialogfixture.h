@@ -80,7 +80,7 @@ protected:
         credits = 3;
         s_mouseButton = 0;
         s_mousePosition = {0, 0};
-        std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+        ResetKeys();
         highScoreName[0] = '\0';
         highScoreText = "Congratulations! You Got A High Score!";
         highScoreRank = "1234 points";

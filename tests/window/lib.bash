@@ -33,7 +33,24 @@ stop_all() {
   [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
+  [ -n "${PRIVATE_COPY:-}" ] && rm -rf "$PRIVATE_COPY"
   true
+}
+
+# Moves the game to a private copy in a temporary folder: the executable
+# copied, the data linked, a Configuration folder of its own holding the
+# preferences lines given as arguments, if any, and a home of its own, so
+# neither the build folder's preferences nor the player's are ever touched.
+use_private_copy() {
+  PRIVATE_COPY=$(mktemp -d /tmp/sugarquake-window-XXXXXX)
+  cp "$GAME" "$PRIVATE_COPY/sugarquake"
+  ln -s "$GAME_DIR/Sugarquake-Data" "$PRIVATE_COPY/Sugarquake-Data"
+  mkdir "$PRIVATE_COPY/Configuration"
+  [ $# -gt 0 ] && printf '%s\n' "$@" > "$PRIVATE_COPY/Configuration/Preferences.ini"
+  mkdir "$PRIVATE_COPY/home"
+  export HOME="$PRIVATE_COPY/home" XDG_CONFIG_HOME="$PRIVATE_COPY/home/.config"
+  GAME="$PRIVATE_COPY/sugarquake"
+  GAME_DIR="$PRIVATE_COPY"
 }
 
 # Starts the game from its own folder, as run.sh does, with any arguments given.

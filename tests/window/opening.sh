@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The opening picture screens: the story shows its picture, a click moves on
-# to the next screen long before the story's time is up, a held key does not,
-# and Alt+F4 ends the program in the middle of the opening.
+# to the next screen long before the story's time is up, so does a key
+# press, and Alt+F4 ends the program in the middle of the opening.
 set -u
 . "$(dirname "$0")/lib.bash"
+# A fresh private copy: no preferences yet, as on the first start ever.
+use_private_copy
 
 DATA="$GAME_DIR/Sugarquake-Data"
 
@@ -41,12 +43,10 @@ wait_for_picture 777 10
 [ $(( $(date +%s) - story_shown )) -lt 20 ] || fail "the click did not end the story early"
 screenshot opening-credits
 
-# A held key does not end a screen.
-xdotool keydown space
-sleep 3
-xdotool keyup space
-d=$(distance_to 777)
-awk -v d="$d" 'BEGIN { exit !(d < 0.02) }' || fail "a held key left the credits screen (distance $d)"
+# A key pressed while a screen shows ends it as a click does (a key held
+# from the screen before does not: see quick.sh).
+xdotool key space
+wait_for_picture 1980 10
 
 xdotool key --window "$WINDOW" alt+F4
 wait_for_exit 10

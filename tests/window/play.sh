@@ -8,6 +8,8 @@
 # music switch. Screenshots of every step stay in the build's screenshots/.
 set -u
 . "$(dirname "$0")/lib.bash"
+# A fresh private copy: no preferences yet, as on the first start ever.
+use_private_copy
 
 DATA="$GAME_DIR/Sugarquake-Data"
 PREFS="$GAME_DIR/Configuration/Preferences.ini"
@@ -131,7 +133,6 @@ convert -size 640x480 xc:black "$DATA/PICT_1100.png" -geometry +76+96 -composite
   "$DATA/PICT_1100.png" -geometry +416+96 -composite "$SHOTS/board-picture.png"
 
 start_display
-rm -rf "$GAME_DIR/Configuration"
 start_game
 wait_for_window
 
@@ -150,7 +151,7 @@ shot menu
 pick ITEM_CONTROLS controls
 sleep 2
 shot key-settings
-click 217 241
+click 217 230
 sleep 0.5
 key j
 sleep 0.5
@@ -199,14 +200,14 @@ shot resumed
 d=$(region_distance "$LAST" 76 96 144 288 "$SHOTS/board-picture.png")
 below "$d" 0.15 || fail "the board did not come back after resuming (distance $d)"
 
-# Ending the game from the pause dialog leads through the game-over screen
-# to the closing credits; a click ends those.
+# Ending the game from the pause dialog leads through the picture of a game
+# ended by choice to the closing credits; a click ends those.
 key Escape 0.3
 sleep 2
 shot pause-again
 click 410 250
-wait_for_picture 303 10 0.05
-shot game-over
+wait_for_picture 311 10 0.05
+shot game-ended
 click 600 20
 for _ in $(seq 40); do
   shot credits

@@ -1,5 +1,5 @@
 // Full-screen pictures: title, opening screens, story, controls, menu, game
-// over, closing credits, the ending pages, the dialog logo and the splash.
+// over, game ended, closing credits, the ending pages, the dialog logo and the splash.
 #include <cmath>
 #include <vector>
 
@@ -219,15 +219,20 @@ void Controls()
     PaintScenery(cr, 13, kWidth, kHeight, 2005);
     Panel(cr, 30, 24, 580, 432, 0.76);
     Heading(cr, "Controls", 320, 66, 30, FromHex(0xffd040));
-    const char* actions[4] = {"Move left", "Move right", "Drop faster", "Turn the pair"};
-    const char* second[4] = {"A", "D", "X", "S"};
-    Lines(cr, {"Player 1"}, 290, 110, 0, kSansBold, 17, FromHex(0x9ad0ff), true);
-    Lines(cr, {"Player 2"}, 470, 110, 0, kSansBold, 17, FromHex(0xffb0d0), true);
-    for (int a = 0; a < 4; a++) {
-        const double y = 130 + a * 52;
+    const int kActions = 6;
+    const char* actions[kActions] = {"Move left", "Move right", "Drop faster", "Turn the pair", "Turn it back",
+                                     "Hard drop"};
+    const char* first[kActions] = {"", "", "", "", "R Ctrl", "R Shift"};
+    const char* second[kActions] = {"A", "D", "X", "S", "W", "L Shift"};
+    Lines(cr, {"Player 1"}, 290, 106, 0, kSansBold, 17, FromHex(0x9ad0ff), true);
+    Lines(cr, {"Player 2"}, 470, 106, 0, kSansBold, 17, FromHex(0xffb0d0), true);
+    for (int a = 0; a < kActions; a++) {
+        const double y = 118 + a * 37;
         Lines(cr, {actions[a]}, 70, y + 21, 0, kSansBold, 16, {1, 1, 1}, false);
-        Key(cr, 272, y, 36, "", a + 1);
-        Key(cr, 452, y, 36, second[a]);
+        // Keys with a word on them are wider, centred under their player.
+        auto width = [](const std::string& label) { return label.size() > 1 ? 68.0 : 36.0; };
+        Key(cr, 290 - width(first[a]) / 2, y, width(first[a]), first[a], a < 4 ? a + 1 : 0);
+        Key(cr, 470 - width(second[a]) / 2, y, width(second[a]), second[a]);
     }
     Key(cr, 70, 352, 56, "Esc");
     Lines(cr, {"Pause: music, sound, keys, credits or end the game"}, 140, 373, 0, kSans, 15, {1, 1, 1}, false);
@@ -376,6 +381,24 @@ void GameOver()
     Save(303, canvas);
 }
 
+// A game the player ended by choice: the game-over picture's style, with
+// the candies still standing in neat rows and no verdict.
+void GameEnded()
+{
+    Canvas canvas(kWidth, kHeight);
+    cairo_t* cr = canvas.cr();
+    PaintScenery(cr, 10, kWidth, kHeight, 311);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_paint(cr);
+    for (int i = 0; i < 14; i++)
+        PaintCandy(cr, 1 + i % 7, 46 + i * 42, 446, 17);
+    UseFont(cr, kSansBold, 72);
+    OutlinedText(cr, 320, 210, "GAME ENDED", FromHex(0x70c8ff), FromHex(0x081828), 6, true);
+    Lines(cr, {"You called it a day. The candies will wait.", "Come back for another round soon!"}, 320, 270, 28,
+          kSansBold, 18, FromHex(0xf0e0ff), true);
+    Save(311, canvas);
+}
+
 void ClosingCreditsBackground()
 {
     Canvas canvas(kWidth, kHeight);
@@ -498,6 +521,7 @@ void GenerateScreenPictures()
     Controls();
     StartMenu();
     GameOver();
+    GameEnded();
     ClosingCreditsBackground();
     EndingPages();
     DialogLogo();

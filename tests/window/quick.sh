@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# What a player in a hurry does, in a real window: keys skip the opening
+# screens (a key held from before does not), the new moves change the board
+# (a turn back, a hard drop), and after End Game a key ends the picture and
+# another the closing roll, back to the start menu. Runs from a private copy
+# of the game whose preferences say the splash was seen.
+set -u
+. "$(dirname "$0")/lib.bash"
+use_private_copy "seen: 01"
+
+DATA="$GAME_DIR/Sugarquake-Data"
+
+shot() {
+  screenshot "quick-$1"
+  LAST="$SHOTS/quick-$1.png"
+}
+
+region_distance() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage "$SHOTS/quick-crop-a.png" &&
+    convert "$6" -crop "$4x$5+$2+$3" +repage "$SHOTS/quick-crop-b.png" &&
+    echo "$(compare -metric RMSE "$SHOTS/quick-crop-a.png" "$SHOTS/quick-crop-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')"
+}
+
+below() { [ -n "$1" ] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# Waits up to $2 seconds for region W H X Y ($4-$7, default the whole
+# screen) to be within $3 of picture $1.
+wait_for_picture() {
+  local d=""
+  for _ in $(seq $(( $2 * 4 ))); do
+    shot waiting
+    d=$(region_distance "$LAST" "${6:-0}" "${7:-0}" "${4:-640}" "${5:-480}" "$DATA/PICT_$1.png")
+    below "$d" "$3" && return 0
+    sleep 0.25
+  done
+  fail "picture $1 never showed (last distance ${d:-none})"
+}
+
+# Like wait_for_picture, but only says whether the picture showed.
+shows_picture() {
+  local d=""
+  for _ in $(seq $(( $2 * 4 ))); do
+    shot waiting
+    d=$(region_distance "$LAST" 0 0 640 480 "$DATA/PICT_$1.png")
+    below "$d" "$3" && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+wait_for_menu() { wait_for_picture 302 "$1" 0.05 280 140 185 0; }
+
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+}
+
+key() {
+  xdotool keydown "$1"
+  sleep "${2:-0.15}"
+  xdotool keyup "$1"
+}
+
+# The cells of the left board that hold a candy, as sorted "column row"
+# pairs on one line. A candy's outline and highlight make a cell busy, where
+# the bare board is smooth: each cell's mean local deviation tells them
+# apart, whatever the colours of candy and board.
+board_cells() {
+  convert "$1" -crop 144x288+76+96 +repage -colorspace Gray -statistic StandardDeviation 3x3 \
+    -scale 6x12! -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9.]*\).*/\1 \2 \3/p' |
+    awk '$3 >= 9 { print $1, $2 + 1 }' | sort -n -k1 -k2 | tr '\n' ' '
+}
+
+# Which credits page picture, 304 to 310, screenshot $1 shows: the page
+# whose left edge strip is nearest in mean colour (the strip is never
+# covered by text or panel; the page scrolls, so whole pictures are compared).
+credits_page() {
+  local shot_mean page
+  shot_mean=$(convert "$1" -crop 24x480+0+0 +repage -scale 1x1! -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')
+  for page in 304 305 306 307 308 309 310; do
+    echo "$page $(convert "$DATA/PICT_$page.png" -crop 24x730+0+0 +repage -scale 1x1! -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p')"
+  done | awk -v s="$shot_mean" 'BEGIN { split(s, m, " ") }
+    { d = ($2 - m[1]) ^ 2 + ($3 - m[2]) ^ 2 + ($4 - m[3]) ^ 2; if (NR == 1 || d < best) { best = d; page = $1 } }
+    END { print page }'
+}
+
+start_display
+start_game
+wait_for_window
+
+# The story: a key press ends it long before its fifty seconds.
+wait_for_picture 1313 40 0.02
+story_shown=$(date +%s)
+key space
+wait_for_picture 777 10 0.02
+[ $(( $(date +%s) - story_shown )) -lt 20 ] || fail "a key did not end the story early"
+
+# A key pressed on the credits screen ends it; held on into the next screen,
+# it does not end that one too. (Shift: the screens wait for the release of
+# the typing keys before they fade out, not for this one.)
+xdotool keydown Shift_L
+wait_for_picture 1980 10 0.02
+sleep 3
+shot held-key
+d=$(region_distance "$LAST" 0 0 640 480 "$DATA/PICT_1980.png")
+below "$d" 0.02 || fail "a key held from the screen before ended this one (distance $d)"
+xdotool keyup Shift_L
+sleep 0.5
+key Return
+wait_for_picture 19761980 10 0.02
+key Return
+wait_for_picture 1976 10 0.02
+key Return
+wait_for_picture 19762005 10 0.02
+shot controls-picture
+key Return
+wait_for_menu 15
+
+# The key settings show the turn back and the hard drop of both players.
+click 233 455
+sleep 2.5
+shot key-settings
+click 227 352
+wait_for_menu 10
+
+# One player against the computer: the first pair comes down the third
+# column upright; the turn back lays it across the second and third columns,
+# and the hard drop puts it on the floor at once.
+click 315 253
+cells=""
+for _ in $(seq 200); do
+  shot entering
+  cells=$(board_cells "$LAST")
+  case "$cells" in
+    "2 "[1-4]" "|"2 "[1-4]" 2 "[1-5]" ") break ;;
+  esac
+  sleep 0.1
+done
+case "$cells" in
+  "2 "[1-4]" "|"2 "[1-4]" 2 "[1-5]" ") ;;
+  *) fail "the first pair was not seen coming down the third column: $cells" ;;
+esac
+key Control_R
+sleep 0.2
+shot turned-back
+cells=$(board_cells "$LAST")
+columns=$(echo "$cells" | awk '{ for (i = 1; i < NF; i += 2) seen[$i] = 1; for (c in seen) printf "%s ", c }' | tr ' ' '\n' | sort | tr '\n' ' ')
+[ "$columns" = "1 2 " ] || fail "the turn back did not lay the pair across the second and third columns: $cells"
+key Shift_R
+sleep 0.3
+shot hard-dropped
+cells=$(board_cells "$LAST")
+case " $cells" in
+  *" 1 12 "*" 2 12 "*) ;;
+  *) fail "the hard drop did not put the pair on the floor: $cells" ;;
+esac
+
+# Credits (About) from the pause dialog: a key ends the first page long
+# before its sixteen seconds, and the second page follows.
+key Escape 0.3
+sleep 2
+click 410 280
+for _ in $(seq 40); do
+  shot credits
+  [ "$(credits_page "$LAST")" = 304 ] && break
+  sleep 0.25
+done
+[ "$(credits_page "$LAST")" = 304 ] || fail "the first credits page never showed"
+page_shown=$(date +%s)
+sleep 1
+key Return
+for _ in $(seq 40); do
+  shot credits
+  [ "$(credits_page "$LAST")" = 305 ] && break
+  sleep 0.25
+done
+[ "$(credits_page "$LAST")" = 305 ] || fail "a key did not end the first credits page"
+[ $(( $(date +%s) - page_shown )) -lt 12 ] || fail "the first credits page ended only with its time"
+shot credits-second-page
+# The other pages likewise, back into the pause dialog.
+for _ in $(seq 6); do
+  sleep 1
+  key Return
+done
+sleep 2
+
+# End Game, from the pause dialog the credits returned to: the picture of a
+# game ended by choice, then the closing roll; a key ends each, and the start
+# menu is back. (Should a page still be up, the click only ends it: try again.)
+for _ in $(seq 5); do
+  click 410 250
+  shows_picture 311 4 0.05 && break
+done
+wait_for_picture 311 15 0.05
+shot game-ended
+key Return
+wait_for_picture 301 15 0.05 320 480 320 0
+shot closing-roll
+sleep 1
+key Return
+wait_for_menu 10
+shot menu-again
+
+# The closing roll saved the preferences, the splash flag with them.
+grep -qa '^seen: 01' "$GAME_DIR/Configuration/Preferences.ini" || fail "the splash flag was not kept"
+echo "PASS"
