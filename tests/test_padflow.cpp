@@ -11,6 +11,7 @@
 #include "platform/pad.h"
 #include "present/dialogs.h"
 #include "present/pause.h"
+#include "rules/score.h"
 
 namespace {
 
@@ -41,9 +42,18 @@ uint32_t Tick()
     return fakeMilliseconds * 60 / 1000;
 }
 
+// A screen the pad cannot end would wait for ever; past this the mouse is
+// held down, which ends every screen, and the program is told to finish, so
+// the test sees it.
+uint32_t giveUpAt = 0;
+
 uint32_t PadDrivenClock()
 {
     fakeMilliseconds += 17;
+    if (giveUpAt != 0 && Tick() >= giveUpAt) {
+        finished = true;
+        s_mouseButton = 1;
+    }
     if (!pending.empty() && Tick() >= nextPush) {
         SDL_PushEvent(&pending.front());
         pending.pop_front();
@@ -64,6 +74,7 @@ protected:
     void TearDown() override
     {
         pending.clear();
+        giveUpAt = 0;
         PadClearState();
         FlowTest::TearDown();
     }
@@ -137,9 +148,20 @@ TEST_F(PadFlow, PickPauseSwitchMusicOffResumeAndEndAGame)
     EXPECT_EQ(dialogItem, kResumeItem);
     EXPECT_FALSE(finished);
 
-    // Paused again: right shows Music, right again moves to End Game, A picks it.
-    Plan(Join({Lean(SDL_HAT_RIGHT), Lean(SDL_HAT_RIGHT), Press(kPadButtonA)}), 100);
-    RunDialog(kPauseDialog);
+    // Paused again: right shows Music, right again moves to End Game, A picks
+    // it; more presses of A end the game-over picture and the closing roll
+    // long before the roll would end by itself.
+    std::vector<SDL_Event> events = Join({Lean(SDL_HAT_RIGHT), Lean(SDL_HAT_RIGHT)});
+    for (int press = 0; press < 20; press++)
+        events = Join({events, Press(kPadButtonA)});
+    Plan(events, 100);
+    score[0] = 0;
+    const uint32_t start = Tick();
+    giveUpAt = start + 3000;
+    HandleDialog(kPauseDialog);
     EXPECT_EQ(dialogItem, kEndGameItem);
+    EXPECT_TRUE(showStartMenu);
+    EXPECT_FALSE(finished) << "a screen did not answer the pad";
     EXPECT_FALSE(musicOn);
+    giveUpAt = 0;
 }

@@ -454,6 +454,8 @@ static void BufferTyped(char ascii, SDLKey key)
 // A pad in a menu types the keys the keyboard would: arrows, Return, Escape.
 static void TakePadEvent(const SDL_Event& event)
 {
+    if (event.type == SDL_JOYBUTTONDOWN)
+        s_pressCount++;
     const SDLKey key = PadTakeEvent(event);
     if (key == SDLK_UNKNOWN)
         return;
