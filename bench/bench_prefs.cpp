@@ -1,12 +1,15 @@
-// The ending screens write the preferences every time they poll Escape, once
-// a frame: a save must cost well under a frame's 16.7 milliseconds. The load
-// runs once at start-up.
+// The ending screens save the preferences every time they poll Escape, once
+// a frame: a save of unchanged values writes nothing and must cost next to
+// nothing. A changed value is written at once, flushed to the disk: that
+// cost falls on the frame the player changes something. The load runs once
+// at start-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "audio/fmodmusic.h"
 #include "prefs/prefs.h"
 #include "shell/main.h"
 
@@ -33,13 +36,26 @@ private:
     std::string folder;
 };
 
-void BM_SavePrefs(benchmark::State& state)
+void BM_SavePrefsUnchanged(benchmark::State& state)
 {
     PrefsFolder folder;
+    SavePrefs();
     for (auto _ : state)
         SavePrefs();
 }
-BENCHMARK(BM_SavePrefs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SavePrefsUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_SavePrefsChanged(benchmark::State& state)
+{
+    PrefsFolder folder;
+    const bool music = musicOn;
+    for (auto _ : state) {
+        musicOn = !musicOn;
+        SavePrefs();
+    }
+    musicOn = music;
+}
+BENCHMARK(BM_SavePrefsChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadPrefs(benchmark::State& state)
 {

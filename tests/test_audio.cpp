@@ -156,26 +156,22 @@ TEST_F(AudioTest, AMissingSampleIsFatal)
 {
     std::remove((folder + "/snd_143.wav").c_str());
     unsetenv("DISPLAY");  // the fatal message box would wait for a click
-    EXPECT_EXIT(StartSoundAndMixByHand(), ::testing::ExitedWithCode(0), "InitSound: files are missing");
+    EXPECT_EXIT(StartSoundAndMixByHand(), ::testing::ExitedWithCode(1), "InitSound: files are missing");
 }
 
-TEST_F(AudioTest, WithoutADeviceTheGameRunsSilent)
+// A missing device is this run's condition: the player's switches stay as
+// they are (and are saved so), and the run is silent all the same.
+TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentAndKeepsTheSwitches)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     InitSound();
-    EXPECT_FALSE(soundOn);
-    EXPECT_FALSE(musicOn);
+    EXPECT_TRUE(soundOn);
+    EXPECT_TRUE(musicOn);
     for (MixerSample* sample : sound)
         EXPECT_EQ(sample, nullptr);
 
-    // Turning sound on again in the pause dialog plays nothing: nothing was loaded.
-    soundOn = true;
     PlayMono(kSoundClick);
     PlayStereoFrequency(1, kSoundZap, 2);
-    // The music is still loaded, at volume 0.
-    ChooseMusic(0);
-    EXPECT_EQ(musicSelection, 0);
-    EXPECT_NE(musicModule, nullptr);
     EXPECT_TRUE(IsSilent(MixFrames(kMixerRate)));
 }
 

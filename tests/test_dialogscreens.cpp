@@ -215,6 +215,21 @@ TEST_F(Screens, TypedNameIsEnteredWithReturn)
     EXPECT_STREQ(highScoreName, "Ann") << "the name stays for next time";
 }
 
+// A fast typist gets several letters in before the next frame; none is lost.
+TEST_F(Screens, EveryLetterTypedBetweenTwoFramesIsTaken)
+{
+    OpenFully(kHiScoreDialog);
+    highScoreName[0] = '\0';
+    for (const char* typed = "Quick"; *typed != '\0'; typed++)
+        Type(static_cast<Uint16>(*typed), SDLK_UNKNOWN);
+    RunDialogFrame();
+    EXPECT_STREQ(highScoreName, "Quick");
+    RunDialogFrame();
+    EXPECT_STREQ(highScoreName, "Quick");
+    dialogItem = kNoItem;
+    CloseDialog();
+}
+
 TEST_F(Screens, NameNeverOutgrowsItsLineOrItsBuffer)
 {
     bigFont = GetFont(251);

@@ -186,6 +186,42 @@ TEST_F(Endings, ClosingCreditsRollFifteenHundredStepsThenWaitForAClick)
     EXPECT_LT(taken, 5000u + kAtOnce);
 }
 
+// Each screen gets the request a few hundred ticks in; a click long after
+// the longest of them ends one that ignores it.
+TEST_F(Endings, AQuitRequestEndsEveryClosingScreenAtOnce)
+{
+    struct Case {
+        const char* name;
+        void (*screen)();
+    };
+    const Case cases[] = {
+        {"game over", ShowGameOverScreen},      {"ending", FinalVictory},
+        {"about credits", NewCreditVictory},    {"quit credits", NewCreditVictory2011},
+        {"closing credits roll", ClosingCredits},
+    };
+    static uint32_t start;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finished = quitRequested = false;
+        s_mouseButton = 0;
+        start = fakeMilliseconds * 60 / 1000;
+        ClockStep() = kLongStride;
+        millisecondSource = [] {
+            fakeMilliseconds += ClockStep();
+            const uint32_t tick = fakeMilliseconds * 60 / 1000 - start;
+            if (tick >= 300 && !quitRequested)
+                SendQuitRequest();
+            s_mouseButton = tick >= 9000 ? 1 : 0;
+            return fakeMilliseconds;
+        };
+        c.screen();
+        const uint32_t taken = fakeMilliseconds * 60 / 1000 - start;
+        StopClock();
+        EXPECT_LT(taken, 300 + kAtOnce);
+        EXPECT_TRUE(finished);
+    }
+}
+
 TEST_F(Endings, ClosingCreditsFadeInNearTheBottomAndOutNearTheTop)
 {
     const struct {

@@ -84,14 +84,14 @@ TEST_F(Fonts, TooFewMarkersIsFatal)
 {
     WriteMarkerStrip(256, {4, 2, 10, 2, 7, 1});
     DuroveziFont font;
-    EXPECT_EXIT(LoadFont(&font, 256, Characters("ABC")), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(LoadFont(&font, 256, Characters("ABC")), ::testing::ExitedWithCode(1),
                 "LoadFont: files are missing or corrupt \\(PICT_256\\)");
 }
 
 TEST_F(Fonts, MissingPictureIsFatal)
 {
     DuroveziFont font;
-    EXPECT_EXIT(LoadFont(&font, 257, Characters("*")), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(LoadFont(&font, 257, Characters("*")), ::testing::ExitedWithCode(1),
                 "LoadFont: files are missing or corrupt \\(PICT_257\\)");
 }
 
@@ -124,6 +124,6 @@ TEST_F(Fonts, AllTenLoadFromTheirStripsAndMeasureText)
 
 TEST(FontNumbers, OutsideTheTenIsFatal)
 {
-    EXPECT_EXIT(GetFont(249), ::testing::ExitedWithCode(0), "GetFont: fontID");
-    EXPECT_EXIT(GetFont(260), ::testing::ExitedWithCode(0), "GetFont: fontID");
+    EXPECT_EXIT(GetFont(249), ::testing::ExitedWithCode(1), "GetFont: fontID");
+    EXPECT_EXIT(GetFont(260), ::testing::ExitedWithCode(1), "GetFont: fontID");
 }

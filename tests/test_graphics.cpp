@@ -714,5 +714,5 @@ TEST_F(Opening, MonitorGetsItsIconFromTwoPictures)
     EXPECT_EQ(frontSurface->w, 640);
 
     std::remove(PictureFile(folder, 10001, ".png").c_str());
-    EXPECT_EXIT(ReserveMonitor(), ::testing::ExitedWithCode(0), "Picture 10001 \\(PICT_10001\\) is missing");
+    EXPECT_EXIT(ReserveMonitor(), ::testing::ExitedWithCode(1), "Picture 10001 \\(PICT_10001\\) is missing");
 }

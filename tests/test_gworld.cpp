@@ -257,7 +257,7 @@ TEST_P(MissingStartupPicture, EndsThroughErrorNamingThePicture)
     std::remove(PictureFile(folder, picture, ".png").c_str());
     const std::string message = "Picture " + std::to_string(picture) + " \\(PICT_" + std::to_string(picture) +
                                 "\\) is missing or corrupt";
-    EXPECT_EXIT(GetBlobGraphics(), ::testing::ExitedWithCode(0), message);
+    EXPECT_EXIT(GetBlobGraphics(), ::testing::ExitedWithCode(1), message);
 }
 
 INSTANTIATE_TEST_SUITE_P(GetBlobGraphics, MissingStartupPicture, ::testing::Values(1000, 200, 201, 202, 205, 206));
@@ -270,5 +270,5 @@ TEST_F(StartupGraphics, ShortPictureIsFatalButAShortRightBoardFallsBack)
     EXPECT_EQ(boardSurface[1]->h, 288);
 
     WritePNG(PictureFile(folder, 200, ".png"), Solid(24, 24, 0, 0, 0));
-    EXPECT_EXIT(GetBlobGraphics(), ::testing::ExitedWithCode(0), "Picture 200 \\(PICT_200\\) is smaller than 672 x 264");
+    EXPECT_EXIT(GetBlobGraphics(), ::testing::ExitedWithCode(1), "Picture 200 \\(PICT_200\\) is smaller than 672 x 264");
 }

@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "headless.h"
+#include "prefs/prefs.h"
 #include "present/pause.h"
+#include "shell/main.h"
 
 namespace {
 
@@ -204,6 +207,7 @@ protected:
         std::memcpy(scores, savedScores, sizeof savedScores);
         std::memcpy(highScoreName, savedName, sizeof savedName);
         finished = false;
+        quitRequested = false;
         Records::TearDown();
     }
 
@@ -217,7 +221,9 @@ protected:
             answered = true;
             dialogsAnswered++;
             if (quitInDialog) {
-                finished = true;
+                SDL_Event close = {};
+                close.type = SDL_QUIT;
+                SDLU_EventFilter(&close);
             } else {
                 SDL_Event press = {};
                 press.type = SDL_KEYDOWN;
@@ -329,14 +335,46 @@ TEST_F(HallOfFame, OneDialogNamesBothRecords)
     EXPECT_EQ(dialogsAnswered, 0);
 }
 
-TEST_F(HallOfFame, QuittingInTheDialogRecordsNothing)
+// A window closed during the name entry keeps the record under what was
+// typed so far, saved at once: the program is about to end.
+TEST_F(HallOfFame, QuittingInTheDialogKeepsTheRecordsAndSavesThem)
 {
-    quitInDialog = true;
-    evenBetter = Worth(800);
-    AddHiscore(30000);
-    EXPECT_EQ(dialogsAnswered, 1);
-    EXPECT_EQ(best.points, 490);
-    EXPECT_EQ(std::memcmp(scores, savedScores, sizeof scores), 0);
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"Mara", "Mara"}, {"", "Your Name Here"}};
+    const std::string folder = MakeTemporaryFolder();
+    ASSERT_FALSE(folder.empty());
+    char previousFolder[kPathSize];
+    std::memcpy(previousFolder, PreferenceResource, sizeof previousFolder);
+    std::snprintf(PreferenceResource, kPathSize, "%s/", folder.c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        std::memcpy(scores, savedScores, sizeof scores);
+        best = Worth(490);
+        finished = quitRequested = false;
+        std::remove((folder + "/Preferences.ini").c_str());
+        LoadPrefs();
+        quitInDialog = true;
+        std::strcpy(highScoreName, c.typed);
+        evenBetter = Worth(800);
+        AddHiscore(30000);
+        EXPECT_EQ(dialogsAnswered, 1);
+        EXPECT_EQ(best.points, 800);
+        EXPECT_STREQ(best.name, c.kept);
+        EXPECT_STREQ(scores[3].name, c.kept);
+        EXPECT_EQ(scores[3].score, 30000);
+
+        // What the file holds now is what a start after a crash would read.
+        std::memcpy(scores, savedScores, sizeof scores);
+        best = Worth(0);
+        LoadPrefs();
+        EXPECT_STREQ(scores[3].name, c.kept);
+        EXPECT_EQ(best.points, 800);
+        dialogsAnswered = 0;
+    }
+    RemoveFolder(folder);
+    std::memcpy(PreferenceResource, previousFolder, sizeof previousFolder);
 }
 
 }  // namespace

@@ -248,6 +248,62 @@ TEST_F(MixerTest, UnreadableFilesLoadNothing)
     EXPECT_EQ(StartVoice(nullptr, false), kNoVoice);
 }
 
+// Each case damages one field of a good 16-bit mono PCM file.
+TEST_F(MixerTest, SamplesWhoseHeaderDoesNotAddUpLoadNothing)
+{
+    struct Case {
+        const char* what;
+        size_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"IMA ADPCM with block align 0", 20, {0x11, 0, 1, 0, 0x22, 0x56, 0, 0, 0x5C, 0x2B, 0, 0, 0, 0, 4, 0}},
+        {"no channels", 22, {0, 0}},
+        {"seven channels", 22, {7, 0}},
+        {"rate 0", 24, {0, 0, 0, 0}},
+        {"byte rate that is not rate times block align", 28, {1, 0, 0, 0}},
+        {"block align 0", 32, {0, 0}},
+        {"12-bit samples", 34, {12, 0}},
+        {"data longer than the file", 40, {0xF0, 0xFF, 0xFF, 0x7F}},
+        {"no format chunk before the data", 12, {'j', 'u', 'n', 'k'}},
+        {"not a RIFF file", 0, {'R', 'I', 'F', 'X'}},
+    };
+    const std::string good = folder + "/good.wav";
+    ASSERT_TRUE(WriteWav(good, 22050, 1, 16, std::vector<int>(200, 300)));
+    FILE* file = std::fopen(good.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> original(1000);
+    original.resize(std::fread(original.data(), 1, original.size(), file));
+    std::fclose(file);
+    MixerSample* control = LoadMixerSample(good.c_str());
+    ASSERT_NE(control, nullptr) << "the undamaged file loads";
+    samples.push_back(control);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = original;
+        std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + static_cast<long>(c.offset));
+        const std::string path = folder + "/damaged.wav";
+        ASSERT_TRUE(audiofixtures::WriteBytes(path, damaged));
+        EXPECT_EQ(LoadMixerSample(path.c_str()), nullptr);
+    }
+}
+
+// An endless device or a huge file is read only as far as any real module could reach.
+TEST_F(MixerTest, AModuleThatNeverEndsLoadsNothing)
+{
+    const std::string huge = folder + "/huge";
+    FILE* file = std::fopen(huge.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fseek(file, 64L * 1024 * 1024, SEEK_SET), 0);
+    ASSERT_EQ(std::fputc(0, file), 0);
+    std::fclose(file);
+    for (const std::string& path : {std::string("/dev/zero"), huge}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(LoadMixerModule(path.c_str()), nullptr);
+    }
+}
+
 TEST_F(MixerTest, AModuleLoopsForeverAtItsOwnTempo)
 {
     const TestModule spec;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include "headless.h"
@@ -150,7 +152,7 @@ TEST(Surfaces, NewColourAndGreySurfacesStartWhite)
 TEST(SurfacesDeathTest, UnknownDepthIsFatal)
 {
     SDL_Rect rect = {0, 0, 4, 4};
-    EXPECT_EXIT(SDLU_InitSurface(&rect, 24), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(SDLU_InitSurface(&rect, 24), ::testing::ExitedWithCode(1),
                 "SDLU_InitSurface: SDL_CreateRGBSurface");
 }
 
@@ -331,14 +333,14 @@ TEST(AcquireStackDeathTest, MisuseIsFatal)
 {
     SDL_Surface* a = Make15(1, 1);
     SDL_Surface* b = Make15(1, 1);
-    EXPECT_EXIT(SDLU_ReleaseSurface(a), ::testing::ExitedWithCode(0), "SDLU_ReleaseSurface: underflow");
+    EXPECT_EXIT(SDLU_ReleaseSurface(a), ::testing::ExitedWithCode(1), "SDLU_ReleaseSurface: underflow");
     EXPECT_EXIT(
         {
             SDLU_AcquireSurface(a);
             SDLU_AcquireSurface(b);
             SDLU_ReleaseSurface(a);
         },
-        ::testing::ExitedWithCode(0), "SDLU_ReleaseSurface: out of order");
+        ::testing::ExitedWithCode(1), "SDLU_ReleaseSurface: out of order");
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
 }
@@ -507,6 +509,23 @@ TEST_F(EventFilter, QuitEventFinishes)
     event.type = SDL_QUIT;
     SDLU_EventFilter(&event);
     EXPECT_TRUE(finished);
+}
+
+// Each signal in a child of its own: once caught, the request stays.
+TEST(QuitSignalsDeathTest, TermAndIntAreQuitRequestsSeenAtTheNextPump)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                SDLU_CatchQuitSignals();
+                std::raise(signal);
+                const bool before = finished || quitRequested;
+                SDLU_PumpEvents();
+                std::exit(!before && finished && quitRequested ? 3 : 4);
+            },
+            ::testing::ExitedWithCode(3), "");
+    }
 }
 
 TEST_F(EventFilter, MouseKeepsPositionYFirstAndTheLeftButton)

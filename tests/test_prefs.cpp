@@ -10,7 +10,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
@@ -114,6 +120,7 @@ protected:
     void SetUp() override
     {
         builtIn.Take();
+        std::memcpy(previousFolder, PreferenceResource, sizeof previousFolder);
         folder = MakeTemporaryFolder();
         ASSERT_FALSE(folder.empty());
         std::snprintf(PreferenceResource, kPathSize, "%s/", folder.c_str());
@@ -123,12 +130,31 @@ protected:
     {
         builtIn.Put();
         RemoveFolder(folder);
-        PreferenceResource[0] = '\0';
+        std::memcpy(PreferenceResource, previousFolder, sizeof previousFolder);
     }
 
     void WriteFile(const std::string& text) const
     {
         std::ofstream(path, std::ios::binary) << text;
+    }
+    std::vector<std::string> FolderEntries() const
+    {
+        std::vector<std::string> names;
+        DIR* dir = opendir(folder.c_str());
+        while (dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
+        }
+        if (dir != nullptr)
+            closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    ino_t Inode(const std::string& name) const
+    {
+        struct stat status = {};
+        stat(name.c_str(), &status);
+        return status.st_ino;
     }
     std::string ReadFile(const std::string& name) const
     {
@@ -159,6 +185,7 @@ protected:
     }
 
     Stored builtIn;
+    char previousFolder[kPathSize];
     std::string folder;
     std::string path;
 };
@@ -397,12 +424,85 @@ TEST_F(PrefsFile, FailedSaveLeavesThePreviousFileWhole)
         SavePrefs();
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &original), 0);
         ASSERT_EQ(ReadFile(path), previous) << "write failed after " << allowed << " bytes";
-        ASSERT_FALSE(FileExists((path + ".new").c_str()));
+        ASSERT_EQ(FolderEntries(), std::vector<std::string>{"Preferences.ini"}) << "a half-written file was left";
     }
     std::signal(SIGXFSZ, SIG_DFL);
 
     SavePrefs();
     EXPECT_NE(ReadFile(path), previous);
+}
+
+// The ending screens save on every poll of their exit key: a file that would
+// not change is not touched, so it is not replaced hundreds of times a second.
+TEST_F(PrefsFile, OnlyChangedBytesAreWritten)
+{
+    LoadPrefs();
+    SavePrefs();
+    const ino_t first = Inode(path);
+    SavePrefs();
+    EXPECT_EQ(Inode(path), first) << "the same bytes were written again";
+
+    LoadPrefs();
+    SavePrefs();
+    EXPECT_EQ(Inode(path), first) << "the bytes just read were written back";
+
+    musicOn = !musicOn;
+    SavePrefs();
+    EXPECT_NE(Inode(path), first);
+    LoadPrefs();
+    EXPECT_EQ(musicOn, !builtIn.music);
+}
+
+// A link is the player's way of keeping the file elsewhere: it stays a link.
+TEST_F(PrefsFile, ASaveWritesThroughASymbolicLink)
+{
+    ASSERT_EQ(mkdir((folder + "/elsewhere").c_str(), 0755), 0);
+    const std::string target = folder + "/elsewhere/prefs.ini";
+    std::ofstream(target) << "";
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    LoadPrefs();
+    ScribbleEverything(0x33);
+    SavePrefs();
+    struct stat link = {};
+    ASSERT_EQ(lstat(path.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_NE(ReadFile(target).find("keys: "), std::string::npos);
+    int saved[2][4];
+    std::memcpy(saved, playerKeys, sizeof saved);
+    builtIn.Put();
+    LoadPrefs();
+    EXPECT_EQ(std::memcmp(playerKeys, saved, sizeof saved), 0) << "read back through the link";
+}
+
+// A temporary file left by another process, here one nobody can write to,
+// never stands in the way of a save.
+TEST_F(PrefsFile, AStaleTemporaryFileNeverBlocksASave)
+{
+    ASSERT_EQ(mkdir((path + ".new").c_str(), 0755), 0);
+    LoadPrefs();
+    SavePrefs();
+    EXPECT_FALSE(ReadFile(path).empty());
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"Preferences.ini", "Preferences.ini.new"}));
+}
+
+// The first copy of the game to start holds the Configuration folder; a
+// second one plays without ever writing, until the first is gone.
+TEST_F(PrefsFile, ASecondCopyNeverWritesTheFile)
+{
+    const int otherCopy = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(otherCopy, 0);
+    ASSERT_EQ(flock(otherCopy, LOCK_EX | LOCK_NB), 0);
+    LoadPrefs();
+    EXPECT_TRUE(AnotherCopyKeepsTheRecords());
+    ScribbleEverything(0x44);
+    SavePrefs();
+    EXPECT_FALSE(FileExists(path.c_str()));
+
+    close(otherCopy);
+    LoadPrefs();
+    EXPECT_FALSE(AnotherCopyKeepsTheRecords());
+    SavePrefs();
+    EXPECT_TRUE(FileExists(path.c_str()));
 }
 
 TEST_F(PrefsFile, MissingFolderSavesNothingQuietly)

@@ -188,7 +188,7 @@ TEST_F(FolderLayout, NoDataAnywhereNamesEveryPlaceLookedIn)
 {
     MakeFolders("usr/games");
     BuildFolderPaths((root + "/usr/games/sugarquake").c_str());
-    EXPECT_EXIT(RequireDataFolder(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(RequireDataFolder(), ::testing::ExitedWithCode(1),
                 "Sugarquake-Data is missing: looked in " + root + "/usr/games/Sugarquake-Data/ and " + root +
                     "/usr/games/\\.\\./share/games/sugarquake/Sugarquake-Data/");
 }
@@ -233,9 +233,9 @@ TEST(CenterRect, PlacesByFractionsAndAlignsLeftToFour)
     }
 }
 
-TEST(ErrorDeathTest, ShowsTheFixedTextAndExitsWithZero)
+TEST(ErrorDeathTest, ShowsTheFixedTextAndExitsWithStatusOne)
 {
-    EXPECT_EXIT(Error("SDL_Init failed"), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(Error("SDL_Init failed"), ::testing::ExitedWithCode(1),
                 "Sorry, a critical error has occurred\\. Please report the following error message:\n"
                 "    SDL_Init failed");
 }

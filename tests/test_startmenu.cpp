@@ -391,15 +391,19 @@ TEST_F(StartMenu, QuitPlaysTheCreditsAndEndsTheProgram)
     EXPECT_EQ(control[0], kNobodyControl);
 }
 
-TEST_F(StartMenu, AQuitRequestEndsTheMenuAsIfQuitWereClicked)
+// The Quit item's credits are the player's choice; a window close is not.
+TEST_F(StartMenu, AQuitRequestEndsTheMenuAtOnceWithoutTheCredits)
 {
     control[0] = control[1] = kNobodyControl;
+    uint32_t lastTick = 0;
     RunMenu([&](uint32_t tick) {
-        MouseAt(10, 10, tick > 300);
-        if (tick > 100)
-            finished = true;
+        MouseAt(10, 10, false);
+        if (tick > 100 && !quitRequested)
+            SendQuitRequest();
+        lastTick = tick;
     });
     EXPECT_TRUE(finished);
+    EXPECT_LT(lastTick, 400u) << "the two-minute credits played";
     EXPECT_EQ(control[0], kNobodyControl);
 }
 

@@ -8,12 +8,10 @@ bool soundOn = true;
 
 void InitSound()
 {
-    if (!OpenMixer()) {
-        // No device: the game runs silent, and says so in the saved settings.
-        soundOn = false;
-        musicOn = false;
+    // No device is this run's condition, not the player's choice: the switches
+    // stay as they are saved, and with no samples loaded nothing sounds.
+    if (!OpenMixer())
         return;
-    }
     for (int which = 0; which < kNumSounds; which++) {
         sound[which] = LoadMixerSample(QuickResourceName("snd", 128 + which, ".wav"));
         if (sound[which] == nullptr)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <libopenmpt/libopenmpt.h>
@@ -31,6 +32,9 @@ const int kMaxVoiceRate = 16 * kMixerRate;
 // thread never allocates, whatever buffer size the device asks for.
 const int kMixChunk = 512;
 const int kFractionBits = 32;
+// Far above any module the game ships; a file that runs on past this (an
+// endless device, a huge file) is not music and would only eat memory.
+const size_t kLargestModuleBytes = 16 * 1024 * 1024;
 
 struct Voice {
     const MixerSample* sample;  // nullptr while the voice is free
@@ -183,8 +187,73 @@ void MixOutput(Sint16* out, int frames)
     }
 }
 
+namespace {
+
+const int kLowestWavRate = 1000;
+const int kHighestWavRate = 192000;
+
+unsigned Little16(const unsigned char* at)
+{
+    return static_cast<unsigned>(at[0]) | static_cast<unsigned>(at[1]) << 8;
+}
+
+unsigned long Little32(const unsigned char* at)
+{
+    return Little16(at) | static_cast<unsigned long>(Little16(at + 2)) << 16;
+}
+
+bool FormatIsPlainPcm(const unsigned char* format)
+{
+    const unsigned tag = Little16(format), channels = Little16(format + 2), bits = Little16(format + 14);
+    const unsigned long rate = Little32(format + 4), byteRate = Little32(format + 8);
+    const unsigned blockAlign = Little16(format + 12);
+    return tag == 1 && (channels == 1 || channels == 2) && (bits == 8 || bits == 16) &&
+           rate >= kLowestWavRate && rate <= kHighestWavRate && blockAlign == channels * bits / 8 &&
+           byteRate == rate * blockAlign;
+}
+
+// SDL's WAV reader trusts the header it is given (an ADPCM block align of 0
+// divides by zero inside it, a data length past the file's end is allocated
+// whole), so only plain PCM whose header adds up is handed to it.
+bool IsPlainPcmWav(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    unsigned char header[16];
+    bool sane = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        std::rewind(file);
+        bool formatSeen = false;
+        long at = 12;
+        if (std::fread(header, 1, 12, file) == 12 && std::memcmp(header, "RIFF", 4) == 0 &&
+            std::memcmp(header + 8, "WAVE", 4) == 0) {
+            while (at + 8 <= size && std::fseek(file, at, SEEK_SET) == 0 && std::fread(header, 1, 8, file) == 8) {
+                const unsigned long length = Little32(header + 4);
+                if (std::memcmp(header, "data", 4) == 0) {
+                    sane = formatSeen && length > 0 && length <= static_cast<unsigned long>(size - at - 8);
+                    break;
+                }
+                if (std::memcmp(header, "fmt ", 4) == 0) {
+                    formatSeen = length >= 16 && std::fread(header, 1, 16, file) == 16 && FormatIsPlainPcm(header);
+                    if (!formatSeen)
+                        break;
+                }
+                at += 8 + static_cast<long>(length) + static_cast<long>(length & 1);
+            }
+        }
+    }
+    std::fclose(file);
+    return sane;
+}
+
+}  // namespace
+
 MixerSample* LoadMixerSample(const char* path)
 {
+    if (!IsPlainPcmWav(path))
+        return nullptr;
     SDL_AudioSpec spec;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
@@ -300,10 +369,10 @@ MixerModule* LoadMixerModule(const char* path)
     std::vector<char> data;
     char block[65536];
     size_t read;
-    while ((read = std::fread(block, 1, sizeof block, file)) > 0)
+    while (data.size() <= kLargestModuleBytes && (read = std::fread(block, 1, sizeof block, file)) > 0)
         data.insert(data.end(), block, block + read);
     std::fclose(file);
-    if (data.empty())
+    if (data.empty() || data.size() > kLargestModuleBytes)
         return nullptr;
 
     // Silent logging: libopenmpt may log while rendering, on the audio thread.

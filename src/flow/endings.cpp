@@ -204,6 +204,8 @@ static bool Respond(Response response)
 static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 pressesBefore)
 {
     while (MTickCount() <= tick) {
+        if (quitRequested)
+            return true;
         // Escape is only polled where it means something: polling saves the preferences.
         if (sequence.escape != Response::kNothing && ExitKeyIsPressed() && Respond(sequence.escape))
             return true;
@@ -258,6 +260,8 @@ static void PlayPages(const EndingSequence& sequence)
             if (WaitForFrame(sequence, tick, pressesBefore))
                 break;
         }
+        if (quitRequested)
+            break;
 
         if (sequence.fadeAfterPage)
             QuickFadeOut(nullptr);
@@ -298,7 +302,7 @@ static void ShowEndOfGamePicture(int picture)
     DrawPICTInSurface(frontSurface, picture);
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
-    while (MTickCount() <= deadline) {
+    while (MTickCount() <= deadline && !quitRequested) {
         SDLU_Yield();
         if (SDLU_FreshPress(pressesBefore) || SDLU_Button())
             break;
@@ -335,7 +339,7 @@ static const int kHiddenHeading = 4;
 // Escape is polled first, as it always was: polling saves the preferences.
 static bool RollInterrupted(Uint32 pressesBefore)
 {
-    return ExitKeyIsPressed() || SDLU_Button() || SDLU_FreshPress(pressesBefore);
+    return ExitKeyIsPressed() || SDLU_Button() || SDLU_FreshPress(pressesBefore) || quitRequested;
 }
 
 // One step of the roll: every credit line that is on screen at its fade weight.
@@ -370,6 +374,8 @@ static void DrawRoll(int originY)
 
 void ClosingCredits()
 {
+    if (quitRequested)
+        return;
     const Uint32 pressesBefore = SDLU_PressCount();
     DrawPICTInSurface(frontSurface, 301);
     SDLU_Flip(frontSurface);
@@ -387,7 +393,7 @@ void ClosingCredits()
     int originY = 450;
 
     bool interrupted = false;
-    for (int step = 0; step < kRollSteps && !interrupted; step++) {
+    for (int step = 0; step < kRollSteps && !interrupted && !quitRequested; step++) {
         SDL_Rect whole = strip, into = strip;
         SDLU_BlitSurface(backup, &whole, work, &into);
         SDLU_AcquireSurface(work);

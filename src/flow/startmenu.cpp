@@ -10,6 +10,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
+#include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
 #include "present/tutorial.h"
@@ -213,6 +214,29 @@ static void PresentRect(MenuVisit& visit, MRect rect)
     SDLU_BlitFrontSurface(visit.canvas, &from, &to);
 }
 
+static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, int r, int g, int b)
+{
+    for (const char* c = text; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, r, g, b, 1);
+}
+
+// A second copy of the game plays on without saving; the player should know
+// before setting a record that will not last. The line sits between the logo
+// and the first item, where nothing else is drawn once the menu is up.
+static void DrawRecordsNotice(SDL_Surface* canvas)
+{
+    static const char kNotice[] = "Another copy runs, so records will not be kept.";
+    static const int kNoticeFont = 258;
+    static const int kNoticeTop = 142;
+    if (!AnotherCopyKeepsTheRecords())
+        return;
+    DuroveziFont* font = GetFont(kNoticeFont);
+    MPoint pen = {kNoticeTop, static_cast<int16_t>(320 - GetTextWidth(font, kNotice) / 2)};
+    SDLU_AcquireSurface(canvas);
+    DrawShadowedText(font, kNotice, &pen, 31, 31, 0);
+    SDLU_ReleaseSurface(canvas);
+}
+
 // Returns false when the program is quitting and the menu should not open.
 static bool EnterMenu(MenuVisit& visit)
 {
@@ -244,6 +268,7 @@ static bool EnterMenu(MenuVisit& visit)
     SDLU_BlitSurface(visit.title, &from, visit.backdrop, &to);
     from = to = screen;
     SDLU_BlitSurface(visit.title, &from, visit.canvas, &to);
+    DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
     PresentRect(visit, {0, 0, 480, 640});
@@ -315,12 +340,6 @@ static void EraseCandies(MenuVisit& visit)
             Join(&visit.sideDirty[splatSide[slot]], blob);
         }
     }
-}
-
-static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, int r, int g, int b)
-{
-    for (const char* c = text; *c != '\0'; c++)
-        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, r, g, b, 1);
 }
 
 static void DrawStreaks(MenuVisit& visit)
@@ -557,11 +576,14 @@ void GameStartMenu()
             RunFrame(visit);
 
         DoFullRepaint = NoPaint;
-        const int item = finished ? static_cast<int>(kMenuQuit) : visit.hovered;
-        if (item <= kMenuSolo)
+        const int item = visit.hovered;
+        if (!finished && item <= kMenuSolo)
             PlayMono(kSoundStart);
         LeaveMenu(visit);
         QuickFadeOut(nullptr);
+        // A window close is not the Quit item: it ends the program without the credits.
+        if (finished)
+            return;
 
         switch (item) {
         case kMenuTutorial:

@@ -1,6 +1,7 @@
 #include "platform/SDLU.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -433,6 +434,35 @@ void SDLU_Flip(SDL_Surface* screen)
 
 // Events -------------------------------------------------------------------
 
+static volatile std::sig_atomic_t s_quitSignalled = 0;
+
+static void NoteQuitSignal(int)
+{
+    s_quitSignalled = 1;
+}
+
+void SDLU_CatchQuitSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = NoteQuitSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+static void RequestQuit()
+{
+    finished = true;
+    quitRequested = true;
+}
+
+static void TakeQuitSignal()
+{
+    if (s_quitSignalled != 0)
+        RequestQuit();
+}
+
 static Uint32 s_pressCount = 0;
 
 // The modules see the mouse in the picture's own coordinates, whatever the scale.
@@ -480,7 +510,7 @@ int SDLU_EventFilter(const SDL_Event* event)
         if (key.unicode <= 127)
             BufferTyped(static_cast<char>(key.unicode & 0xFF), key.sym);
         if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
-            finished = true;
+            RequestQuit();
         s_pressCount++;
         break;
     }
@@ -509,7 +539,7 @@ int SDLU_EventFilter(const SDL_Event* event)
         TakePadEvent(*event);
         break;
     case SDL_QUIT:
-        finished = true;
+        RequestQuit();
         break;
     case SDL_ACTIVEEVENT:
         if (event->active.state & SDL_APPINPUTFOCUS) {
@@ -533,6 +563,7 @@ int SDLU_EventFilter(const SDL_Event* event)
 
 void SDLU_PumpEvents()
 {
+    TakeQuitSignal();
     static uint32_t lastPump = 0;
     const uint32_t now = MTickCount();
     if (now != lastPump) {
@@ -558,6 +589,7 @@ void SDLU_Yield()
     SDL_Delay(2);
     SDL_PumpEvents();
     SDLU_ToggleIfRequested();
+    TakeQuitSignal();
 }
 
 bool SDLU_IsForeground()

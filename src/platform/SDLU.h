@@ -64,6 +64,8 @@ void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h
 void SDLU_Flip(SDL_Surface* screen);
 
 int SDLU_EventFilter(const SDL_Event* event);
+// SIGTERM and SIGINT become quit requests, seen at the next pump or yield.
+void SDLU_CatchQuitSignals();
 void SDLU_PumpEvents();
 void SDLU_Yield();
 bool SDLU_IsForeground();

@@ -72,6 +72,9 @@ void ShowMessageBox(const char* caption, const char* text)
         XNextEvent(display, &event);
         switch (event.type) {
         case Expose:
+            // Without a window manager nobody else hands the box the keyboard.
+            if (event.xexpose.count == 0)
+                XSetInputFocus(display, window, RevertToParent, CurrentTime);
             for (size_t i = 0; i < lines.size(); i++)
                 XDrawString(display, window, gc, margin,
                             margin + static_cast<int>(i) * lineHeight + font->ascent, lines[i].c_str(),

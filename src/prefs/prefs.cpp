@@ -1,9 +1,15 @@
 #include "prefs/prefs.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
@@ -90,17 +96,123 @@ static void NormaliseSwitch(bool* flag)
     *flag = raw != 0;
 }
 
+namespace {
+
+// What the file holds, as far as this run knows: the bytes read at start-up
+// or last written, and the path they belong to.
+std::string s_knownPath;
+std::string s_knownBytes;
+bool s_recordsKept = true;
+bool s_anotherCopyRuns = false;
+int s_folderLock = -1;
+
+void StopKeeping(const char* path, const char* why)
+{
+    s_recordsKept = false;
+    std::fprintf(stderr, "Sugarquake: %s %s; nothing will be saved this time.\n", path, why);
+}
+
+// Two copies on one Configuration would each save over the other's records;
+// the first to start keeps them, the other plays without saving.
+void LockConfigurationFolder()
+{
+    if (s_folderLock >= 0)
+        close(s_folderLock);
+    s_folderLock = -1;
+    if (PreferenceResource[0] == '\0')
+        return;
+    s_folderLock = open(PreferenceResource, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (s_folderLock >= 0 && flock(s_folderLock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        s_anotherCopyRuns = true;
+        StopKeeping(PreferenceResource, "is in use by another copy of the game");
+    }
+}
+
+std::string PrefsText()
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const PrefEntry& entry : prefList) {
+        for (int i = 0; i < 4; i++)
+            text += static_cast<char>(KeyByte(entry.itemName, i));
+        text += ": ";
+        const unsigned char* source = static_cast<const unsigned char*>(entry.itemPointer);
+        for (int i = 0; i < entry.size; i++) {
+            text += kHex[source[i] >> 4];
+            text += kHex[source[i] & 15];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool WriteWhole(int file, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = write(file, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+// A symbolic link is saved through: the file it names is replaced, in its own folder.
+std::string SaveTarget(const std::string& path)
+{
+    struct stat link;
+    char resolved[PATH_MAX];
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    return path;
+}
+
+void SyncFolderOf(const std::string& file)
+{
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    const int handle = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    fsync(handle);
+    close(handle);
+}
+
+}  // namespace
+
 void LoadPrefs()
 {
-    FILE* file = std::fopen(PreferenceData("Preferences", 0, ".ini"), "r");
-    if (file == nullptr)
+    s_recordsKept = true;
+    s_anotherCopyRuns = false;
+    s_knownPath.clear();
+    s_knownBytes.clear();
+    LockConfigurationFolder();
+
+    const char* path = PreferenceData("Preferences", 0, ".ini");
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        // No file yet is a first start; a file that is there but unreadable
+        // holds someone's records, and defaults must not be saved over them.
+        if (errno != ENOENT)
+            StopKeeping(path, "cannot be read");
         return;
+    }
     char* buffer = static_cast<char*>(std::calloc(kPrefsReadLimit, 1));
     if (buffer == nullptr) {
         std::fclose(file);
         return;
     }
     const long length = static_cast<long>(std::fread(buffer, 1, kPrefsReadLimit, file));
+    if (std::ferror(file)) {
+        StopKeeping(path, "cannot be read");
+    } else if (s_recordsKept && access(path, W_OK) != 0) {
+        StopKeeping(path, "is read-only");
+    } else {
+        s_knownPath = path;
+        s_knownBytes.assign(buffer, static_cast<size_t>(length));
+    }
 
     for (const PrefEntry& entry : prefList) {
         const char* value = FindPrefsLine(buffer, length, entry.itemName, entry.size);
@@ -120,38 +232,44 @@ void LoadPrefs()
     std::fclose(file);
 }
 
-static bool WritePrefs(FILE* file)
+bool AnotherCopyKeepsTheRecords()
 {
-    for (const PrefEntry& entry : prefList) {
-        if (std::fprintf(file, "%c%c%c%c: ", KeyByte(entry.itemName, 0), KeyByte(entry.itemName, 1),
-                         KeyByte(entry.itemName, 2), KeyByte(entry.itemName, 3)) < 0)
-            return false;
-        const unsigned char* source = static_cast<const unsigned char*>(entry.itemPointer);
-        for (int i = 0; i < entry.size; i++) {
-            if (std::fprintf(file, "%02X", source[i]) < 0)
-                return false;
-        }
-        if (std::fputc('\n', file) == EOF)
-            return false;
-    }
-    return true;
+    return s_anotherCopyRuns;
 }
 
-// The new file is written beside the old one and renamed over it only once it
-// is whole, so a full disk, a crash or a kill mid-write never costs the hall
-// of fame. No fsync: the ending screens save on every frame they poll Escape.
+// Called whenever a stored value may have changed, and often: nothing is
+// written unless the bytes differ from the file's. The new file is written
+// beside the old one under a name no other process uses, flushed, and renamed
+// over it, and the folder is flushed too, so a full disk, a kill or a power
+// cut leaves the old file or the new one whole.
 void SavePrefs()
 {
     const std::string path = PreferenceData("Preferences", 0, ".ini");
-    if (path.empty())
+    if (path.empty() || !s_recordsKept)
+        return;
+    const std::string text = PrefsText();
+    if (path == s_knownPath && text == s_knownBytes)
         return;
     MakePreferenceFolder();
-    const std::string fresh = path + ".new";
-    FILE* file = std::fopen(fresh.c_str(), "w");
-    if (file == nullptr)
+    // A player folder made only now could not be taken at start-up.
+    if (s_folderLock < 0)
+        LockConfigurationFolder();
+    if (!s_recordsKept)
         return;
-    const bool written = WritePrefs(file);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(fresh.c_str(), path.c_str()) != 0)
-        std::remove(fresh.c_str());
+
+    const std::string target = SaveTarget(path);
+    std::string fresh = target + ".XXXXXX";
+    const int file = mkstemp(&fresh[0]);
+    if (file < 0)
+        return;
+    struct stat old;
+    fchmod(file, stat(target.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644);
+    const bool written = WriteWhole(file, text) && fsync(file) == 0;
+    if (close(file) != 0 || !written || std::rename(fresh.c_str(), target.c_str()) != 0) {
+        unlink(fresh.c_str());
+        return;
+    }
+    SyncFolderOf(target);
+    s_knownPath = path;
+    s_knownBytes = text;
 }

@@ -18,6 +18,12 @@ const long kPrefsReadLimit = 0x10000;
 
 extern const PrefEntry prefList[kPrefCount];
 
+// Also takes the Configuration folder for this run. A file that is there but
+// cannot be read or written, or a folder another copy of the game holds,
+// leaves this run playing without saving.
 void LoadPrefs();
+// Writes the file only when its bytes would change.
 void SavePrefs();
+// True when another copy of the game was first to take the Configuration folder.
+bool AnotherCopyKeepsTheRecords();
 const char* FindPrefsLine(const char* data, long length, uint32_t key, int count);

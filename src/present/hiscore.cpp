@@ -7,6 +7,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/pause.h"
 #include "render/blitter.h"
@@ -38,10 +39,14 @@ Combo best = defaultBest;
 Combo evenBetter;
 Combo potentialCombo[2];
 
+// The name of the initial entries, and of a record whose entry was cut short
+// by a quit before any letter was typed.
+#define DEFAULT_NAME "Your Name Here"
+
 HighScore scores[kHallOfFameSize] = {
-    {"Your Name Here", 40000}, {"Your Name Here", 36000}, {"Your Name Here", 32000}, {"Your Name Here", 28000},
-    {"Your Name Here", 24000}, {"Your Name Here", 20000}, {"Your Name Here", 16000}, {"Your Name Here", 12000},
-    {"Your Name Here", 8000},  {"Your Name Here", 4000},
+    {DEFAULT_NAME, 40000}, {DEFAULT_NAME, 36000}, {DEFAULT_NAME, 32000}, {DEFAULT_NAME, 28000},
+    {DEFAULT_NAME, 24000}, {DEFAULT_NAME, 20000}, {DEFAULT_NAME, 16000}, {DEFAULT_NAME, 12000},
+    {DEFAULT_NAME, 8000},  {DEFAULT_NAME, 4000},
 };
 
 // Drop the recorded pair where it stands, let the chain play out, and leave a
@@ -110,10 +115,11 @@ void AddHiscore(long points)
         return;
     }
 
-    // One name for both records.
+    // One name for both records. A quit during the entry keeps the record
+    // under what was typed so far.
     HandleDialog(kHiScoreDialog);
-    if (finished)
-        return;
+    if (highScoreName[0] == '\0')
+        std::strcpy(highScoreName, DEFAULT_NAME);
     highScoreName[kRecordNameLength] = '\0';
 
     if (bestCombo) {
@@ -126,6 +132,7 @@ void AddHiscore(long points)
         std::strcpy(scores[rank].name, highScoreName);
         scores[rank].score = static_cast<int32_t>(points);
     }
+    SavePrefs();
 }
 
 static const int kBigFont = 251;
@@ -275,6 +282,7 @@ bool ShowBestCombo()
 
     if (!IsUsableRecord(best)) {
         best = defaultBest;
+        SavePrefs();
         return false;
     }
     level = best.stage;

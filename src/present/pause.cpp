@@ -10,6 +10,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "prefs/prefs.h"
 #include "present/dialogs.h"
 #include "present/hiscore.h"
 #include "render/blitter.h"
@@ -317,12 +318,23 @@ bool DialogIsRunning()
 void RunDialogFrame()
 {
     dialogTimer += frameStep;
+    // Every key typed since the last frame counts, however fast they came;
+    // keys typed before the box is open, or once a choice is made, go unread.
+    const bool choosing = dialogStage == 0 && dialogStageComplete;
+    bool chosen = false, typedAny = false;
     char typed;
     SDLKey key;
-    SDLU_CheckTyping(&typed, &key);
-
-    if (dialogStage == 0 && dialogStageComplete &&
-        kDialogSelection[dialogType](&dialogItem, static_cast<unsigned char>(typed), key)) {
+    while (SDLU_CheckTyping(&typed, &key)) {
+        typedAny = true;
+        if (choosing && !chosen)
+            chosen = kDialogSelection[dialogType](&dialogItem, static_cast<unsigned char>(typed), key);
+    }
+    if (choosing && !typedAny)
+        chosen = kDialogSelection[dialogType](&dialogItem, 0, SDLK_UNKNOWN);
+    // The switches and keys change in the dialogs; a change is kept the frame it is made.
+    if (choosing)
+        SavePrefs();
+    if (chosen) {
         dialogStage = 1;
         dialogTarget = 0;
     }

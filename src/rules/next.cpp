@@ -22,6 +22,9 @@ int pullA[2], pullB[2];
 static const int kPullFirst = 10;
 static const int kPullLast = 17;
 static const int kFlashShape = 26;
+// The window picture, and the surface each frame is drawn in.
+static const int kNextWidth = 32;
+static const int kNextHeight = 72;
 
 // The bounce of an idle candy: plain, squashed one way, plain, the other way.
 static const int bounceShape[8] = {0, 17, 0, 18, 0, 17, 0, 18};
@@ -30,12 +33,12 @@ static const int incomingOffset[8] = {0, 66, 48, 36, 29, 26, 24, 23};
 
 void InitNext()
 {
-    nextWindowZRect = {0, 0, 72, 32};
+    nextWindowZRect = {0, 0, kNextHeight, kNextWidth};
     nextWindowRect[0] = nextWindowRect[1] = nextWindowZRect;
     CenterRectOnScreen(&nextWindowRect[0], 0.46, 0.25);
     CenterRectOnScreen(&nextWindowRect[1], 0.54, 0.25);
-    nextSurface = LoadPICTAsSurface(1002, 16);
-    SDL_Rect size = {0, 0, 32, 72};
+    nextSurface = LoadRequiredPICT(1002, 16, kNextWidth, kNextHeight);
+    SDL_Rect size = {0, 0, kNextWidth, kNextHeight};
     nextDrawSurface = SDLU_InitSurface(&size, 16);
 }
 
@@ -104,7 +107,7 @@ static void DrawNextBlob(int top, int colour, int shape)
 
 static void BeginFrame()
 {
-    SDL_Rect whole = {0, 0, 32, 72};
+    SDL_Rect whole = {0, 0, kNextWidth, kNextHeight};
     SDL_Rect target = whole;
     SDLU_BlitSurface(nextSurface, &whole, nextDrawSurface, &target);
     SDLU_AcquireSurface(nextDrawSurface);
@@ -113,7 +116,7 @@ static void BeginFrame()
 static void EndFrame(int player)
 {
     SDLU_ReleaseSurface(nextDrawSurface);
-    SDL_Rect source = {0, 0, 32, 72};
+    SDL_Rect source = {0, 0, kNextWidth, kNextHeight};
     SDL_Rect target;
     SDLU_MRectToSDLRect(&nextWindowRect[player], &target);
     SDLU_BlitFrontSurface(nextDrawSurface, &source, &target);

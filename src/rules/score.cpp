@@ -24,6 +24,7 @@ const char characterList[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.0123456789!\"#$";
 
 static const int kGlyphWidth = 16;
 static const int kGlyphHeight = 32;
+static const int kGlyphStripWidth = (sizeof characterList - 1) * kGlyphWidth;
 
 void InitScore()
 {
@@ -35,8 +36,8 @@ void InitScore()
     SDL_Rect size = {0, 0, 144, 32};
     scoreSurface = SDLU_InitSurface(&size, 16);
     DrawPICTInSurface(scoreSurface, 1000);
-    numberSurface = LoadPICTAsSurface(203, 16);
-    numberMaskSurface = LoadPICTAsSurface(204, 1);
+    numberSurface = LoadRequiredPICT(203, 16, kGlyphStripWidth, kGlyphHeight);
+    numberMaskSurface = LoadRequiredPICT(204, 1, kGlyphStripWidth, kGlyphHeight);
 
     for (int player = 0; player < 2; player++) {
         score[player] = 0;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,6 +40,7 @@
 #include "shell/splash.h"
 
 bool finished = false;
+bool quitRequested = false;
 bool showStartMenu = true;
 bool pauseKey = false;
 bool needsRefresh = false;
@@ -51,8 +53,16 @@ void Error(const char* message)
     const std::string text =
         std::string("Sorry, a critical error has occurred. Please report the following error message:\n    ") + message;
     std::fprintf(stderr, "%s\n", text.c_str());
+    // While the box waits, a fullscreen window would still hold the keyboard
+    // and pointer grabbed, and a kill would only queue an event nobody reads.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_WM_GrabInput(SDL_GRAB_OFF);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    }
     ShowMessageBox("Sugarquake", text.c_str());
-    std::exit(0);
+    std::exit(1);
 }
 
 // Before anything else, since even the splash picture is in the data folder.
@@ -70,6 +80,7 @@ void Initialize()
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
+    SDLU_CatchQuitSignals();
     SDL_SetEventFilter(reinterpret_cast<SDL_EventFilter>(SDLU_EventFilter));
     // Pads present now skip the opening screens; the start menu looks again.
     PadOpenAll();
@@ -129,6 +140,8 @@ void ReserveMonitor()
     SetWindowIcon();
     SDL_ShowCursor(SDL_DISABLE);
     frontSurface = SDLU_OpenScreen();
+    if (frontSurface == nullptr)
+        Error((std::string("SDL_SetVideoMode: ") + SDL_GetError()).c_str());
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 

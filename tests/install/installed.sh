@@ -67,18 +67,11 @@ done
 screenshot installed-menu
 echo "ok: the installed game shows its start menu"
 
-# A quit from the menu rolls the closing credits; Escape cuts them short
-# (status 1), and the preferences are written on the way out.
+# A window close at the menu ends the program at once, without the credits,
+# and the preferences are written on the way out.
 xdotool key --window "$WINDOW" alt+F4
-deadline=$(( $(date +%s) + 60 ))
-while kill -0 "$GAME_PID" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
-  xdotool keydown Escape
-  sleep 0.3
-  xdotool keyup Escape
-  sleep 0.7
-done
 wait_for_exit 20
-[ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS when Escape ended the closing credits"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Alt+F4 at the start menu"
 
 PREFS="$PLAYER/.config/sugarquake/Preferences.ini"
 [ -f "$PREFS" ] || fail "the quit wrote no $PREFS ($(find "$PLAYER" | tr '\n' ' '))"
@@ -118,7 +111,7 @@ mkdir -p "$WORK/lonely/games"
 cp "$INSTALLED" "$WORK/lonely/games/sugarquake"
 run_headless "$WORK" "$WORK/lonely/games/sugarquake"
 wait_for_exit 20
-[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS without data"
+[ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS without data"
 for place in "$WORK/lonely/games/Sugarquake-Data/" "$WORK/lonely/games/../share/games/sugarquake/Sugarquake-Data/"; do
   grep -qF "$place" "$WORK/stderr" || fail "the message without data does not name $place: $(cat "$WORK/stderr")"
 done

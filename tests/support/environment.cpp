@@ -1,4 +1,9 @@
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "shell/main.h"
 
 // Every test program runs headless on SDL's dummy drivers, whatever the shell
 // that started it has set: a test that reached a real display or sound card
@@ -8,5 +13,23 @@ static const bool s_headless = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("DISPLAY");
+    return true;
+}();
+
+// Screens that save the preferences as they go save them here, in a folder of
+// the test program's own, never in the folder the tests were started from.
+static char s_preferencesFolder[] = "/tmp/sugarquake-test-prefs-XXXXXX";
+
+static void RemovePreferencesFolder()
+{
+    std::remove((std::string(s_preferencesFolder) + "/Preferences.ini").c_str());
+    rmdir(s_preferencesFolder);
+}
+
+static const bool s_preferencesElsewhere = [] {
+    if (mkdtemp(s_preferencesFolder) == nullptr)
+        return false;
+    std::snprintf(PreferenceResource, kPathSize, "%s/", s_preferencesFolder);
+    std::atexit(RemovePreferencesFolder);
     return true;
 }();

@@ -28,6 +28,7 @@ protected:
         // The program starts with the menu due; these tests start inside a game.
         showStartMenu = false;
         finished = false;
+        quitRequested = false;
     }
 
     void TearDown() override
@@ -36,6 +37,7 @@ protected:
         s_mousePosition = {0, 0};
         showStartMenu = false;
         finished = false;
+        quitRequested = false;
         if (s_interestedInTyping)
             SDLU_StopWatchingTyping();
         DoFullRepaint = NoPaint;
@@ -57,4 +59,12 @@ protected:
     }
 
     static void StopClock() { UseFakeClock(fakeMilliseconds); }
+
+    // What a window close sends.
+    static void SendQuitRequest()
+    {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDLU_EventFilter(&quit);
+    }
 };

@@ -200,6 +200,15 @@ void WriteStartupPictures(const std::string& folder, bool withRightBoard)
     WritePNG(PictureFile(folder, 200, ".png"), CandySheet());
     WritePNG(PictureFile(folder, 201, ".png"), CellMask(8, 201));
     WritePNG(PictureFile(folder, 202, ".png"), CellMask(5, 202));
+    // The next window and the score strip with its mask: 41 glyphs of 16 x 32.
+    WritePNG(PictureFile(folder, 1002, ".png"), Noise(32, 72, 1002));
+    WritePNG(PictureFile(folder, 203, ".png"), Noise(41 * 16, 32, 203));
+    GreyPicture glyphMask = MakeGreyPicture(41 * 16, 32);
+    for (int y = 0; y < glyphMask.height; y++) {
+        for (int x = 0; x < glyphMask.width; x++)
+            glyphMask.Set(x, y, (x % 16 > 3 && y > 3) ? 0 : 255);
+    }
+    WritePNG(PictureFile(folder, 204, ".png"), glyphMask);
     WritePNG(PictureFile(folder, 205, ".png"), Noise(72, 72 * 14, 205));
     WritePNG(PictureFile(folder, 206, ".png"), Noise(72, 72 * 14, 206));
     for (int index = 0; index < kFontCount; index++)

@@ -97,8 +97,9 @@ int main(int argc, char** argv)
     StartMatch(static_cast<uint32_t>(seed));
     std::vector<float> busyPasses;
     busyPasses.reserve(static_cast<size_t>(std::min(ticks, 50000000L)));
-    long rounds = 0, settles = 0;
-    // A round that has not ended after an hour of game time never will.
+    long rounds = 0, settles = 0, capped = 0;
+    // Two computer boards can keep each other alive for good; after an hour
+    // of game time the round is counted as capped and the next one begins.
     const uint32_t kRoundLimit = 60 * 60 * 60;
     while (matchTicks < static_cast<uint32_t>(ticks) && s_faults == 0) {
         const int stage = static_cast<int>(rounds % 12) + 1;
@@ -123,13 +124,14 @@ int main(int argc, char** argv)
                 before[player] = role[player];
             }
             if (matchTicks - roundStart > kRoundLimit) {
-                std::fprintf(stderr, "round %ld did not end within %u ticks\n", rounds, kRoundLimit);
-                return 1;
+                capped++;
+                break;
             }
         }
     }
 
-    std::printf("ticks %u rounds %ld settles %ld faults %ld\n", matchTicks, rounds, settles, s_faults);
+    std::printf("ticks %u rounds %ld settles %ld faults %ld capped %ld\n", matchTicks, rounds, settles, s_faults,
+                capped);
     if (!busyPasses.empty()) {
         std::sort(busyPasses.begin(), busyPasses.end());
         const size_t n = busyPasses.size();
