@@ -192,3 +192,59 @@ TEST_F(DialogKeys, ArrowsNeverWriteANamePastItsBuffer)
     EXPECT_GT(std::strlen(highScoreName), 0u);
     CloseDialog();
 }
+
+TEST_F(DialogKeys, KeySettingsRebindKeysAndPadButtonsWithoutAMouse)
+{
+    ResetKeys();
+    OpenFully(kControlsDialog);
+    // Down shows the first player's Left key; Return waits for a key, which the next one binds.
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kFirstKeyFieldItem);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(controlToReplace, 0);
+    Type('j', SDLK_j);
+    RunDialogFrame();
+    EXPECT_EQ(playerKeys[0][kKeyLeft], SDLK_j);
+    EXPECT_EQ(controlToReplace, -1);
+
+    // Right moves to the pad button beside it; A picks it and is not bound itself.
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(dialogItem, kFirstPadFieldItem);
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonA, 0);
+    PadEvent(SDL_JOYBUTTONUP, kPadButtonA, 0);
+    EXPECT_EQ(padToReplace, 0);
+    EXPECT_EQ(padButtons[0][kKeyLeft], kNoPadButton);
+    PadEvent(SDL_JOYBUTTONDOWN, 6, 0);
+    PadEvent(SDL_JOYBUTTONUP, 6, 0);
+    EXPECT_EQ(padButtons[0][kKeyLeft], 6);
+    EXPECT_EQ(padToReplace, -1);
+
+    // The second player's Drop button: waiting ends with Escape, nothing bound.
+    for (SDLKey key : {SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN})
+        Press(key);
+    EXPECT_EQ(dialogItem, kFirstPadFieldItem + 2 * kKeyDrop + 1);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(padToReplace, 2 * kKeyDrop + 1);
+    Type(27, SDLK_ESCAPE);
+    RunDialogFrame();
+    EXPECT_EQ(padToReplace, -1);
+    EXPECT_EQ(padButtons[1][kKeyDrop], defaultPadButtons[1][kKeyDrop]);
+    EXPECT_EQ(dialogStage, 0) << "the Escape that ends a wait does not close the box";
+
+    // Down to the bottom row and left to Reset, which restores keys and buttons.
+    for (int row = 0; row < 6; row++)
+        Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kResetItem);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(playerKeys[0][kKeyLeft], defaultPlayerKeys[0][kKeyLeft]);
+    EXPECT_EQ(padButtons[0][kKeyLeft], kNoPadButton);
+    Press(SDLK_LEFT);
+    EXPECT_EQ(dialogItem, kOKItem);
+
+    // B backs out of the box.
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonB, 0);
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kOKItem);
+    RunUntilClosed(40);
+    CloseDialog();
+}

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/gameticks.h"
@@ -174,6 +175,18 @@ bool PadButtonHeld(int pad, int button)
     if (pad < 0 || pad >= kPadSlots || button < 0 || button >= kPadButtons)
         return false;
     return (s_pads[pad].buttons >> button) & 1;
+}
+
+const char* PadButtonName(int button)
+{
+    static const char* const kNames[] = {"A", "B", "X", "Y", "LB", "RB", "Back", "Start"};
+    static char numbered[16];
+    if (button < 0 || button >= kPadButtons)
+        return "-";
+    if (button < static_cast<int>(sizeof kNames / sizeof kNames[0]))
+        return kNames[button];
+    std::snprintf(numbered, sizeof numbered, "Btn %d", button + 1);
+    return numbered;
 }
 
 bool PadAnyButtonHeld()

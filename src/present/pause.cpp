@@ -267,6 +267,7 @@ void HandleDialog(int kind)
 void OpenDialog(int kind)
 {
     controlToReplace = -1;
+    padToReplace = -1;
     // A countdown that ran out last time must not answer this dialog before
     // its first frame is drawn.
     continueTimeOut = false;
