@@ -7,15 +7,8 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 
-PRIVATE_COPY=$(mktemp -d /tmp/sugarquake-keys-XXXXXX)
-cp "$GAME" "$PRIVATE_COPY/sugarquake"
-ln -s "$GAME_DIR/Sugarquake-Data" "$PRIVATE_COPY/Sugarquake-Data"
-mkdir "$PRIVATE_COPY/Configuration" "$PRIVATE_COPY/home"
 DATA="$GAME_DIR/Sugarquake-Data"
-GAME="$PRIVATE_COPY/sugarquake"
-GAME_DIR="$PRIVATE_COPY"
-export HOME="$PRIVATE_COPY/home" XDG_CONFIG_HOME="$PRIVATE_COPY/home/.config"
-cleanup() { stop_all; rm -rf "$PRIVATE_COPY"; }
+use_private_copy "seen: 01"
 
 shot() {
   screenshot "keys-$1"
@@ -70,7 +63,6 @@ key() {
 wait_for_menu() { wait_for_picture 302 "$1" 280 140 185 0 "${2:-}"; }
 
 start_display
-trap cleanup EXIT
 xdotool mousemove 5 5
 start_game
 wait_for_window
@@ -82,6 +74,20 @@ shot menu
 # The mouse moves: it owns the highlight again, over no item.
 xdotool mousemove 8 8
 sleep 1
+# Up shows the highlight on the tutorial and wraps round to Quit; left twice
+# reaches Controls, where each key has its pad button beside it.
+key Up
+key Up
+key Left
+key Left
+key Return
+sleep 3
+shot controls
+d=$(region_distance 280 140 185 0 "$LAST" "$DATA/PICT_302.png")
+below "$d" 0.05 && fail "Return on Controls did not open the key settings"
+# Escape backs out to a fresh menu.
+key Escape
+wait_for_menu 20
 # Down shows the highlight on the tutorial, then moves it to the game
 # against the computer; Return picks it.
 key Down
@@ -114,9 +120,9 @@ sleep 2
 key Right
 key Right
 key Return
-# The game-over picture, ended by a key; the closing roll over its
+# The game-ended picture, ended by a key; the closing roll over its
 # picture, right of the roll's strip, ended by Escape.
-wait_for_picture 303 30 640 480 0 0
+wait_for_picture 311 30 640 480 0 0
 key Return
 wait_for_picture 301 30 300 480 330 0
 key Escape
