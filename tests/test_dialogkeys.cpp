@@ -248,3 +248,24 @@ TEST_F(DialogKeys, KeySettingsRebindKeysAndPadButtonsWithoutAMouse)
     RunUntilClosed(40);
     CloseDialog();
 }
+
+TEST_F(DialogKeys, KeysThatSkipTheCreditsPagesAreNotReadByThePause)
+{
+    millisecondSource = ReadRunningClock;
+    OpenFully(kPauseDialog);
+    for (SDLKey key : {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN})
+        Press(key);
+    ASSERT_EQ(dialogItem, kCreditsItem);
+    // Every reading of the clock during the pages is another Return.
+    OnClockRead() = [] { Type(13, SDLK_RETURN); };
+    Press(SDLK_RETURN);
+    OnClockRead() = nullptr;
+    for (int frame = 0; frame < 20; frame++)
+        RunDialogFrame();
+    EXPECT_TRUE(musicOn);
+    EXPECT_TRUE(soundOn);
+    EXPECT_EQ(dialogStage, 0) << "the pause stays open";
+    EXPECT_EQ(dialogItem, kCreditsItem);
+    dialogItem = kNoItem;
+    CloseDialog();
+}

@@ -178,6 +178,8 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key)
         // opened on comes back around it.
         PlayMono(kSoundClick);
         NewCreditVictory();
+        // The keys that skipped the pages are not meant for the box.
+        SDLU_StartWatchingTyping();
         ItsTimeToRedraw();
         return false;
     case kEndGameItem:
