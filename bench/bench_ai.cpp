@@ -1,7 +1,9 @@
 // The computer's once-per-pair search over every placement of a busy board,
-// and the magic candy's colour choice, each of which must fit in a tick.
+// and the magic candy's colour choice, each of which must fit in a tick; the
+// budgets are the figures they were first measured at.
 #include <benchmark/benchmark.h>
 
+#include "budget.h"
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
@@ -39,6 +41,7 @@ void ChooseDestinationOnABusyBoard(benchmark::State& state)
         ChooseAIDestination(1);
         benchmark::DoNotOptimize(destinationX[1]);
     }
+    Budget(state, "78 us");
 }
 BENCHMARK(ChooseDestinationOnABusyBoard);
 
@@ -47,6 +50,7 @@ void BestColorOnABusyBoard(benchmark::State& state)
     SetUpBusyBoard();
     for (auto _ : state)
         benchmark::DoNotOptimize(BestColor(1, 3, 5));
+    Budget(state, "26 us");
 }
 BENCHMARK(BestColorOnABusyBoard);
 

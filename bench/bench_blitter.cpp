@@ -1,11 +1,14 @@
 // The blitter's routines over a whole 640 x 480 screen of 15-bit pixels,
 // beside SDL's own per-surface alpha blit and plain copy on the same
-// surfaces, and one whole frame of two falling pairs.
+// surfaces, and one whole frame of two falling pairs. Each routine must be no
+// slower than SDL's alpha blit in the same run; the frame's budget is the
+// figure it was first measured at.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "budget.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "present/tweak.h"
@@ -78,6 +81,13 @@ void CountPixels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
+// Our routines against SDL's own: counted, and held to its alpha blit.
+void CountPixelsAgainstSDL(benchmark::State& state)
+{
+    CountPixels(state);
+    Budget(state, "1 x BM_SDLAlphaBlit");
+}
+
 // Argument 0: the candy discs (about half the pixels set); 1: every pixel set.
 SDL_Surface* MaskFor(benchmark::State& state)
 {
@@ -117,7 +127,7 @@ void BM_SurfaceBlitMask(benchmark::State& state)
         SurfaceBlitMask(s.source, mask, s.dest, &s.whole, &s.whole, &s.whole);
         benchmark::ClobberMemory();
     }
-    CountPixels(state);
+    CountPixelsAgainstSDL(state);
 }
 
 void BM_SurfaceBlitColor(benchmark::State& state)
@@ -128,7 +138,7 @@ void BM_SurfaceBlitColor(benchmark::State& state)
         SurfaceBlitColor(mask, s.dest, &s.whole, &s.whole, 31, 12, 4, 11);
         benchmark::ClobberMemory();
     }
-    CountPixels(state);
+    CountPixelsAgainstSDL(state);
 }
 
 void BM_SurfaceBlitColorOver(benchmark::State& state)
@@ -138,7 +148,7 @@ void BM_SurfaceBlitColorOver(benchmark::State& state)
         SurfaceBlitColorOver(s.source, s.dest, &s.whole, &s.whole, 0, 0, 0, 12);
         benchmark::ClobberMemory();
     }
-    CountPixels(state);
+    CountPixelsAgainstSDL(state);
 }
 
 void BM_SurfaceBlitAlpha(benchmark::State& state)
@@ -148,7 +158,7 @@ void BM_SurfaceBlitAlpha(benchmark::State& state)
         SurfaceBlitAlpha(s.source, s.other, s.alpha, s.dest, &s.whole, &s.whole, &s.whole, &s.whole);
         benchmark::ClobberMemory();
     }
-    CountPixels(state);
+    CountPixelsAgainstSDL(state);
 }
 
 void BM_SurfaceBlitWeightedDualAlpha(benchmark::State& state)
@@ -160,7 +170,7 @@ void BM_SurfaceBlitWeightedDualAlpha(benchmark::State& state)
                                      &s.whole, &s.whole, 20);
         benchmark::ClobberMemory();
     }
-    CountPixels(state);
+    CountPixelsAgainstSDL(state);
 }
 
 void BM_SurfaceBlitBlendOver(benchmark::State& state)
@@ -170,7 +180,7 @@ void BM_SurfaceBlitBlendOver(benchmark::State& state)
         SurfaceBlitBlendOver(s.source, s.dest, &s.whole, &s.whole, 31, 0, 0, 0, 31, 0, 0, 0, 31, 31, 31, 31, 16);
         benchmark::ClobberMemory();
     }
-    CountPixels(state);
+    CountPixelsAgainstSDL(state);
 }
 
 // A font of one 16 x 24 glyph, 'A', whose ink runs through every level.
@@ -205,7 +215,7 @@ void TileGlyphs(benchmark::State& state, Draw draw)
         benchmark::ClobberMemory();
     }
     SDLU_ReleaseSurface(s.dest);
-    CountPixels(state);
+    CountPixelsAgainstSDL(state);
 }
 
 void BM_SurfaceBlitCharacter(benchmark::State& state)
@@ -284,6 +294,7 @@ void BM_FallingPairFrame(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
+    Budget(state, "136 us");
 }
 
 }  // namespace

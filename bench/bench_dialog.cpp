@@ -1,13 +1,15 @@
 // One frame of an open dialog over the whole screen: the gradient box, the
 // rounded corners, the rainbow texts, the logo and the cursor, drawn with the
 // generator's fonts and pictures (run from the build folder). A frame has
-// 16.7 ms at 60 frames per second.
+// 16.7 ms at 60 frames per second; the budgets are the figures a frame was
+// first measured at, the logo's the dearer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "audio/fmodsoundfx.h"
+#include "budget.h"
 #include "platform/SDLU.h"
 #include "present/dialogs.h"
 #include "present/pause.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-void OpenDialogFrame(benchmark::State& state, int kind)
+void OpenDialogFrame(benchmark::State& state, int kind, const char* budget)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -35,6 +37,7 @@ void OpenDialogFrame(benchmark::State& state, int kind)
         RunDialogFrame();
     for (auto _ : state)
         RunDialogFrame();
+    Budget(state, budget);
 
     dialogItem = kNoItem;
     CloseDialog();
@@ -45,5 +48,5 @@ void OpenDialogFrame(benchmark::State& state, int kind)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(OpenDialogFrame, pause, kPauseDialog)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OpenDialogFrame, keySettingsWithLogo, kControlsDialog)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OpenDialogFrame, pause, kPauseDialog, "280 us")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OpenDialogFrame, keySettingsWithLogo, kControlsDialog, "460 us")->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,8 @@
 // The cost of mixing one second of output: the music plus overlapping sound
 // effects, in the device's 1024-frame callbacks. cpu_per_second_of_sound is
-// the processor time one second of output costs: its share of one core.
+// the processor time one second of output costs: its share of one core. The
+// budgets are the shares first measured: 0.2 % with the music and 16 voices,
+// 0.59 % with all 64.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include "audio/mixer.h"
+#include "budget.h"
 #include "audiofixtures.h"
 
 namespace {
@@ -78,6 +81,7 @@ void BM_MixOneSecond(benchmark::State& state)
         PlayMixerModule(music);
         state.ResumeTiming();
     }
+    Budget(state, voices <= 16 ? "2 ms" : "5.9 ms");
     state.counters["cpu_per_second_of_sound"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 

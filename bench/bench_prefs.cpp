@@ -1,8 +1,8 @@
 // The ending screens save the preferences every time they poll Escape, once
-// a frame: a save of unchanged values writes nothing and must cost next to
-// nothing. A changed value is written at once, flushed to the disk: that
-// cost falls on the frame the player changes something. The load runs once
-// at start-up.
+// a frame: a save of unchanged values writes nothing and must cost well under
+// a tenth of a frame's 16.7 milliseconds. A changed value is written at once,
+// flushed to the disk: that cost falls on the one frame the player changes
+// something, and must fit within it. The load runs once at start-up, within a frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/fmodmusic.h"
+#include "budget.h"
 #include "prefs/prefs.h"
 #include "shell/main.h"
 
@@ -42,6 +43,7 @@ void BM_SavePrefsUnchanged(benchmark::State& state)
     SavePrefs();
     for (auto _ : state)
         SavePrefs();
+    Budget(state, "1.67 ms");
 }
 BENCHMARK(BM_SavePrefsUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -54,6 +56,7 @@ void BM_SavePrefsChanged(benchmark::State& state)
         SavePrefs();
     }
     musicOn = music;
+    Budget(state, "16.7 ms");
 }
 BENCHMARK(BM_SavePrefsChanged)->Unit(benchmark::kMicrosecond);
 
@@ -63,6 +66,7 @@ void BM_LoadPrefs(benchmark::State& state)
     SavePrefs();
     for (auto _ : state)
         LoadPrefs();
+    Budget(state, "16.7 ms");
 }
 BENCHMARK(BM_LoadPrefs)->Unit(benchmark::kMicrosecond);
 

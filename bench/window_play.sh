@@ -7,16 +7,6 @@
 set -u
 . "$(dirname "$0")/../tests/window/lib.bash"
 SCALE="${2:-1}"
-DATA="$GAME_DIR/Sugarquake-Data"
-
-# The game runs from its own copy of the game folder, so the preferences it
-# writes are its own.
-COPY=$(mktemp -d)
-cp "$GAME" "$COPY/sugarquake"
-ln -s "$DATA" "$COPY/Sugarquake-Data"
-GAME="$COPY/sugarquake"
-GAME_DIR="$COPY"
-export HOME="$COPY" XDG_CONFIG_HOME="$COPY/.config"
 
 # The picture's top left corner on the screen, known once the window is up.
 LEFT=0
@@ -39,13 +29,6 @@ click() {
   xdotool mouseup 1
 }
 
-# The game reads the keyboard's state once a tick, so a key is held past one.
-press() {
-  xdotool keydown "$1"
-  sleep 0.05
-  xdotool keyup "$1"
-}
-
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 
 if [ "$SCALE" -eq 1 ]; then
@@ -55,7 +38,6 @@ else
   start_display 1920x1080x24
   start_game --window --scale "$SCALE"
 fi
-trap 'stop_all; rm -rf "$COPY"' EXIT
 wait_for_window
 if [ "$SCALE" -ne 1 ]; then
   position=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
@@ -69,7 +51,9 @@ done
 xdotool mousemove "$(at_x 315)" "$(at_y 253)"
 sleep 1
 click 315 253
-sleep 4
+# The backdrop beside the boards shows once the round is set up (checked
+# at the picture's own size only).
+if [ "$SCALE" -eq 1 ]; then wait_for_picture 1001 20 0.05 0 0 76 300; else sleep 4; fi
 
 # A minute of play: each pair steered to the next column in turn, so that
 # the board fills evenly and the round lasts the minute.
@@ -80,10 +64,10 @@ steps=(-2 -1 0 1 2 3)
 for pair in $(seq 12); do
   shift_by=${steps[$(( pair % 6 ))]}
   for _ in $(seq ${shift_by#-}); do
-    if [ "$shift_by" -lt 0 ]; then press Left; else press Right; fi
+    if [ "$shift_by" -lt 0 ]; then key Left; else key Right; fi
     sleep 0.2
   done
-  press Up
+  key Up
   sleep 4
   [ "$pair" -eq 4 ] && screenshot bench-early
   [ "$pair" -eq 9 ] && screenshot bench-middle

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
   dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+  stress-ng jq
 )
 
 missing=()

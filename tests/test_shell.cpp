@@ -112,6 +112,19 @@ TEST_F(FolderLayout, DataBesideTheExecutableKeepsThePreferencesThereToo)
     EXPECT_EQ(std::string(PreferenceData("Preferences", 0, ".ini")), root + "/build/Configuration/Preferences.ini");
 }
 
+// A headless match or a test reads the build folder's data, and a record it
+// sets must not land in the player's preferences beside it.
+TEST_F(FolderLayout, ARunWithoutAPlayerKeepsNothingBesideTheData)
+{
+    MakeFolders("build/Sugarquake-Data");
+    BuildFolderPaths((root + "/build/sugarquake").c_str());
+    KeepNoPreferences();
+    EXPECT_EQ(std::string(sugarquakeResources), root + "/build/Sugarquake-Data/");
+    EXPECT_STREQ(PreferenceData("Preferences", 0, ".ini"), "");
+    SavePrefs();
+    EXPECT_FALSE(FileExists((root + "/build/Configuration/Preferences.ini").c_str()));
+}
+
 TEST_F(FolderLayout, InstalledGameKeepsThePreferencesInThePlayersConfigurationFolder)
 {
     struct Case {

@@ -96,6 +96,12 @@ void RequireDataFolder()
         Error(("Sugarquake-Data is missing: looked in " + s_missingData).c_str());
 }
 
+void KeepNoPreferences()
+{
+    s_keeping = Keeping::kNothing;
+    PreferenceResource[0] = '\0';
+}
+
 void MakeConfigurationFolder()
 {
     if (s_keeping == Keeping::kBesideExecutable && PreferenceResource[0] != '\0')

@@ -20,6 +20,9 @@ void RequireDataFolder();
 // folder, with any parents it lacks, only once there is something to save.
 void MakeConfigurationFolder();
 void MakePreferenceFolder();
+// For runs that play without a player (headless matches, tests): they read
+// the data beside them but must never write over the records kept there.
+void KeepNoPreferences();
 
 const char* QuickResourceName(const char* name, int number, const char* extension);
 // Empty, naming no file, when there is nowhere to keep preferences.

@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "audio/fmodmusic.h"
@@ -47,7 +49,11 @@ protected:
         char executablePath[PATH_MAX + 1];
         const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
         executablePath[length > 0 ? length : 0] = '\0';
+        // The data beside the test program; the preferences stay in the
+        // program's own temporary folder, never the build folder's.
+        const std::string testFolder = PreferenceResource;
         BuildFolderPaths(executablePath);
+        std::snprintf(PreferenceResource, kPathSize, "%s", testFolder.c_str());
 
         frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
         UseFakeClock(0);

@@ -7,20 +7,6 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 
-# The game runs from its own copy of the game folder, so its preferences are
-# the test's own; HOME points there too.
-COPY=$(mktemp -d)
-cp "$GAME" "$COPY/sugarquake"
-ln -s "$GAME_DIR/Sugarquake-Data" "$COPY/Sugarquake-Data"
-DATA="$GAME_DIR/Sugarquake-Data"
-GAME="$COPY/sugarquake"
-GAME_DIR="$COPY"
-export HOME="$COPY" XDG_CONFIG_HOME="$COPY/.config"
-cleanup() {
-  stop_all
-  rm -rf "$COPY"
-}
-
 # The picture at 2x sits at 320, 60 on the 1920 x 1080 screen.
 LEFT=320
 TOP=60
@@ -84,7 +70,6 @@ quit_game() {
 }
 
 start_display 1920x1080x24
-trap cleanup EXIT
 
 # The default: fullscreen at the desktop's size, the picture at 2x in the middle.
 start_game
@@ -134,8 +119,8 @@ wait_for_size 1920x1080
 xdotool key --window "$WINDOW" alt+Return
 wait_for_size 1280x960
 quit_game
-grep -q "^scrn: 0100$" "$COPY/Configuration/Preferences.ini" ||
-  fail "the window was not remembered: $(grep -a scrn "$COPY/Configuration/Preferences.ini")"
+grep -q "^scrn: 0100$" "$GAME_DIR/Configuration/Preferences.ini" ||
+  fail "the window was not remembered: $(grep -a scrn "$GAME_DIR/Configuration/Preferences.ini")"
 
 # The next start opens the remembered window.
 start_game
@@ -151,5 +136,5 @@ geometry=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Position: \([0-9]*\
 wait_for_picture 1313 "640x480+${geometry%x*}+${geometry#*x}" 100
 screenshot display-scale1
 quit_game
-grep -q "^scrn: 0101$" "$COPY/Configuration/Preferences.ini" || fail "--scale 1 was not remembered"
+grep -q "^scrn: 0101$" "$GAME_DIR/Configuration/Preferences.ini" || fail "--scale 1 was not remembered"
 echo "PASS"

@@ -2,27 +2,8 @@
 # The start menu's catching game over a minute: candies burst at the bottom
 # of the margins and their pieces fly over the artwork, yet the artwork's
 # bottom corners still show the menu picture afterwards, with no holes.
-# The game runs from its own temporary folder: a copy of the executable, the
-# data linked in, and a Configuration and home of its own.
 set -u
 . "$(dirname "$0")/lib.bash"
-
-DATA="$GAME_DIR/Sugarquake-Data"
-COPY="$(mktemp -d)"
-cp "$GAME" "$COPY/sugarquake"
-ln -s "$DATA" "$COPY/Sugarquake-Data"
-mkdir -p "$COPY/home/.config"
-
-stop_copy() {
-  stop_all
-  rm -rf "$COPY"
-}
-
-start_copy() {
-  (cd "$COPY" && HOME="$COPY/home" XDG_CONFIG_HOME="$COPY/home/.config" SDL_VIDEODRIVER=x11 \
-    SDL_AUDIODRIVER=dummy exec ./sugarquake) &
-  GAME_PID=$!
-}
 
 # How far region W x H + X + Y of screenshot $1 is from the same region of
 # picture $2, both with the menu buttons blacked out (the game dims them), as
@@ -38,11 +19,8 @@ masked_distance() {
   compare -metric RMSE "$SHOTS/menu-a.png" "$SHOTS/menu-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
-below() { [ -n "$1" ] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-
 start_display
-trap stop_copy EXIT
-start_copy
+start_game
 wait_for_window
 
 # Clicks under the logo move through the opening screens and choose

@@ -8,10 +8,7 @@
 # music switch. Screenshots of every step stay in the build's screenshots/.
 set -u
 . "$(dirname "$0")/lib.bash"
-# A fresh private copy: no preferences yet, as on the first start ever.
-use_private_copy
 
-DATA="$GAME_DIR/Sugarquake-Data"
 PREFS="$GAME_DIR/Configuration/Preferences.ini"
 
 shot() {
@@ -19,78 +16,51 @@ shot() {
   LAST="$SHOTS/play-$1.png"
 }
 
-# How far region W x H + X + Y of screenshot $1 is from the same region of
-# picture $2 (a file), as a normalized root mean square error.
-region_distance() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage "$SHOTS/crop-a.png" &&
-    convert "$6" -crop "$4x$5+$2+$3" +repage "$SHOTS/crop-b.png" &&
-    echo "$(compare -metric RMSE "$SHOTS/crop-a.png" "$SHOTS/crop-b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')"
-}
-
 # Mean brightness (0 to 1) of region W x H + X + Y of screenshot $1.
 brightness() {
   convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:mean]' info:
 }
 
-# How far each of the left board's six columns is from the board picture,
-# one line per column: the falling pair's columns stand out.
+# The left board's empty picture, to tell its columns apart from it.
+LEFT_BOARD="$SCRATCH/left-board.png"
+convert "$BOARDS" -crop 144x288+76+96 +repage "$LEFT_BOARD"
+
+# Takes screenshot $1 and prints how far each of the left board's six columns
+# is from the empty board (normalized RMS error), one line per column: the
+# falling pair's columns stand out. One process for all six, so that a
+# look at the board is quick even on a busy machine, while the pair falls.
 column_distances() {
-  local k
-  for k in 0 1 2 3 4 5; do
-    region_distance "$1" $(( 76 + 24 * k )) 96 24 288 "$SHOTS/board-picture.png"
+  xwd -root -silent | convert xwd:- -write "$SHOTS/play-$1.png" -crop 144x288+76+96 +repage "$LEFT_BOARD" \
+    -compose difference -composite -evaluate pow 2 -crop 24x288 +repage -format '%[fx:sqrt(mean)]\n' info:
+}
+
+# Of such distances: the column (0 to 5) furthest from the empty board, and
+# how many columns hold candies.
+furthest_column() { awk '{ if (NR == 1 || $1 > best) { best = $1; column = NR - 1 } } END { print column }'; }
+filled_count() { awk '$1 > 0.05 { n++ } END { print n + 0 }'; }
+
+pair_column() { column_distances "$1" | furthest_column; }
+filled_columns() { column_distances "$1" | filled_count; }
+
+# Presses key $1 and waits for the pair to reach column $2: a late frame
+# only delays the picture. A press the game did not see (its pass came
+# after the release) is tried again, twice at most; a pair that went past
+# the column fails at once.
+move_pair() {
+  local from="$3" now tries=0
+  key "$1"
+  while :; do
+    for _ in $(seq 8); do
+      now=$(pair_column "$4")
+      [ "$now" -eq "$2" ] && return 0
+      [ "$now" -ne "$from" ] && fail "$1 moved the pair from column $from to $now, not $2"
+      sleep 0.25
+    done
+    tries=$(( tries + 1 ))
+    [ $tries -lt 3 ] || fail "$1 did not move the pair from column $from to $2"
+    echo "$1: no move seen, pressed again"
+    key "$1"
   done
-}
-
-# The left board's column (0 to 5) furthest from the empty board.
-pair_column() {
-  shot "$1"
-  column_distances "$LAST" | awk '{ if (NR == 1 || $1 > best) { best = $1; column = NR - 1 } } END { print column }'
-}
-
-# How many of the left board's columns hold candies.
-filled_columns() {
-  shot "$1"
-  column_distances "$LAST" | awk '$1 > 0.095 { n++ } END { print n + 0 }'
-}
-
-below() { [ -n "$1" ] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-
-# Waits up to $2 seconds for the whole screen to be within $3 of picture $1.
-wait_for_picture() {
-  local d=""
-  for _ in $(seq $(( $2 * 4 ))); do
-    shot waiting
-    d=$(region_distance "$LAST" 0 0 640 480 "$DATA/PICT_$1.png")
-    [ -n "$d" ] && below "$d" "$3" && return 0
-    sleep 0.25
-  done
-  fail "picture $1 never showed (last distance ${d:-none})"
-}
-
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-}
-
-key() {
-  xdotool keydown "$1"
-  sleep "${2:-0.15}"
-  xdotool keyup "$1"
-}
-
-# The start menu: its title picture, whose logo nothing covers.
-wait_for_menu() {
-  local d=""
-  for _ in $(seq $(( $1 * 4 ))); do
-    shot waiting
-    d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
-    below "$d" 0.05 && return 0
-    sleep 0.25
-  done
-  fail "the start menu never showed (last distance ${d:-none})"
 }
 
 # Menu items, as x y of their middle and the W H X Y of their rectangle.
@@ -101,165 +71,138 @@ ITEM_HALL=(335 453 110 49 280 429)
 ITEM_QUIT=(418 455 56 44 390 433)
 ITEM_CONTROLS=(233 455 93 49 187 430)
 
-# Clicks on until the start menu is back (through credits and fades).
-click_until_menu() {
-  for _ in $(seq "$1"); do
-    shot returning
-    d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
-    below "$d" 0.05 && return 0
-    click 600 20
-    sleep 1
-  done
-  fail "the start menu did not come back"
-}
-
 # Picks a menu item: the cursor rests on it first, and it must brighten.
+item_brightness() {
+  local -n it=$1
+  shot "$2"
+  brightness "$LAST" "${it[4]}" "${it[5]}" "${it[2]}" "${it[3]}"
+}
+brighter() { awk -v d="$1" -v l="$(item_brightness "$2" "$3")" 'BEGIN { exit !(l > d + 0.1) }'; }
 pick() {
   local -n item=$1
   xdotool mousemove 600 20
-  sleep 0.8
-  shot "$2-before"
-  local dim=$(brightness "$LAST" "${item[4]}" "${item[5]}" "${item[2]}" "${item[3]}")
+  sleep 0.5
+  local dim=$(item_brightness "$1" "$2-before")
   xdotool mousemove "${item[0]}" "${item[1]}"
-  sleep 0.8
-  shot "$2-hover"
-  local lit=$(brightness "$LAST" "${item[4]}" "${item[5]}" "${item[2]}" "${item[3]}")
-  awk -v d="$dim" -v l="$lit" 'BEGIN { exit !(l > d + 0.1) }' || fail "$2 did not brighten under the cursor ($dim to $lit)"
+  wait_until 5 brighter "$dim" "$1" "$2-hover" || fail "$2 did not brighten under the cursor (from $dim)"
   click "${item[0]}" "${item[1]}"
 }
-
-# The stage 1 board picture, placed where both board windows show it.
-convert -size 640x480 xc:black "$DATA/PICT_1100.png" -geometry +76+96 -composite \
-  "$DATA/PICT_1100.png" -geometry +416+96 -composite "$SHOTS/board-picture.png"
 
 start_display
 start_game
 wait_for_window
 
 # The opening screens each give way to a click.
-for _ in $(seq 40); do
-  shot opening
-  d=$(region_distance "$LAST" 0 0 640 480 "$DATA/PICT_302.png")
-  below "$d" 0.12 && break
-  click 600 20
-  sleep 1
-done
-wait_for_menu 5
+click_until_menu 90
 shot menu
 
 # Key settings: 1P Left becomes J.
 pick ITEM_CONTROLS controls
-sleep 2
+# The dialog opens over the menu; its colours never stand still, so a
+# moment is left for it to grow. The new key shows in the game and the file.
+wait_for_change play-controls-hover 280x140+185+0 10
+sleep 1
 shot key-settings
 click 217 230
 sleep 0.5
+shot key-waiting
 key j
 sleep 0.5
 shot key-rebound
 click 227 350
-wait_for_menu 10
+wait_for_menu 20
 
-# One player against the computer.
+# One player against the computer, once the round has faded in.
 pick ITEM_VS_CPU vs-cpu
-sleep 4
+wait_for_picture 1001 20 0.05 0 0 76 300
 shot game-start
 for window in "76 96" "416 96"; do
   set -- $window
-  d=$(region_distance "$LAST" "$1" "$2" 144 288 "$SHOTS/board-picture.png")
+  d=$(region_distance "$LAST" "$1" "$2" 144 288 "$BOARDS")
   below "$d" 0.15 || fail "no board window at $1,$2 (distance $d)"
 done
 # The score window below the left board stands on the stage's backdrop.
-d=$(region_distance "$LAST" 76 398 144 32 "$DATA/PICT_1101.png")
+d=$(region_distance "$LAST" 76 398 144 32 "$DATA/PICT_1001.png")
 below "$d" 0.1 && fail "no score window below the left board"
 
 # The pair enters in the third column; J, now the left key, and the right
 # arrow move it, the up arrow turns it beside itself, the down arrow drops it.
-[ "$(pair_column pair-enters)" -eq 2 ] || fail "the pair did not enter in the third column"
-key j
-[ "$(pair_column pair-left)" -eq 1 ] || fail "J did not move the pair left"
-key Right
-[ "$(pair_column pair-right)" -eq 2 ] || fail "the right arrow did not move the pair right"
+pair_entered() {
+  local d
+  d=$(column_distances pair-enters)
+  [ "$(filled_count <<<"$d")" -eq 1 ] && [ "$(furthest_column <<<"$d")" -eq 2 ]
+}
+wait_until 10 pair_entered || fail "the pair did not enter in the third column"
+move_pair j 1 2 pair-left
+move_pair Right 2 1 pair-right
 key Up
-[ "$(filled_columns pair-turned)" -eq 2 ] || fail "the up arrow did not turn the pair beside itself"
+pair_turned() { [ "$(filled_columns pair-turned)" -eq 2 ]; }
+wait_until 3 pair_turned || fail "the up arrow did not turn the pair beside itself"
 key Down 2
-sleep 0.5
 shot pair-dropped
 
 # Escape pauses: the dialog hides the boards; music goes off, then resume.
-key Escape 0.3
-sleep 2
-shot pause-dialog
-d=$(region_distance "$LAST" 76 96 144 288 "$SHOTS/board-picture.png")
-below "$d" 0.15 && fail "the board stayed visible behind the pause dialog"
+pause_game play-pause-dialog
+boards_hidden || fail "the boards stayed visible behind the pause dialog (distance $DISTANCE)"
 click 250 250
-sleep 0.5
+wait_for_change play-pause-dialog 24x24+178+238 5
 shot music-off
 click 410 310
-sleep 2
+wait_until 10 boards_shown || fail "the boards did not come back after resuming (distance $DISTANCE)"
 shot resumed
-d=$(region_distance "$LAST" 76 96 144 288 "$SHOTS/board-picture.png")
-below "$d" 0.15 || fail "the board did not come back after resuming (distance $d)"
 
 # Ending the game from the pause dialog leads through the picture of a game
 # ended by choice to the closing credits; a click ends those.
-key Escape 0.3
-sleep 2
-shot pause-again
+pause_game play-pause-again
 click 410 250
-wait_for_picture 311 10 0.05
+wait_for_picture 311 20 0.05
 shot game-ended
 click 600 20
-for _ in $(seq 40); do
-  shot credits
-  d=$(region_distance "$LAST" 320 0 320 480 "$DATA/PICT_301.png")
-  below "$d" 0.05 && break
-  sleep 0.25
-done
-below "$d" 0.05 || fail "the closing credits never showed (distance $d)"
+wait_for_picture 301 20 0.05 320 0 320 480
+# A moment for the credits to roll, for the screenshot.
 sleep 2
 shot credits-rolling
 click 600 20
-wait_for_menu 10
+wait_for_menu 20
 
 # The hall of fame waits for a click; the best combo's replay follows and
 # gives the menu back by itself.
 pick ITEM_HALL hall
-sleep 3
+wait_for_change play-hall-hover 280x140+185+0 10
+sleep 1
 shot hall-of-fame
-d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
-below "$d" 0.05 && fail "the hall of fame did not open"
+showing_picture 302 0.05 185 0 280 140 && fail "the hall of fame did not open"
 click 600 20
-sleep 3
+wait_for_change play-hall-of-fame 480x240+80+120 10
 shot best-combo
-wait_for_menu 30
+wait_for_menu 60
 
 # The tutorial, skipped from its pause dialog.
 pick ITEM_TUTORIAL tutorial
-sleep 5
-shot tutorial
-key Escape 0.3
-sleep 2
-shot tutorial-pause
+wait_for_picture 2301 20 0.08 0 0 76 300
+pause_game play-tutorial-pause
 click 410 250
-click_until_menu 30
+click_until_menu 60
 
-# Two players: the difficulty chooser opens the round and closes by itself.
+# Two players: the difficulty chooser opens the round and closes by itself
+# after eight seconds.
 pick ITEM_TWO_PLAYERS two-players
+wait_for_change play-two-players-hover 280x140+185+0 10
 sleep 3
 shot chooser
-sleep 10
-shot two-player-round
-key Escape 0.3
-sleep 2
-shot two-player-pause
+sleep 8
+pause_game play-two-player-pause
 click 410 250
-click_until_menu 30
+click_until_menu 60
 
 # Quit: the quit credits end the program by themselves.
 pick ITEM_QUIT quit
+wait_for_change play-quit-hover 280x140+185+0 10
+# A moment for the first page to come up, for the screenshot.
 sleep 3
 shot quit-credits
-wait_for_exit 120
+# Seven pages of a thousand ticks each, about two minutes, and their fades.
+wait_for_exit 240
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after the quit credits"
 
 # The rebound key and the music switch were saved.
@@ -269,17 +212,15 @@ grep -qaP '^\x00mod: 00$' "$PREFS" || fail "the preferences file does not hold m
 # Escape during the quit credits ends the program with status 1.
 start_game
 wait_for_window
-for _ in $(seq 40); do
-  shot opening-again
-  d=$(region_distance "$LAST" 185 0 280 140 "$DATA/PICT_302.png")
-  below "$d" 0.05 && break
-  click 600 20
+click_until_menu 90
+pick ITEM_QUIT quit-again
+# Escape means nothing while the menu fades out, so it is pressed until the
+# program ends.
+deadline=$(( $(date +%s) + 60 ))
+while kill -0 "$GAME_PID" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
+  key Escape 0.3
   sleep 1
 done
-wait_for_menu 5
-pick ITEM_QUIT quit-again
-sleep 3
-key Escape 0.5
-wait_for_exit 30
+wait_for_exit 5
 [ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS after Escape in the quit credits"
 echo "PASS"

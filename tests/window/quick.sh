@@ -6,9 +6,8 @@
 # of the game whose preferences say the splash was seen.
 set -u
 . "$(dirname "$0")/lib.bash"
-use_private_copy "seen: 01"
+with_preferences "seen: 01"
 
-DATA="$GAME_DIR/Sugarquake-Data"
 
 shot() {
   screenshot "quick-$1"

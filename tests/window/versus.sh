@@ -4,43 +4,21 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 
-# Pixels that differ between two screenshots inside the rectangle WxH+X+Y.
-changed_pixels() {
-  convert "$SHOTS/$1.png" -crop "$3" +repage "$SHOTS/crop-a.png"
-  convert "$SHOTS/$2.png" -crop "$3" +repage "$SHOTS/crop-b.png"
-  compare -metric AE "$SHOTS/crop-a.png" "$SHOTS/crop-b.png" null: 2>&1 | cut -d' ' -f1
-}
-
-# True when the screen shows picture $1 at full brightness.
-showing() {
-  xwd -root -silent | convert xwd:- "$SHOTS/versus-now.png" || fail "screenshot"
-  d=$(compare -metric RMSE "$SHOTS/versus-now.png" "$GAME_DIR/Sugarquake-Data/PICT_$1.png" null: 2>&1 |
-      sed -n 's/.*(\(.*\)).*/\1/p')
-  [ -n "$d" ] && awk -v d="$d" 'BEGIN { exit !(d < 0.02) }'
-}
-
 start_display
-rm -rf "$GAME_DIR/Configuration"
 start_game
 wait_for_window
 # Each of the six opening screens waits for a click; SDL reads the button's
 # state, so each press has to last past a poll.
 for picture in 1313 777 1980 19761980 1976 19762005; do
-  for _ in $(seq 160); do
-    showing "$picture" && break
-    sleep 0.25
-  done
-  showing "$picture" || fail "opening picture $picture never showed"
-  xdotool mousemove 320 240 mousedown 1
-  sleep 0.3
-  xdotool mouseup 1
+  wait_for_picture "$picture" 40 0.02
+  click 320 240
 done
-# One player against the computer, from the start menu.
-sleep 3
-xdotool mousemove 315 250 mousedown 1
-sleep 0.3
-xdotool mouseup 1
-sleep 3
+# One player against the computer, from the start menu, once its logo shows.
+wait_for_picture 302 15 0.05 185 0 280 140
+click 315 250
+# The round fades in over the stage's backdrop; the strip left of the boards
+# shows nothing else.
+wait_for_picture 1001 15 0.05 0 0 76 300
 screenshot versus-early
 sleep 20
 screenshot versus-later

@@ -59,6 +59,8 @@ void StartMatch(uint32_t seed)
     const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
     executablePath[length > 0 ? length : 0] = '\0';
     BuildFolderPaths(executablePath);
+    // Its best combos and records are nobody's: the player's file beside it stays as it is.
+    KeepNoPreferences();
 
     frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
     matchTicks = 0;
