@@ -1,7 +1,7 @@
 // The preferences reader on files of any content: it takes only well-formed
 // values, leaves the switches and the splash flag true or false and the
-// screen choice in range, and whatever bindings, names and combo it took are
-// safe for the screens that use them.
+// screen choice and the pad buttons in range, and whatever bindings, names
+// and combo it took are safe for the screens that use them.
 #include <SDL.h>
 #include <cstring>
 
@@ -10,6 +10,7 @@
 #include "audio/fmodsoundfx.h"
 #include "harness.h"
 #include "platform/display.h"
+#include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "shell/splash.h"
@@ -41,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int set = 0; set < 2; set++) {
         for (int action = 0; action < kKeyActions; action++) {
             if (SDL_GetKeyName(static_cast<SDLKey>(BoundKey(set, action))) == nullptr)
+                __builtin_trap();
+        }
+    }
+    // Every pad button is one a pad can have, or none.
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < kKeyActions; action++) {
+            const int button = padButtons[set][action];
+            if (button != kNoPadButton && (button < 0 || button >= kPadButtons))
                 __builtin_trap();
         }
     }

@@ -1,14 +1,20 @@
 // The keyboard scan and the keyboard controller of a falling pair.
 #include "boardfixture.h"
 
+#include <functional>
+
+#include "platform/pad.h"
+
 namespace {
 
 class Keyboard : public BoardTest {
 protected:
+    static const int kHoverTurn = 3;
+
     // A pair high up that will not fall during the test.
     void HoverPair(int player, int x)
     {
-        PutPair(player, x, 3, 3);
+        PutPair(player, x, 3, kHoverTurn);
         blobTime[player] = static_cast<int>(GameTickCount()) + 100000;
     }
 };
@@ -183,6 +189,204 @@ TEST_F(Keyboard, NoDefaultKeyServesTwoActionsAndResetRestoresThemAll)
                                       SDLK_d, SDLK_x, SDLK_s, SDLK_w, SDLK_LSHIFT}));
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+}
+
+// Pads, driven by joystick events pushed through SDL's queue as a real pad's
+// would arrive.
+class Pads : public Keyboard {
+protected:
+    void SetUp() override
+    {
+        Keyboard::SetUp();
+        PadClearState();
+        std::memcpy(padButtons, defaultPadButtons, sizeof padButtons);
+        players = 1;
+        control[1] = kAIControl;
+    }
+    void TearDown() override
+    {
+        PadClearState();
+        Keyboard::TearDown();
+    }
+
+    // Quarter turns of a hovering pair since it was put in place.
+    static int Turns(int player) { return (blobR[player] - kHoverTurn + 4) % 4; }
+
+    // Through SDL's queue and the game's filter. The pump reads the queue once
+    // a tick, and each test starts its clock at the same tick, so the queue
+    // is read here, as the pump would.
+    static void Push(SDL_Event event)
+    {
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        while (SDL_PollEvent(&event))
+            SDLU_EventFilter(&event);
+    }
+
+    static void Hat(int pad, Uint8 value)
+    {
+        SDL_Event event = {};
+        event.type = SDL_JOYHATMOTION;
+        event.jhat.which = static_cast<Uint8>(pad);
+        event.jhat.value = value;
+        Push(event);
+    }
+
+    static void Stick(int pad, int axis, int value)
+    {
+        SDL_Event event = {};
+        event.type = SDL_JOYAXISMOTION;
+        event.jaxis.which = static_cast<Uint8>(pad);
+        event.jaxis.axis = static_cast<Uint8>(axis);
+        event.jaxis.value = static_cast<Sint16>(value);
+        Push(event);
+    }
+
+    static void Button(int pad, int button, bool down = true)
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        event.jbutton.which = static_cast<Uint8>(pad);
+        event.jbutton.button = static_cast<Uint8>(button);
+        Push(event);
+    }
+};
+
+TEST_F(Pads, EventsMoveTheBoard)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> push;
+        int x, r, dropping;
+    };
+    const Case cases[] = {
+        {"hat left", [] { Hat(0, SDL_HAT_LEFT); }, 1, 0, 0},
+        {"hat right", [] { Hat(0, SDL_HAT_RIGHT); }, 3, 0, 0},
+        {"hat down drops", [] { Hat(0, SDL_HAT_DOWN); }, 2, 0, 1},
+        {"hat down-left steers and drops", [] { Hat(0, SDL_HAT_LEFTDOWN); }, 1, 0, 1},
+        {"hat up does nothing", [] { Hat(0, SDL_HAT_UP); }, 2, 0, 0},
+        {"stick past the dead zone", [] { Stick(0, 0, -25000); }, 1, 0, 0},
+        {"stick inside the dead zone", [] { Stick(0, 0, -kStickDeadZone + 1); }, 2, 0, 0},
+        {"stick down", [] { Stick(0, 1, 32767); }, 2, 0, 1},
+        {"stick down inside the dead zone", [] { Stick(0, 1, 4000); }, 2, 0, 0},
+        {"A turns", [] { Button(0, kPadButtonA); }, 2, 1, 0},
+        {"X drops", [] { Button(0, kPadButtonX); }, 2, 0, 1},
+        {"an unbound button does nothing", [] { Button(0, 9); }, 2, 0, 0},
+        {"the second pad plays the one board too", [] { Hat(1, SDL_HAT_RIGHT); }, 3, 0, 0},
+        {"so does a third", [] { Button(2, kPadButtonA); }, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PadClearState();
+        ResetBoards();
+        dropping[0] = 0;
+        HoverPair(0, 2);
+        c.push();
+        Run(1);
+        EXPECT_EQ(blobX[0], c.x);
+        EXPECT_EQ(Turns(0), c.r);
+        EXPECT_EQ(dropping[0], c.dropping);
+    }
+}
+
+TEST_F(Pads, HeldDirectionRepeatsAtTheHeldKeyPace)
+{
+    const std::function<void()> holds[] = {[] { Press(SDLK_LEFT); }, [] { Hat(0, SDL_HAT_LEFT); },
+                                           [] { Stick(0, 0, -32768); }};
+    std::vector<int> keyMoves;
+    for (const auto& hold : holds) {
+        PadClearState();
+        ResetBoards();
+        HoverPair(0, 5);
+        Run(1);
+        hold();
+        std::vector<int> moves;
+        for (int tick = 0; tick < 60; tick++) {
+            const int before = blobX[0];
+            Advance(1);
+            CheckKeys();
+            HandlePlayers();
+            if (blobX[0] != before)
+                moves.push_back(tick);
+        }
+        if (keyMoves.empty())
+            keyMoves = moves;
+        EXPECT_EQ(moves, keyMoves);
+        EXPECT_EQ(blobX[0], 0) << "up to the wall";
+    }
+    ASSERT_EQ(keyMoves.size(), 5u);
+    EXPECT_EQ(keyMoves[4] - keyMoves[1], 36) << "twelve ticks a step once held";
+}
+
+TEST_F(Pads, ATurnButtonTurnsOncePerPress)
+{
+    HoverPair(0, 2);
+    Button(0, kPadButtonA);
+    Run(30);
+    EXPECT_EQ(Turns(0), 1);
+    Button(0, kPadButtonA, false);
+    Run(1);
+    Button(0, kPadButtonA);
+    Run(1);
+    EXPECT_EQ(Turns(0), 2);
+}
+
+TEST_F(Pads, StartPausesAsEscapeDoes)
+{
+    Button(1, kPadButtonStart);
+    Run(1);
+    EXPECT_TRUE(pauseKey);
+    Button(1, kPadButtonStart, false);
+    Run(1);
+    EXPECT_FALSE(pauseKey);
+}
+
+TEST_F(Pads, TwoPadsPlayTwoBoardsAndAThirdNone)
+{
+    players = 2;
+    control[1] = kPlayerControl;
+    HoverPair(0, 2);
+    HoverPair(1, 2);
+    Hat(0, SDL_HAT_RIGHT);
+    Button(1, kPadButtonA);
+    Hat(2, SDL_HAT_LEFT);
+    Run(1);
+    EXPECT_EQ(blobX[0], 3);
+    EXPECT_EQ(Turns(0), 0);
+    EXPECT_EQ(blobX[1], 2);
+    EXPECT_EQ(Turns(1), 1);
+}
+
+TEST_F(Pads, EachPlayerHasTheirOwnButtons)
+{
+    players = 2;
+    control[1] = kPlayerControl;
+    padButtons[1][kKeyRotate] = 5;
+    HoverPair(0, 2);
+    HoverPair(1, 2);
+    Button(0, 5);
+    Button(1, 5);
+    Run(1);
+    EXPECT_EQ(Turns(0), 0);
+    EXPECT_EQ(Turns(1), 1);
+}
+
+TEST_F(Pads, TheKeyboardAndAPadPlayAtOnce)
+{
+    HoverPair(0, 2);
+    Press(SDLK_UP);
+    Button(0, kPadButtonA);
+    Run(1);
+    EXPECT_EQ(Turns(0), 1) << "both held at once is one press";
+    Press(SDLK_UP, false);
+    Run(1);
+    EXPECT_EQ(Turns(0), 1) << "the button still held";
+    Button(0, kPadButtonA, false);
+    Hat(0, SDL_HAT_RIGHT);
+    Run(1);
+    Press(SDLK_UP);
+    Run(1);
+    EXPECT_EQ(blobX[0], 3);
+    EXPECT_EQ(Turns(0), 2);
 }
 
 }  // namespace

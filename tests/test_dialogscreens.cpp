@@ -258,7 +258,7 @@ TEST_F(Screens, NameNeverOutgrowsItsLineOrItsBuffer)
 TEST_F(Screens, KeyFieldTakesTheNextKeyPressed)
 {
     const SDLKey newKeys[kKeyFields] = {SDLK_j, SDLK_KP4, SDLK_l, SDLK_KP6, SDLK_k,     SDLK_KP2,
-                                        SDLK_i, SDLK_ESCAPE, SDLK_u, SDLK_KP7, SDLK_SPACE, SDLK_KP0};
+                                        SDLK_i, SDLK_TAB, SDLK_u, SDLK_KP7, SDLK_SPACE, SDLK_KP0};
     std::vector<int> expected = Keys();
     for (int field = 0; field < kKeyFields; field++) {
         SCOPED_TRACE(field);

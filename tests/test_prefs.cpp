@@ -23,6 +23,7 @@
 #include "control/control.h"
 #include "headless.h"
 #include "platform/display.h"
+#include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "shell/main.h"
@@ -86,10 +87,12 @@ struct Stored {
     HighScore hallOfFame[kHallOfFameSize];
     Combo record;
     DisplayChoice screen;
+    int8_t pads[2][kKeyActions];
 
     void Take()
     {
         screen = displayChoice;
+        std::memcpy(pads, padButtons, sizeof pads);
         music = musicOn;
         sound = soundOn;
         seen = splashSeen;
@@ -108,6 +111,7 @@ struct Stored {
         std::memcpy(scores, hallOfFame, sizeof hallOfFame);
         best = record;
         displayChoice = screen;
+        std::memcpy(padButtons, pads, sizeof pads);
     }
 };
 
@@ -176,6 +180,8 @@ protected:
             entry.name[3] = '\0';
         best.name[5] = '\0';
         displayChoice = {static_cast<uint8_t>(seed & 1), static_cast<uint8_t>(seed % (kLargestScale + 1))};
+        for (size_t i = 0; i < sizeof padButtons; i++)
+            (&padButtons[0][0])[i] = static_cast<int8_t>((seed + 5 * i) % kPadButtons);
     }
 
     Stored builtIn;
@@ -201,7 +207,7 @@ TEST_F(PrefsFile, KeysLineAloneRestoresOnlyTheKeys)
 
 // A file from before the turn-back and hard-drop keys and the splash flag:
 // it reads as it always did, and its lines are written back unchanged ahead
-// of the two new ones.
+// of the new ones.
 TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
 {
     ScribbleEverything(0x33);
@@ -222,7 +228,8 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     SavePrefs();
     text = ReadFile(path);
     EXPECT_EQ(text.substr(0, older.size()), older);
-    EXPECT_EQ(text.substr(older.size()), "keyx: 310100002F0100007700000030010000\nseen: 00\n");
+    EXPECT_EQ(text.substr(older.size()),
+              "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -271,7 +278,7 @@ TEST_F(PrefsFile, ReadStopsAt65536Bytes)
     }
 }
 
-TEST_F(PrefsFile, WritesEightLinesInTableOrder)
+TEST_F(PrefsFile, WritesEachLineInTableOrder)
 {
     builtIn.Put();
     SavePrefs();
@@ -280,8 +287,8 @@ TEST_F(PrefsFile, WritesEightLinesInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2};
+                                "keyx", "seen", "pads"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -292,6 +299,8 @@ TEST_F(PrefsFile, WritesEightLinesInTableOrder)
     EXPECT_EQ(text.substr(text.find("keys: ") + 6, 8), "14010000");
     EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
     EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
+    // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
+    EXPECT_EQ(text.substr(text.size() - 32), "\npads: FFFF02000103FFFF02000103\n");
 }
 
 // The screen line comes after the five lines older builds write, which stay
@@ -343,6 +352,35 @@ TEST_F(PrefsFile, DamagedScreenLineMeansFullscreenAsLargeAsFits)
     }
 }
 
+// The pads line comes last; a file without it, or with it damaged, leaves
+// the built-in buttons, and a button no pad has is its default again.
+TEST_F(PrefsFile, PadsLineMayBeAbsentOrDamaged)
+{
+    const std::string keys = std::string("keys: ") + Digits(64) + "\n";
+    const struct {
+        const char* line;
+        int8_t expected[12];
+    } cases[] = {
+        {"", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},
+        {"pads: 00010203FF1F060708090A0B\n", {0, 1, 2, 3, -1, 31, 6, 7, 8, 9, 10, 11}},
+        {"pads: 000102030405060708090A0B", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        // Past the last button, or below none: that button's default.
+        {"pads: 20017FFE0480800607080910\n", {-1, 1, 2, 0, 4, 3, -1, 6, 7, 8, 9, 16}},
+        {"pads: 000102030405060708090A0BAA\n", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},  // too long
+        {"pads: 000102030405060708090A\n", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},      // too short
+        {"pads: 000102030405060708090A0G\n", {-1, -1, 2, 0, 1, 3, -1, -1, 2, 0, 1, 3}},
+        {"pads: 010101010101010101010101\npads: 020202020202020202020202\n", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(keys + c.line);
+        LoadPrefs();
+        EXPECT_EQ(std::vector<int8_t>(&padButtons[0][0], &padButtons[0][0] + 12),
+                  std::vector<int8_t>(c.expected, c.expected + 12))
+            << c.line;
+    }
+}
+
 TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
 {
     ScribbleEverything(0x5A);
@@ -363,6 +401,7 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     EXPECT_EQ(std::memcmp(&loaded.record, &saved.record, sizeof saved.record), 0);
     EXPECT_EQ(loaded.screen.windowed, saved.screen.windowed);
     EXPECT_EQ(loaded.screen.scale, saved.screen.scale);
+    EXPECT_EQ(std::memcmp(loaded.pads, saved.pads, sizeof saved.pads), 0);
 }
 
 // A file size limit makes the write fail after any number of bytes, as a full

@@ -2,7 +2,9 @@
 // every reading: hovering, clicking, each item's action and leaving.
 #include "flowfixture.h"
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "flow/startmenu.h"
 
@@ -304,6 +306,80 @@ TEST_F(StartMenu, KeySettingsReturnToAFreshMenu)
     EXPECT_EQ(menus, 2);
     EXPECT_TRUE(freshSecondMenu);
     EXPECT_EQ(control[1], kAIControl);
+}
+
+// Keys typed at their ticks, each once, as the keyboard or a pad's events would.
+struct TimedKey {
+    uint32_t tick;
+    SDLKey key;
+};
+
+void TypeKeysDue(const std::vector<TimedKey>& keys, size_t* next, uint32_t tick)
+{
+    while (*next < keys.size() && keys[*next].tick <= tick) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = keys[*next].key;
+        event.key.keysym.unicode = keys[*next].key == SDLK_RETURN ? 13 : 0;
+        SDLU_EventFilter(&event);
+        ++*next;
+    }
+}
+
+TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> keys;
+        int players;
+        int control1;
+    };
+    const Case cases[] = {
+        {"down twice from Tutorial to two players",
+         {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, kPlayerControl},
+        {"the first key only shows Tutorial", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, kAIControl},
+        {"around the bottom row and back up to Solo",
+         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, 1,
+         kNobodyControl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        control[0] = control[1] = kNobodyControl;
+        std::vector<TimedKey> keys;
+        for (size_t i = 0; i < c.keys.size(); i++)
+            keys.push_back({static_cast<uint32_t>(60 + 20 * i), c.keys[i]});
+        size_t next = 0;
+        RunMenu([&](uint32_t tick) {
+            MouseAt(10, 10, false);
+            TypeKeysDue(keys, &next, tick);
+        });
+        EXPECT_EQ(players, c.players);
+        EXPECT_EQ(control[0], kPlayerControl);
+        EXPECT_EQ(control[1], c.control1);
+        EXPECT_FALSE(finished);
+    }
+}
+
+TEST_F(StartMenu, TheKeysGlowUntilTheMouseMovesAndAClickTakesTheMousesItem)
+{
+    int glowAfterKeys[kTitleItems] = {};
+    const std::vector<TimedKey> keys = {{60, SDLK_DOWN}, {80, SDLK_DOWN}};
+    size_t next = 0;
+    RunMenu([&](uint32_t tick) {
+        TypeKeysDue(keys, &next, tick);
+        if (tick < 700) {
+            // The mouse rests on Solo; the keys start there and move on to Key Settings.
+            MouseOnItem(kMenuSolo, false);
+            std::copy(titleGlow, titleGlow + kTitleItems, glowAfterKeys);
+        } else {
+            // A nudge of the mouse, still on Solo, then a click there.
+            MouseAt(titleRect[kMenuSolo].left + 5, titleRect[kMenuSolo].top + 5, tick > 720);
+        }
+    });
+    for (int item = 0; item < kTitleItems; item++)
+        EXPECT_EQ(glowAfterKeys[item], item == kMenuKeySettings ? 0 : 24) << item;
+    EXPECT_EQ(control[1], kNobodyControl) << "the click plays Solo, under the mouse";
 }
 
 TEST_F(StartMenu, QuitPlaysTheCreditsAndEndsTheProgram)

@@ -7,6 +7,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/pad.h"
 #include "rules/moving.h"
 #include "shell/main.h"
 
@@ -29,11 +30,76 @@ int extraKeys[2][kKeyActions - kClassicKeyActions] = {
     {SDLK_w, SDLK_LSHIFT},
 };
 uint16_t hitKey[2][kKeyActions];
+// Each player holds a pad of their own, so both have the same buttons: the
+// face buttons turn one way and the other, a third drops and a fourth drops
+// hard; the D-pad and the stick steer.
+const int8_t defaultPadButtons[2][kKeyActions] = {
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
+};
+int8_t padButtons[2][kKeyActions] = {
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
+    {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
+};
 int timeMove[2];
 int emotions[2];
 
 // Ticks between sideways steps while a key is held: five cells a second.
 static const int kMoveRepeat = 12;
+
+void NormalisePadButtons()
+{
+    for (int set = 0; set < 2; set++) {
+        for (int action = 0; action < kKeyActions; action++) {
+            int8_t& button = padButtons[set][action];
+            if (button != kNoPadButton && (button < 0 || button >= kPadButtons))
+                button = defaultPadButtons[set][action];
+        }
+    }
+}
+
+// The first pad plays with the first key set and the second with the second;
+// with one board, which answers to both sets, every pad plays it.
+static int PadKeySet(int pad)
+{
+    if (pad < 2)
+        return pad;
+    return players == 2 ? -1 : 0;
+}
+
+static int PadSteering(int action)
+{
+    switch (action) {
+    case kKeyLeft:
+        return kPadLeft;
+    case kKeyRight:
+        return kPadRight;
+    case kKeyDrop:
+        return kPadDown;
+    default:
+        return 0;
+    }
+}
+
+static bool PadHolds(int set, int action)
+{
+    for (int pad = 0; pad < kPadSlots; pad++) {
+        if (PadKeySet(pad) != set)
+            continue;
+        if ((PadDirections(pad) & PadSteering(action)) || PadButtonHeld(pad, padButtons[set][action]))
+            return true;
+    }
+    return false;
+}
+
+static bool AnyPadHolds(int button)
+{
+    for (int pad = 0; pad < kPadSlots; pad++) {
+        if (PadButtonHeld(pad, button))
+            return true;
+    }
+    return false;
+}
 
 int& BoundKey(int set, int action)
 {
@@ -44,6 +110,7 @@ void ResetKeys()
 {
     std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
     std::memcpy(extraKeys, defaultExtraKeys, sizeof extraKeys);
+    std::memcpy(padButtons, defaultPadButtons, sizeof padButtons);
 }
 
 void CheckKeys()
@@ -54,13 +121,13 @@ void CheckKeys()
     for (int set = 0; set < 2; set++) {
         for (int action = 0; action < kKeyActions; action++) {
             const int key = BoundKey(set, action);
-            if (key >= 0 && key < count && keys[key])
+            if ((key >= 0 && key < count && keys[key]) || PadHolds(set, action))
                 hitKey[set][action]++;
             else
                 hitKey[set][action] = 0;
         }
     }
-    pauseKey = keys[SDLK_ESCAPE] != 0;
+    pauseKey = keys[SDLK_ESCAPE] != 0 || AnyPadHolds(kPadButtonStart);
 }
 
 // Sideways moves share one deadline per board, advanced from its old value,

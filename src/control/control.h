@@ -1,5 +1,5 @@
 #pragma once
-// Keyboard control of a board, and the moods the computer opponent keeps for
+// Keyboard and pad control of a board, and the moods the computer opponent keeps for
 // each board.
 #include <cstdint>
 
@@ -14,6 +14,11 @@ extern const int defaultPlayerKeys[2][kClassicKeyActions];
 extern int extraKeys[2][kKeyActions - kClassicKeyActions];
 extern const int defaultExtraKeys[2][kKeyActions - kClassicKeyActions];
 extern uint16_t hitKey[2][kKeyActions];
+// The pad button each player's action answers to besides its key, or
+// kNoPadButton; a pad's D-pad and left stick also steer and drop.
+const int8_t kNoPadButton = -1;
+extern int8_t padButtons[2][kKeyActions];
+extern const int8_t defaultPadButtons[2][kKeyActions];
 extern int timeMove[2];
 
 enum { kEmotionCalm = 0, kEmotionWorried = 1, kEmotionSmug = 2, kEmotionPanic = 3 };
@@ -22,5 +27,7 @@ extern int emotions[2];
 
 int& BoundKey(int set, int action);
 void ResetKeys();
+// A damaged preferences line leaves each unusable button at its default.
+void NormalisePadButtons();
 void CheckKeys();
 void PlayerControl(int player);

@@ -6,11 +6,13 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "platform/SDLU.h"
+#include "platform/pad.h"
 #include "present/pause.h"
 #include "render/blitter.h"
 #include "shell/main.h"
 
 int controlToReplace = -1;
+int padToReplace = -1;
 
 namespace {
 
@@ -19,13 +21,18 @@ const char* const kFieldNames[kKeyFields] = {"1P Left",      "2P Left",      "1P
                                              "1P Turn Back", "2P Turn Back", "1P Hard Drop", "2P Hard Drop"};
 
 // Six rows of fields share the room under the logo that four once had, in
-// two columns wide enough for the longest action names.
+// two columns wide enough for the longest action names, each key followed
+// by its pad button.
 const int kFirstRowTop = 222;
 const int kRowStep = 19;
-const int kColumnLeft[2] = {100, 330};
-const int kDotsFromLeft = 120;
-const int kKeyCentreFromLeft = 160;
-const int kFieldWidth = 200;
+const int kColumnLeft[2] = {84, 314};
+const int kDotsFromLeft = 125;
+const int kKeyCentreFromLeft = 165;
+const int kPadFromLeft = 195;
+const int kPadCentreFromLeft = 212;
+const int kFieldWidth = 232;
+const int kGridRows = 7;
+const int kGridColumns = 4;
 const int kButtonsTop = 345;
 const MRect kOKArea = {kButtonsTop, 200, kButtonsTop + 20, 255};
 const MRect kResetArea = {kButtonsTop, 365, kButtonsTop + 20, 450};
@@ -51,18 +58,72 @@ int FieldTop(int field)
     return kFirstRowTop + kRowStep * FieldRow(field);
 }
 
-MRect FieldArea(int field)
+int8_t& FieldButton(int field)
+{
+    return padButtons[FieldColumn(field)][FieldRow(field)];
+}
+
+MRect FieldPart(int field, int from, int to)
 {
     const int top = FieldTop(field);
     const int left = kColumnLeft[FieldColumn(field)];
-    return {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + kRowStep),
-            static_cast<int16_t>(left + kFieldWidth)};
+    return {static_cast<int16_t>(top), static_cast<int16_t>(left + from), static_cast<int16_t>(top + kRowStep),
+            static_cast<int16_t>(left + to)};
+}
+
+MRect FieldArea(int field)
+{
+    return FieldPart(field, 0, kPadFromLeft);
+}
+
+MRect PadArea(int field)
+{
+    return FieldPart(field, kPadFromLeft, kFieldWidth);
+}
+
+int ItemUnderMouse(const MPoint& mouse)
+{
+    if (MPointInMRect(mouse, &kOKArea))
+        return kOKItem;
+    if (MPointInMRect(mouse, &kResetArea))
+        return kResetItem;
+    for (int field = 0; field < kKeyFields; field++) {
+        const MRect key = FieldArea(field), pad = PadArea(field);
+        if (MPointInMRect(mouse, &key))
+            return kFirstKeyFieldItem + field;
+        if (MPointInMRect(mouse, &pad))
+            return kFirstPadFieldItem + field;
+    }
+    return -1;
+}
+
+// The items as the arrows walk them: each row a player's key and button,
+// then the other player's; OK and Reset below.
+const int* ControlsGrid()
+{
+    static int grid[kGridRows * kGridColumns];
+    for (int field = 0; field < kKeyFields; field++) {
+        const int cell = FieldRow(field) * kGridColumns + 2 * FieldColumn(field);
+        grid[cell] = kFirstKeyFieldItem + field;
+        grid[cell + 1] = kFirstPadFieldItem + field;
+    }
+    int* buttons = grid + (kGridRows - 1) * kGridColumns;
+    buttons[0] = buttons[1] = kOKItem;
+    buttons[2] = buttons[3] = kResetItem;
+    return grid;
 }
 
 const char* KeyName(int key)
 {
     const char* name = SDL_GetKeyName(static_cast<SDLKey>(key));
     return name == nullptr || std::strcmp(name, "unknown key") == 0 ? "???" : name;
+}
+
+void DrawCentred(const char* name, int top, int centre, int shade, bool waiting, bool highlighted)
+{
+    DrawRainbowText(tinyFont, name,
+                    {static_cast<int16_t>(top + 2), static_cast<int16_t>(centre - GetTextWidth(tinyFont, name) / 2)},
+                    0.1f * shade, waiting ? 3 : highlighted ? 5 : 2);
 }
 
 void DrawField(int field, int item, int shade)
@@ -83,11 +144,61 @@ void DrawField(int field, int item, int shade)
             SurfaceBlitCharacter(dashedLineFont, '.', &pen, 0, 0, 0, 0);
     }
 
-    const char* name = KeyName(FieldKey(field));
-    const int centre = left + kKeyCentreFromLeft;
-    DrawRainbowText(tinyFont, name,
-                    {static_cast<int16_t>(top + 2), static_cast<int16_t>(centre - GetTextWidth(tinyFont, name) / 2)},
-                    0.1f * shade, controlToReplace == field ? 3 : 2);
+    DrawCentred(KeyName(FieldKey(field)), top, left + kKeyCentreFromLeft, shade, controlToReplace == field, false);
+    DrawCentred(PadButtonName(FieldButton(field)), top, left + kPadCentreFromLeft, shade, padToReplace == field,
+                item == kFirstPadFieldItem + field);
+}
+
+// What a click, or Return on the highlight, does to each item; true closes.
+bool Activate(int item)
+{
+    if (item == kOKItem) {
+        PlayMono(kSoundClick);
+        controlToReplace = padToReplace = -1;
+        return true;
+    }
+    if (item == kResetItem) {
+        PlayMono(kSoundClick);
+        ResetKeys();
+    } else if (item >= kFirstPadFieldItem && item < kFirstPadFieldItem + kKeyFields) {
+        // A second pick of the waiting field gives up waiting; the button
+        // that picked it is not the one to bind.
+        const int field = item - kFirstPadFieldItem;
+        padToReplace = padToReplace == field ? -1 : field;
+        controlToReplace = -1;
+        PadTakeButtonPress();
+    } else if (item >= kFirstKeyFieldItem && item < kFirstKeyFieldItem + kKeyFields) {
+        const int field = item - kFirstKeyFieldItem;
+        controlToReplace = controlToReplace == field ? -1 : field;
+        padToReplace = -1;
+    }
+    return false;
+}
+
+// A field waiting for a key takes the next one; one waiting for a pad button
+// takes the next button. Escape gives up waiting. Returns the key still to
+// be read as a key, if the waiting field did not take it.
+SDLKey TakeAwaitedPress(SDLKey key)
+{
+    if (controlToReplace != -1 && key != SDLK_UNKNOWN) {
+        if (key != SDLK_ESCAPE)
+            FieldKey(controlToReplace) = key;
+        controlToReplace = -1;
+        return SDLK_UNKNOWN;
+    }
+    if (padToReplace != -1) {
+        const int button = PadTakeButtonPress();
+        if (button >= 0) {
+            FieldButton(padToReplace) = static_cast<int8_t>(button);
+            padToReplace = -1;
+            return SDLK_UNKNOWN;
+        }
+        if (key == SDLK_ESCAPE) {
+            padToReplace = -1;
+            return SDLK_UNKNOWN;
+        }
+    }
+    return key;
 }
 
 }  // namespace
@@ -104,45 +215,24 @@ bool ControlsSelected(int* item, unsigned char, SDLKey key)
 {
     static bool lastDown = false;
 
-    *item = -1;
     const bool down = SDLU_Button() != 0;
     const bool press = down && !lastDown;
+    lastDown = down;
     MPoint mouse;
     SDLU_GetMouse(&mouse);
+    const int underMouse = ItemUnderMouse(mouse);
 
-    bool close = false;
-    if (MPointInMRect(mouse, &kOKArea)) {
-        *item = kOKItem;
-        // OK takes a held button too, not only a fresh press.
-        if (down) {
-            PlayMono(kSoundClick);
-            controlToReplace = -1;
-            close = true;
-        }
-    } else if (MPointInMRect(mouse, &kResetArea)) {
-        *item = kResetItem;
-        if (press) {
-            PlayMono(kSoundClick);
-            ResetKeys();
-        }
-    } else {
-        for (int field = 0; field < kKeyFields; field++) {
-            const MRect area = FieldArea(field);
-            if (!MPointInMRect(mouse, &area))
-                continue;
-            *item = kFirstKeyFieldItem + field;
-            // A second click on the waiting field gives up waiting.
-            if (press && !AnyKeyIsPressed())
-                controlToReplace = controlToReplace == field ? -1 : field;
-            break;
-        }
-    }
-
-    if (key != SDLK_UNKNOWN && controlToReplace != -1) {
-        FieldKey(controlToReplace) = key;
-        controlToReplace = -1;
-    }
-
-    lastDown = down;
-    return close;
+    key = TakeAwaitedPress(key);
+    bool enter = false;
+    *item = FollowDialogFocus({ControlsGrid(), kGridRows, kGridColumns}, underMouse, key, &enter);
+    if (key == SDLK_ESCAPE)
+        return Activate(kOKItem);
+    if (enter)
+        return Activate(*item);
+    // OK takes a held button too, not only a fresh press.
+    if (underMouse == kOKItem && down)
+        return Activate(kOKItem);
+    if (press && (underMouse == kResetItem || !AnyKeyIsPressed()))
+        Activate(underMouse);
+    return false;
 }

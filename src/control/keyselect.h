@@ -1,16 +1,19 @@
 #pragma once
-// The key settings dialog: a key field for each action of each key set, OK
-// and Reset.
+// The key settings dialog: a key field and a pad button field for each action
+// of each player, OK and Reset.
 #include <SDL.h>
 
 enum {
     kFirstKeyFieldItem = 15,
     kKeyFields = 12,
     kOKItem = 27,
-    kResetItem = 28
+    kResetItem = 28,
+    kFirstPadFieldItem = 29
 };
 
+// The field waiting for a key, or for a pad button; -1 when none waits.
 extern int controlToReplace;
+extern int padToReplace;
 
 void DrawControlsContents(int* item, int shade);
 bool ControlsSelected(int* item, unsigned char typed, SDLKey key);

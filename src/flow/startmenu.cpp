@@ -9,6 +9,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
@@ -48,6 +49,10 @@ static const int kDisplayTime = 31;
 static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
 
+// The items in the order the arrows walk them: down the column, then along the bottom row.
+static const int kWalkOrder[kTitleItems] = {kMenuTutorial,   kMenuAgainstComputer, kMenuTwoPlayers, kMenuSolo,
+                                            kMenuKeySettings, kMenuHallOfFame,      kMenuQuit};
+
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
 // Everything one visit of the menu keeps; it starts over on every entry.
@@ -63,6 +68,12 @@ struct MenuVisit {
     int missTimer[2];
     int hovered;
     MPoint mouse;
+    // The item the keys or a pad have moved to; it holds the glow until the
+    // mouse moves or clicks.
+    int chosen;
+    bool keysLead;
+    bool activated;
+    bool clicked;
     int frameStep;
     MRect cursorDirty;
     MRect sideDirty[2];
@@ -230,7 +241,10 @@ static bool EnterMenu(MenuVisit& visit)
         state = kSplatFree;
     visit = MenuVisit{};
     visit.hovered = kNoItem;
+    visit.chosen = kMenuTutorial;
     visit.frameStep = 1;
+    // A pad plugged in since the last visit plays from this one on.
+    PadOpenAll();
 
     SDL_Rect screen = {0, 0, 640, 480};
     SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
@@ -250,6 +264,7 @@ static bool EnterMenu(MenuVisit& visit)
     PresentRect(visit, {0, 0, 480, 640});
 
     WaitForRelease();
+    SDLU_StartWatchingTyping();
     QuickFadeIn(nullptr);
     DoFullRepaint = GameStartMenuRepaint;
     startMenuTime = static_cast<int>(MTickCount());
@@ -258,6 +273,7 @@ static bool EnterMenu(MenuVisit& visit)
 
 static void LeaveMenu(MenuVisit& visit)
 {
+    SDLU_StopWatchingTyping();
     for (SDL_Surface** surface : {&visit.title, &visit.buttonShapes, &visit.backdrop, &visit.canvas, &visit.cursorSave}) {
         SDL_FreeSurface(*surface);
         *surface = nullptr;
@@ -406,6 +422,55 @@ static void UpdateItemGlow(MenuVisit& visit)
     visit.itemDirty = titleRect[item];
 }
 
+static int WalkFrom(int item, int step)
+{
+    int place = 0;
+    while (kWalkOrder[place] != item)
+        place++;
+    return kWalkOrder[(place + step + kTitleItems) % kTitleItems];
+}
+
+// The keys and a pad's arrows, A and Start arrive as typed keys. The first
+// one only shows where the highlight is; Return then picks what glows.
+static void ReadMenuKeys(MenuVisit& visit)
+{
+    char typed;
+    SDLKey key;
+    while (SDLU_CheckTyping(&typed, &key)) {
+        int step = 0;
+        switch (key) {
+        case SDLK_UP:
+        case SDLK_LEFT:
+            step = -1;
+            break;
+        case SDLK_DOWN:
+        case SDLK_RIGHT:
+            step = 1;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            visit.activated = visit.keysLead;
+            break;
+        default:
+            continue;
+        }
+        if (!visit.keysLead && visit.hovered != kNoItem)
+            visit.chosen = visit.hovered;
+        else if (visit.keysLead)
+            visit.chosen = WalkFrom(visit.chosen, step);
+        visit.keysLead = true;
+    }
+}
+
+static int ItemUnderMouse(MPoint mouse)
+{
+    for (int item = 0; item < kTitleItems; item++) {
+        if (MPointInMRect(mouse, &titleRect[item]))
+            return item;
+    }
+    return kNoItem;
+}
+
 static void RunFrame(MenuVisit& visit)
 {
     startMenuTime += visit.frameStep;
@@ -417,9 +482,13 @@ static void RunFrame(MenuVisit& visit)
     visit.cursorDirty = CursorSquare(visit.mouse);
     visit.sideDirty[0] = visit.sideDirty[1] = visit.itemDirty = MRect{0, 0, 0, 0};
 
+    const MPoint before = visit.mouse;
     SDLU_GetMouse(&visit.mouse);
     if (visit.mouse.v > kMouseFloor)
         visit.mouse.v = kMouseFloor;
+    visit.clicked = SDLU_Button() != 0;
+    if (visit.mouse.h != before.h || visit.mouse.v != before.v || visit.clicked)
+        visit.keysLead = false;
 
     SDLU_AcquireSurface(visit.canvas);
     EraseCandies(visit);
@@ -427,13 +496,10 @@ static void RunFrame(MenuVisit& visit)
     DrawCandies(visit);
     SDLU_ReleaseSurface(visit.canvas);
 
-    visit.hovered = kNoItem;
-    for (int item = 0; item < kTitleItems; item++) {
-        if (MPointInMRect(visit.mouse, &titleRect[item])) {
-            visit.hovered = item;
-            break;
-        }
-    }
+    visit.hovered = ItemUnderMouse(visit.mouse);
+    ReadMenuKeys(visit);
+    if (visit.keysLead)
+        visit.hovered = visit.chosen;
 
     UpdateItemGlow(visit);
 
@@ -461,8 +527,18 @@ static void RunFrame(MenuVisit& visit)
     }
 }
 
+// The pad button that picked a game would otherwise turn its first pair.
+static void WaitForPadRelease()
+{
+    while (PadAnyButtonHeld() && !finished) {
+        SDLU_PumpEvents();
+        SDLU_Yield();
+    }
+}
+
 static void StartGame(int control0, int control1)
 {
+    WaitForPadRelease();
     InitGame(control0, control1);
     BeginRound(1);
     QuickFadeIn(nullptr);
@@ -486,7 +562,7 @@ void GameStartMenu()
         MenuVisit visit;
         if (!EnterMenu(visit))
             return;
-        while (!(visit.hovered != kNoItem && SDLU_Button()) && !finished)
+        while (!(visit.hovered != kNoItem && (visit.activated || visit.clicked)) && !finished)
             RunFrame(visit);
 
         DoFullRepaint = NoPaint;

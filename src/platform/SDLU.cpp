@@ -8,6 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/gameticks.h"
+#include "platform/pad.h"
 
 SDL_Surface* frontSurface = nullptr;
 SDL_Surface* s_acquireList[k_acquireMax];
@@ -484,6 +485,27 @@ static bool StoreMouse(Uint16 x, Uint16 y)
     return ScreenToPicture(s_placement, x, y, &s_mousePosition);
 }
 
+static void BufferTyped(char ascii, SDLKey key)
+{
+    if (!s_interestedInTyping || s_keyBufferFilled >= k_keyBufferSize)
+        return;
+    s_keyBufferASCII[s_keyBufferPutAt] = ascii;
+    s_keyBufferSDL[s_keyBufferPutAt] = key;
+    s_keyBufferPutAt = (s_keyBufferPutAt + 1) & (k_keyBufferSize - 1);
+    s_keyBufferFilled++;
+}
+
+// A pad in a menu types the keys the keyboard would: arrows, Return, Escape.
+static void TakePadEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_JOYBUTTONDOWN)
+        s_pressCount++;
+    const SDLKey key = PadTakeEvent(event);
+    if (key == SDLK_UNKNOWN)
+        return;
+    BufferTyped(key == SDLK_RETURN ? '\r' : key == SDLK_ESCAPE ? '\x1B' : '\0', key);
+}
+
 static bool IsAltEnter(const SDL_keysym& key)
 {
     return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & (KMOD_LALT | KMOD_RALT));
@@ -499,12 +521,8 @@ int SDLU_EventFilter(const SDL_Event* event)
             s_toggleRequested = true;
             break;
         }
-        if (s_interestedInTyping && key.unicode <= 127 && s_keyBufferFilled < k_keyBufferSize) {
-            s_keyBufferASCII[s_keyBufferPutAt] = static_cast<char>(key.unicode & 0xFF);
-            s_keyBufferSDL[s_keyBufferPutAt] = key.sym;
-            s_keyBufferPutAt = (s_keyBufferPutAt + 1) & (k_keyBufferSize - 1);
-            s_keyBufferFilled++;
-        }
+        if (key.unicode <= 127)
+            BufferTyped(static_cast<char>(key.unicode & 0xFF), key.sym);
         if (key.sym == SDLK_F4 && (key.mod & (KMOD_LALT | KMOD_RALT)))
             quitHook();
         s_pressCount++;
@@ -527,6 +545,12 @@ int SDLU_EventFilter(const SDL_Event* event)
         if (event->button.button == SDL_BUTTON_LEFT)
             s_mouseButton = 0;
         StoreMouse(event->button.x, event->button.y);
+        break;
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        TakePadEvent(*event);
         break;
     case SDL_QUIT:
         quitHook();
@@ -554,9 +578,10 @@ void SDLU_PumpEvents()
     static uint32_t lastPump = 0;
     const uint32_t now = MTickCount();
     if (now != lastPump) {
+        // The filter has already seen what the devices sent; what is left was pushed.
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
+        while (SDL_PollEvent(&event))
+            SDLU_EventFilter(&event);
         lastPump = now;
     }
     SDLU_ToggleIfRequested();

@@ -37,6 +37,7 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('s', 'c', 'r', 'n'), &displayChoice, sizeof displayChoice},
     {Key('k', 'e', 'y', 'x'), extraKeys, sizeof extraKeys},
     {Key('s', 'e', 'e', 'n'), &splashSeen, sizeof splashSeen},
+    {Key('p', 'a', 'd', 's'), padButtons, sizeof padButtons},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -45,6 +46,7 @@ static_assert(sizeof scores == 440, "ten names with their scores");
 static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale");
 static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
 static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
+static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each");
 
 static bool IsHexDigit(char c)
 {
@@ -224,6 +226,7 @@ void LoadPrefs()
     NormaliseSwitch(&soundOn);
     NormaliseSwitch(&splashSeen);
     NormaliseDisplayChoice(&displayChoice);
+    NormalisePadButtons();
 
     std::free(buffer);
     std::fclose(file);

@@ -28,6 +28,9 @@ const int kPauseItems = 6;
 const MRect kPauseAreas[kPauseItems] = {{240, 180, 260, 320}, {240, 340, 260, 480}, {270, 180, 290, 320},
                                         {270, 340, 290, 480}, {300, 180, 320, 320}, {300, 340, 320, 480}};
 
+const int kPauseGrid[kPauseItems] = {kMusicItem, kEndGameItem, kSoundItem, kCreditsItem, kControlsItem, kResumeItem};
+const int kContinueGrid[2] = {kYesItem, kEndGameItem};
+
 const MRect kYesArea = {280, 220, 300, 260};
 const MRect kNoArea = {280, 400, 300, 440};
 
@@ -97,6 +100,24 @@ void DrawCountdown(int shade)
     SurfaceBlitCharacter(continueFont, digit, &pen, colour[0], colour[1], colour[2], 0);
 }
 
+// Arrows write a name without letter keys, as on an arcade machine: up and
+// down turn the last letter through the alphabet, right starts a new one and
+// left takes one back.
+void PickLetter(size_t length, int turn)
+{
+    if (length == 0)
+        length = 1;
+    if (length + 1 > kNameSize)
+        return;
+    char& letter = highScoreName[length - 1];
+    if (letter < 'A' || letter > 'Z')
+        letter = turn < 0 ? 'Z' : 'A';
+    else
+        letter = static_cast<char>('A' + (letter - 'A' + turn + 26) % 26);
+    highScoreName[length] = '\0';
+    PlayMono(kSoundLand);
+}
+
 }  // namespace
 
 void DrawPauseContents(int* item, int shade)
@@ -112,18 +133,23 @@ void DrawPauseContents(int* item, int shade)
         DrawLine(texts[i], i % 2 == 0 ? 180 : 340, 240 + 30 * (i / 2), i, shade, *item == i);
 }
 
-bool PauseSelected(int* item, unsigned char typed, SDLKey)
+bool PauseSelected(int* item, unsigned char typed, SDLKey key)
 {
     static bool lastDown = false;
 
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    bool enter = false;
+    *item = FollowDialogFocus({kPauseGrid, 3, 2}, ItemUnderMouse(mouse), key, &enter);
     bool down;
     if (typed == kEscapeTyped) {
         *item = kResumeItem;
         down = true;
+    } else if (enter) {
+        // A key is pressed afresh every time; only the mouse can sweep.
+        lastDown = false;
+        down = true;
     } else {
-        MPoint mouse;
-        SDLU_GetMouse(&mouse);
-        *item = ItemUnderMouse(mouse);
         down = SDLU_Button() != 0;
     }
 
@@ -152,6 +178,8 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey)
         // opened on comes back around it.
         PlayMono(kSoundClick);
         NewCreditVictory();
+        // The keys that skipped the pages are not meant for the box.
+        SDLU_StartWatchingTyping();
         ItsTimeToRedraw();
         return false;
     case kEndGameItem:
@@ -175,7 +203,7 @@ void DrawContinueContents(int* item, int shade)
     DrawCountdown(shade);
 }
 
-bool ContinueSelected(int* item, unsigned char typed, SDLKey)
+bool ContinueSelected(int* item, unsigned char typed, SDLKey key)
 {
     if (continueTimeOut) {
         *item = kEndGameItem;
@@ -187,8 +215,11 @@ bool ContinueSelected(int* item, unsigned char typed, SDLKey)
     }
     MPoint mouse;
     SDLU_GetMouse(&mouse);
-    *item = MPointInMRect(mouse, &kYesArea) ? kYesItem : MPointInMRect(mouse, &kNoArea) ? kEndGameItem : kNoItem;
-    return SDLU_Button() != 0 && *item != kNoItem;
+    const int underMouse =
+        MPointInMRect(mouse, &kYesArea) ? kYesItem : MPointInMRect(mouse, &kNoArea) ? kEndGameItem : kNoItem;
+    bool enter = false;
+    *item = FollowDialogFocus({kContinueGrid, 1, 2}, underMouse, key, &enter);
+    return (enter || SDLU_Button() != 0) && *item != kNoItem;
 }
 
 void DrawHiScoreContents(int*, int shade)
@@ -216,9 +247,16 @@ void DrawHiScoreContents(int*, int shade)
     DrawLine(highScoreRank, 400, 335, 2, shade, false);
 }
 
-bool HiScoreSelected(int* item, unsigned char typed, SDLKey)
+bool HiScoreSelected(int* item, unsigned char typed, SDLKey key)
 {
     const size_t length = std::strlen(highScoreName);
+    if (key == SDLK_UP || key == SDLK_DOWN) {
+        PickLetter(length, key == SDLK_UP ? 1 : -1);
+    } else if (key == SDLK_RIGHT) {
+        PickLetter(length + 1, 0);
+    } else if (key == SDLK_LEFT) {
+        typed = kBackspaceTyped;
+    }
     if (typed == kReturnTyped) {
         if (length > 0) {
             *item = kResumeItem;

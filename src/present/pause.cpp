@@ -102,6 +102,54 @@ const DialogSelection kDialogSelection[] = {PauseSelected, HiScoreSelected, Cont
 
 int frameStep;
 
+// Where the keys' highlight stands, once they have taken it from the mouse.
+struct KeyFocus {
+    bool lead;
+    int row;
+    int column;
+    MPoint mouse;
+    bool button;
+};
+KeyFocus keyFocus;
+
+int GridItem(const DialogGrid& grid, int row, int column)
+{
+    return grid.items[row * grid.columns + column];
+}
+
+// Steps until the highlight reaches another item, or stays at the edge.
+void WalkGrid(const DialogGrid& grid, int rowStep, int columnStep)
+{
+    const int from = GridItem(grid, keyFocus.row, keyFocus.column);
+    int row = keyFocus.row, column = keyFocus.column;
+    for (;;) {
+        row += rowStep;
+        column += columnStep;
+        if (row < 0 || row >= grid.rows || column < 0 || column >= grid.columns)
+            return;
+        const int item = GridItem(grid, row, column);
+        if (item != from && item != kNoItem) {
+            keyFocus.row = row;
+            keyFocus.column = column;
+            return;
+        }
+    }
+}
+
+// The highlight starts from the item under the mouse, or else the first.
+void TakeLead(const DialogGrid& grid, int underMouse)
+{
+    keyFocus.lead = true;
+    keyFocus.row = keyFocus.column = 0;
+    for (int cell = 0; cell < grid.rows * grid.columns; cell++) {
+        if (underMouse != kNoItem && grid.items[cell] == underMouse) {
+            keyFocus.row = cell / grid.columns;
+            keyFocus.column = cell % grid.columns;
+            return;
+        }
+    }
+}
+
 bool DialogHasLogo()
 {
     return dialogType == kControlsDialog;
@@ -182,6 +230,30 @@ void FreeSurface(SDL_Surface** surface)
 
 }  // namespace
 
+int FollowDialogFocus(const DialogGrid& grid, int underMouse, SDLKey key, bool* enter)
+{
+    *enter = false;
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    const bool button = SDLU_Button() != 0;
+    if (mouse.h != keyFocus.mouse.h || mouse.v != keyFocus.mouse.v || (button && !keyFocus.button))
+        keyFocus.lead = false;
+    keyFocus.mouse = mouse;
+    keyFocus.button = button;
+
+    const bool arrow = key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT;
+    const bool pick = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if ((arrow || pick) && !keyFocus.lead) {
+        // The first key only shows where the highlight is.
+        TakeLead(grid, underMouse);
+    } else if (arrow) {
+        WalkGrid(grid, key == SDLK_UP ? -1 : key == SDLK_DOWN ? 1 : 0, key == SDLK_LEFT ? -1 : key == SDLK_RIGHT ? 1 : 0);
+    } else if (pick) {
+        *enter = true;
+    }
+    return keyFocus.lead ? GridItem(grid, keyFocus.row, keyFocus.column) : underMouse;
+}
+
 void HandleDialog(int kind)
 {
     OpenDialog(kind);
@@ -196,6 +268,7 @@ void HandleDialog(int kind)
 void OpenDialog(int kind)
 {
     controlToReplace = -1;
+    padToReplace = -1;
     // A countdown that ran out last time must not answer this dialog before
     // its first frame is drawn.
     continueTimeOut = false;
@@ -230,6 +303,8 @@ void OpenDialog(int kind)
     dialogShade = 0;
     dialogStageComplete = false;
     dialogItem = kNoItem;
+    keyFocus = KeyFocus{};
+    SDLU_GetMouse(&keyFocus.mouse);
     lastPauseRect = {9999, 9999, -9999, -9999};
     frameStep = 1;
 

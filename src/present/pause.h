@@ -44,6 +44,18 @@ extern DuroveziFont* continueFont;
 
 void HandleDialog(int kind);
 
+// A dialog's items as they stand in its box, row by row; a cell may repeat
+// its neighbour's item or hold kNoItem where nothing stands.
+struct DialogGrid {
+    const int* items;
+    int rows;
+    int columns;
+};
+// The arrows walk a highlight over the grid, which keeps it until the mouse
+// moves or clicks; then the item under the mouse glows again. Returns the
+// item that glows, and sets *enter when Return or Enter picks it.
+int FollowDialogFocus(const DialogGrid& grid, int underMouse, SDLKey key, bool* enter);
+
 // HandleDialog step by step, for callers that drive the frames themselves.
 void OpenDialog(int kind);
 bool DialogIsRunning();

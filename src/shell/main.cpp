@@ -16,6 +16,7 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
+#include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
@@ -84,6 +85,8 @@ void Initialize()
     std::atexit(SDL_Quit);
     SDLU_CatchQuitSignals();
     SDL_SetEventFilter(reinterpret_cast<SDL_EventFilter>(SDLU_EventFilter));
+    // Pads present now skip the opening screens; the start menu looks again.
+    PadOpenAll();
 }
 
 // SDL wants the icon mask packed row after row; a 1-bit surface pads its rows.
@@ -160,7 +163,7 @@ bool AnyKeyIsPressed()
         if (keys[key])
             return true;
     }
-    return false;
+    return PadAnyButtonHeld();
 }
 
 bool OptionKeyIsPressed()
@@ -314,7 +317,8 @@ void MainLoop()
         }
         if (showStartMenu)
             continue;
-        if (pauseKey)
+        // A pad pulled out mid-game leaves its player helpless: the game waits.
+        if (pauseKey || PadUnplugged())
             Pause();
         // Every deadline is a game tick, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.

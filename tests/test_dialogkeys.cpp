@@ -1,0 +1,271 @@
+// The dialogs without a mouse: the arrows walk a highlight over the items,
+// Return picks, the mouse takes the highlight back when it moves, and a pad
+// does all of it through the keys it types.
+#include "dialogfixture.h"
+
+#include "platform/pad.h"
+
+namespace {
+
+// The middle of each pause item, where the mouse points at it.
+const MPoint kPauseItemAt[6] = {{250, 200}, {250, 360}, {280, 200}, {280, 360}, {310, 200}, {310, 360}};
+
+class DialogKeys : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        PadClearState();
+        Mouse(10, 10, false);
+    }
+
+    // One key per frame, as the box reads them.
+    static void Press(SDLKey key)
+    {
+        Type(key == SDLK_RETURN ? 13 : 0, key);
+        RunDialogFrame();
+    }
+
+    static void PadEvent(Uint32 type, Uint8 which, Uint8 value)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = static_cast<Uint8>(type);
+        if (type == SDL_JOYHATMOTION) {
+            event.jhat.value = value;
+        } else {
+            event.jbutton.button = which;
+            event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        SDLU_EventFilter(&event);
+        RunDialogFrame();
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogKeys, ArrowsWalkThePauseItemsAndReturnPicksOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDLKey> keys;
+        int glowing;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"the first key only shows the highlight", {SDLK_DOWN}, kMusicItem, false},
+        {"down the first column", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, kControlsItem, false},
+        {"the bottom edge holds", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, kControlsItem, false},
+        {"across and down to Resume", {SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN}, kResumeItem, false},
+        {"the left edge holds", {SDLK_UP, SDLK_LEFT, SDLK_LEFT}, kMusicItem, false},
+        {"Return on Resume closes", {SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kResumeItem, true},
+        {"Return on End Game closes", {SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, kEndGameItem, true},
+        {"Return on Controls closes", {SDLK_UP, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kControlsItem, true},
+        {"a first Return only shows the highlight", {SDLK_RETURN}, kMusicItem, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFully(kPauseDialog);
+        for (SDLKey key : c.keys)
+            Press(key);
+        EXPECT_EQ(dialogItem, c.glowing);
+        EXPECT_EQ(dialogStage == 1, c.closes);
+        EXPECT_TRUE(musicOn);
+        RunUntilClosed(0);
+        CloseDialog();
+    }
+}
+
+TEST_F(DialogKeys, ReturnSwitchesMusicAndSoundAndTheBoxStaysOpen)
+{
+    OpenFully(kPauseDialog);
+    Press(SDLK_DOWN);
+    Heard();
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(musicOn);
+    EXPECT_EQ(Heard(), std::vector<int>{kSoundClick});
+    Press(SDLK_RETURN);
+    EXPECT_TRUE(musicOn) << "each Return is a fresh press";
+    Press(SDLK_DOWN);
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(soundOn);
+    EXPECT_EQ(dialogStage, 0);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, TheDeviceThatMovedLastOwnsTheHighlight)
+{
+    OpenFully(kPauseDialog);
+    Mouse(kPauseItemAt[kCreditsItem].h, kPauseItemAt[kCreditsItem].v, false);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kCreditsItem);
+    // The keys start from the item under the mouse and keep the highlight
+    // while the mouse rests.
+    Press(SDLK_LEFT);
+    EXPECT_EQ(dialogItem, kCreditsItem);
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kResumeItem);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kResumeItem);
+    // The mouse moves: its item glows again, and a click acts on it, not on the keys' item.
+    Mouse(kPauseItemAt[kMusicItem].h, kPauseItemAt[kMusicItem].v, false);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kMusicItem);
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(dialogItem, kMusicItem) << "the first key after the mouse only shows the highlight";
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(dialogItem, kEndGameItem);
+    Mouse(kPauseItemAt[kMusicItem].h, kPauseItemAt[kMusicItem].v, true);
+    RunDialogFrame();
+    EXPECT_FALSE(musicOn);
+    EXPECT_EQ(dialogStage, 0);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, APadWalksThePauseSwitchesMusicAndResumesWithB)
+{
+    OpenFully(kPauseDialog);
+    PadEvent(SDL_JOYHATMOTION, 0, SDL_HAT_DOWN);
+    PadEvent(SDL_JOYHATMOTION, 0, SDL_HAT_CENTERED);
+    EXPECT_EQ(dialogItem, kMusicItem);
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonA, 0);
+    PadEvent(SDL_JOYBUTTONUP, kPadButtonA, 0);
+    EXPECT_FALSE(musicOn);
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonB, 0);
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kResumeItem);
+    RunUntilClosed(40);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, ContinueByArrowsAndReturn)
+{
+    struct Case {
+        std::vector<SDLKey> keys;
+        int answer;
+    };
+    const Case cases[] = {
+        {{SDLK_RIGHT, SDLK_RETURN}, kYesItem},
+        {{SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, kEndGameItem},
+        {{SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_LEFT, SDLK_RETURN}, kYesItem},
+    };
+    for (const Case& c : cases) {
+        OpenFully(kContinueDialog);
+        for (SDLKey key : c.keys)
+            Press(key);
+        EXPECT_EQ(dialogStage, 1);
+        EXPECT_EQ(dialogItem, c.answer);
+        RunUntilClosed(40);
+        CloseDialog();
+    }
+}
+
+TEST_F(DialogKeys, ANameIsWrittenWithTheArrowsAlone)
+{
+    OpenFully(kHiScoreDialog);
+    struct Step {
+        SDLKey key;
+        const char* name;
+    };
+    const Step steps[] = {
+        {SDLK_UP, "A"},   {SDLK_UP, "B"},   {SDLK_RIGHT, "BA"}, {SDLK_DOWN, "BZ"}, {SDLK_DOWN, "BY"},
+        {SDLK_RIGHT, "BYA"}, {SDLK_LEFT, "BY"}, {SDLK_LEFT, "B"}, {SDLK_LEFT, ""},  {SDLK_DOWN, "Z"},
+    };
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_STREQ(highScoreName, step.name);
+    }
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonA, 0);
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kResumeItem);
+    RunUntilClosed(40);
+    CloseDialog();
+    EXPECT_STREQ(highScoreName, "Z");
+}
+
+TEST_F(DialogKeys, ArrowsNeverWriteANamePastItsBuffer)
+{
+    OpenFully(kHiScoreDialog);
+    for (size_t letter = 0; letter < 2 * sizeof highScoreName; letter++)
+        Press(SDLK_RIGHT);
+    EXPECT_LT(std::strlen(highScoreName), sizeof highScoreName);
+    EXPECT_GT(std::strlen(highScoreName), 0u);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, KeySettingsRebindKeysAndPadButtonsWithoutAMouse)
+{
+    ResetKeys();
+    OpenFully(kControlsDialog);
+    // Down shows the first player's Left key; Return waits for a key, which the next one binds.
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kFirstKeyFieldItem);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(controlToReplace, 0);
+    Type('j', SDLK_j);
+    RunDialogFrame();
+    EXPECT_EQ(playerKeys[0][kKeyLeft], SDLK_j);
+    EXPECT_EQ(controlToReplace, -1);
+
+    // Right moves to the pad button beside it; A picks it and is not bound itself.
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(dialogItem, kFirstPadFieldItem);
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonA, 0);
+    PadEvent(SDL_JOYBUTTONUP, kPadButtonA, 0);
+    EXPECT_EQ(padToReplace, 0);
+    EXPECT_EQ(padButtons[0][kKeyLeft], kNoPadButton);
+    PadEvent(SDL_JOYBUTTONDOWN, 6, 0);
+    PadEvent(SDL_JOYBUTTONUP, 6, 0);
+    EXPECT_EQ(padButtons[0][kKeyLeft], 6);
+    EXPECT_EQ(padToReplace, -1);
+
+    // The second player's Drop button: waiting ends with Escape, nothing bound.
+    for (SDLKey key : {SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN})
+        Press(key);
+    EXPECT_EQ(dialogItem, kFirstPadFieldItem + 2 * kKeyDrop + 1);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(padToReplace, 2 * kKeyDrop + 1);
+    Type(27, SDLK_ESCAPE);
+    RunDialogFrame();
+    EXPECT_EQ(padToReplace, -1);
+    EXPECT_EQ(padButtons[1][kKeyDrop], defaultPadButtons[1][kKeyDrop]);
+    EXPECT_EQ(dialogStage, 0) << "the Escape that ends a wait does not close the box";
+
+    // Down to the bottom row and left to Reset, which restores keys and buttons.
+    for (int row = 0; row < 6; row++)
+        Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kResetItem);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(playerKeys[0][kKeyLeft], defaultPlayerKeys[0][kKeyLeft]);
+    EXPECT_EQ(padButtons[0][kKeyLeft], kNoPadButton);
+    Press(SDLK_LEFT);
+    EXPECT_EQ(dialogItem, kOKItem);
+
+    // B backs out of the box.
+    PadEvent(SDL_JOYBUTTONDOWN, kPadButtonB, 0);
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kOKItem);
+    RunUntilClosed(40);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, KeysThatSkipTheCreditsPagesAreNotReadByThePause)
+{
+    millisecondSource = ReadRunningClock;
+    OpenFully(kPauseDialog);
+    for (SDLKey key : {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN})
+        Press(key);
+    ASSERT_EQ(dialogItem, kCreditsItem);
+    // Every reading of the clock during the pages is another Return.
+    OnClockRead() = [] { Type(13, SDLK_RETURN); };
+    Press(SDLK_RETURN);
+    OnClockRead() = nullptr;
+    for (int frame = 0; frame < 20; frame++)
+        RunDialogFrame();
+    EXPECT_TRUE(musicOn);
+    EXPECT_TRUE(soundOn);
+    EXPECT_EQ(dialogStage, 0) << "the pause stays open";
+    EXPECT_EQ(dialogItem, kCreditsItem);
+    dialogItem = kNoItem;
+    CloseDialog();
+}

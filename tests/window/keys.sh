@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Without the mouse, in a real window: the keys open the key settings and
+# back out, pick a game against the computer on the start menu, pause it,
+# switch the music off, resume, end the game through its pictures back to
+# the menu, and quit. The music switch is read back from the preferences the
+# game saves in its private copy.
+set -u
+. "$(dirname "$0")/lib.bash"
+with_preferences "seen: 01"
+
+# A key, then a moment for the game to draw what it did.
+press() {
+  key "$1" 0.15
+  sleep 0.35
+}
+
+start_display
+xdotool mousemove 5 5
+start_game
+wait_for_window
+
+# Return skips the opening screens; on the menu a first key only shows the
+# highlight, so one landing there picks nothing.
+deadline=$(( $(date +%s) + 120 ))
+until showing_picture 302 0.05 185 0 280 140; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the start menu never showed (last distance ${DISTANCE:-none})"
+  press Return
+done
+# The mouse moves: it owns the highlight again, over no item.
+xdotool mousemove 8 8
+sleep 1
+# Up shows the highlight on the tutorial and wraps round to Quit; left twice
+# reaches Controls, where each key has its pad button beside it.
+press Up
+press Up
+press Left
+press Left
+press Return
+sleep 3
+screenshot keys-controls
+showing_picture 302 0.05 185 0 280 140 && fail "Return on Controls did not open the key settings"
+# Escape backs out to a fresh menu.
+press Escape
+wait_for_menu 20
+screenshot keys-menu
+# Down shows the highlight on the tutorial, then moves it to the game
+# against the computer; Return picks it.
+press Down
+press Down
+screenshot keys-menu-highlight
+press Return
+menu_gone() { ! showing_picture 302 0.05 185 0 280 140; }
+wait_until 20 menu_gone || fail "Return on the game against the computer left the menu up"
+sleep 3
+
+# Escape pauses: the box opens over the boards.
+pause_game keys-paused
+# Down shows the highlight on Music, Return switches it off; Escape resumes.
+press Down
+press Return
+screenshot keys-music-off
+press Escape
+sleep 2
+screenshot keys-resumed
+[ "$(changed_pixels keys-paused keys-resumed 480x240+80+120)" -gt 10000 ] || fail "the pause box stayed after Escape"
+
+# Paused again: right shows Music, right moves to End Game, Return ends the game.
+pause_game keys-paused-again
+press Right
+press Right
+press Return
+# The game-ended picture, ended by a key; the closing roll over its
+# picture, right of the roll's strip, ended by a key too.
+wait_for_picture 311 30 0.05
+press Return
+wait_for_picture 301 30 0.05 330 0 300 480
+press Return
+wait_for_menu 30
+screenshot keys-menu-again
+
+# The closing roll saved the preferences: the music is off.
+PREFS="$GAME_DIR/Configuration/Preferences.ini"
+[ -f "$PREFS" ] || fail "no preferences saved"
+head -c 8 "$PREFS" | od -An -c | tr -d ' \n' | grep -q '\\0mod:00' ||
+  fail "the music is not saved off: $(head -c 8 "$PREFS" | od -An -c)"
+
+# Up shows the highlight on the tutorial, up again wraps round to Quit.
+press Up
+press Up
+screenshot keys-quit-highlight
+press Return
+# Keys end the quit credits page by page.
+for _ in $(seq 60); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  press Return
+done
+wait_for_exit 30
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Quit"
+echo PASS
