@@ -29,12 +29,17 @@ done
 # The mouse moves: it owns the highlight again, over no item.
 xdotool mousemove 8 8
 sleep 1
-# Up shows the highlight on the tutorial and wraps round to Quit; left twice
-# reaches Controls, where each key has its pad button beside it.
+# Up shows the highlight; left walks it back round to Controls, where each
+# key has its pad button beside it. A step is taken only once the glow shows
+# where the last one went, so a key the game saw late costs nothing.
+controls_lit() { showing_picture 302 0.04 187 430 93 49; }
 press Up
-press Up
-press Left
-press Left
+for _ in $(seq 8); do
+  wait_until 2 controls_lit && break
+  press Left
+done
+controls_lit || fail "the highlight never reached Controls (distance $DISTANCE)"
+screenshot keys-controls-lit
 press Return
 sleep 3
 screenshot keys-controls
