@@ -20,6 +20,9 @@ protected:
         StopClock();
         return (end - start) * 60 / 1000;
     }
+
+    // Runs the closing roll with a click 5000 ticks on; the ticks it took.
+    static uint32_t ClosingCreditsClickedLate();
 };
 
 // A page is 250 frames of 4 ticks; the fades around it add a little.
@@ -147,28 +150,7 @@ TEST_F(Endings, ClosingCreditsEndAtOnceWhenTheButtonIsHeld)
 // Presses the mouse button once the clock reaches the given tick.
 uint32_t clickAtTick = 0;
 
-TEST_F(Endings, ClosingCreditsEndOnAFreshKeyButNotOnAHeldOne)
-{
-    EXPECT_LT(TicksWithKeyPresses(ClosingCredits, 300), 300 + kAtOnce);
-
-    // Held from before the roll, the key would keep it up to the end of its
-    // 1500 steps; a click then ends the wait.
-    Press(SDLK_SPACE);
-    clickAtTick = fakeMilliseconds * 60 / 1000 + 5000;
-    ClockStep() = kLongStride;
-    millisecondSource = [] {
-        fakeMilliseconds += ClockStep();
-        s_mouseButton = fakeMilliseconds * 60 / 1000 >= clickAtTick ? 1 : 0;
-        return fakeMilliseconds;
-    };
-    const uint32_t start = fakeMilliseconds;
-    ClosingCredits();
-    StopClock();
-    Press(SDLK_SPACE, false);
-    EXPECT_GE((fakeMilliseconds - start) * 60 / 1000, 5000u);
-}
-
-TEST_F(Endings, ClosingCreditsRollFifteenHundredStepsThenWaitForAClick)
+uint32_t Endings::ClosingCreditsClickedLate()
 {
     clickAtTick = fakeMilliseconds * 60 / 1000 + 5000;
     ClockStep() = kLongStride;
@@ -181,6 +163,24 @@ TEST_F(Endings, ClosingCreditsRollFifteenHundredStepsThenWaitForAClick)
     ClosingCredits();
     const uint32_t taken = (fakeMilliseconds - start) * 60 / 1000;
     StopClock();
+    return taken;
+}
+
+TEST_F(Endings, ClosingCreditsEndOnAFreshKeyButNotOnAHeldOne)
+{
+    EXPECT_LT(TicksWithKeyPresses(ClosingCredits, 300), 300 + kAtOnce);
+
+    // Held from before the roll, the key would keep it up to the end of its
+    // 1500 steps; a click then ends the wait.
+    Press(SDLK_SPACE);
+    const uint32_t taken = ClosingCreditsClickedLate();
+    Press(SDLK_SPACE, false);
+    EXPECT_GE(taken, 5000u);
+}
+
+TEST_F(Endings, ClosingCreditsRollFifteenHundredStepsThenWaitForAClick)
+{
+    const uint32_t taken = ClosingCreditsClickedLate();
     // Waiting well past the roll's 4500 ticks, it ends only with the click.
     EXPECT_GE(taken, 5000u);
     EXPECT_LT(taken, 5000u + kAtOnce);
