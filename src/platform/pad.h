@@ -28,7 +28,8 @@ SDLKey PadTakeEvent(const SDL_Event& event);
 // The directions the hat or the left stick past its dead zone are held in.
 int PadDirections(int pad);
 bool PadButtonHeld(int pad, int button);
-// What a button is called on most pads, or its number past those; "-" for none.
+// What a button is called on most pads, or its number past those; "-" for
+// none (the small font of the key settings has the dash for it).
 const char* PadButtonName(int button);
 bool PadAnyButtonHeld();
 // The last button pressed on any pad since the previous call, or -1.

@@ -18,7 +18,7 @@ const unsigned char* const kFontCharacters[kFontCount] = {
     reinterpret_cast<const unsigned char*>(DIGITS "*"),
     reinterpret_cast<const unsigned char*>("AB"),
     reinterpret_cast<const unsigned char*>("*"),
-    reinterpret_cast<const unsigned char*>(LETTERS DIGITS ",.! '"),
+    reinterpret_cast<const unsigned char*>(LETTERS DIGITS ",.! '-"),
     reinterpret_cast<const unsigned char*>("."),
 };
 

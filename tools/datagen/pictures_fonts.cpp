@@ -282,7 +282,7 @@ void GenerateStrips()
                   cairo_stroke(cr);
               })});
 
-    StripRecipe tiny{kTinyFont, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! '")}), nullptr};
+    StripRecipe tiny{kTinyFont, 14, {kCondensedBold, 11, 11, 1}, Concat({letters, digits, Chars(",.! '-")}), nullptr};
     SaveStrip(tiny.number, tiny.height, BuildGlyphs(tiny));
 
     SaveStrip(kDashedLineFont, 8, {PaintGlyph(16, 8, [](cairo_t* cr, int, int) {
