@@ -158,26 +158,26 @@ case " $cells" in
   *) fail "the hard drop did not put the pair on the floor: $cells" ;;
 esac
 
+# Waits up to ten seconds for credits page $1, or fails with message $2.
+wait_for_credits_page() {
+  for _ in $(seq 40); do
+    shot credits
+    [ "$(credits_page "$LAST")" = "$1" ] && return 0
+    sleep 0.25
+  done
+  fail "$2"
+}
+
 # Credits (About) from the pause dialog: a key ends the first page long
 # before its sixteen seconds, and the second page follows.
 key Escape 0.3
 sleep 2
 click 410 280
-for _ in $(seq 40); do
-  shot credits
-  [ "$(credits_page "$LAST")" = 304 ] && break
-  sleep 0.25
-done
-[ "$(credits_page "$LAST")" = 304 ] || fail "the first credits page never showed"
+wait_for_credits_page 304 "the first credits page never showed"
 page_shown=$(date +%s)
 sleep 1
 key Return
-for _ in $(seq 40); do
-  shot credits
-  [ "$(credits_page "$LAST")" = 305 ] && break
-  sleep 0.25
-done
-[ "$(credits_page "$LAST")" = 305 ] || fail "a key did not end the first credits page"
+wait_for_credits_page 305 "a key did not end the first credits page"
 [ $(( $(date +%s) - page_shown )) -lt 12 ] || fail "the first credits page ended only with its time"
 shot credits-second-page
 # The other pages likewise, back into the pause dialog.
