@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
         if (cut)
             return;
         if (!reliable && *clock_ >= burstFrom && *clock_ < burstUntil)
+            return;
+        if (!reliable && lose && lose(data, size))
             return;
         if (!reliable && std::uniform_real_distribution<double>(0, 1)(random_) < loss_)
             return;
@@ -57,6 +60,7 @@ public:
     }
     bool cut = false; // the peer's machine is gone
     uint32_t burstFrom = 0, burstUntil = 0; // every unreliable packet lost meanwhile
+    std::function<bool(const uint8_t*, size_t)> lose; // and every one this picks
 
 private:
     uint32_t* clock_;
@@ -152,29 +156,31 @@ public:
         return host.session.Connected() && joiner.session.Connected();
     }
 
-    // Plays rounds of ticksPerRound ticks each; false if either side ended.
+    // Plays rounds of ticksPerRound ticks each, each side moving on to the
+    // next round as soon as it has played one; false if either side ended.
     bool Play(int rounds)
     {
-        for (int round = 1; round <= rounds; round++) {
-            host.session.BeginRound(round);
-            host.roundStart = now;
-            delays.push_back(host.session.Delay());
-            while (!joiner.session.BeginRound(round)) {
-                Step();
-                if (now > 600000 || joiner.session.Ended() != NetEnd::kNone)
-                    return false;
+        const uint32_t deadline = now + 600000;
+        int hostRound = 0, joinerRound = 0;
+        auto moveOn = [&](Side& side, int& round) {
+            if (round < rounds && (round == 0 || side.session.NextTick() >= ticksPerRound) &&
+                side.session.BeginRound(round + 1)) {
+                round++;
+                side.roundStart = now;
+                if (&side == &host)
+                    delays.push_back(side.session.Delay());
             }
-            joiner.roundStart = now;
-            const uint32_t deadline = now + 600000;
-            while (host.session.NextTick() < ticksPerRound || joiner.session.NextTick() < ticksPerRound) {
-                Step();
-                if (now > deadline)
-                    return false;
-                if (host.session.Ended() != NetEnd::kNone || joiner.session.Ended() != NetEnd::kNone)
-                    return false;
-            }
+        };
+        for (;;) {
+            moveOn(host, hostRound);
+            moveOn(joiner, joinerRound);
+            if (hostRound == rounds && joinerRound == rounds && host.session.NextTick() >= ticksPerRound &&
+                joiner.session.NextTick() >= ticksPerRound)
+                return true;
+            Step();
+            if (now > deadline || host.session.Ended() != NetEnd::kNone || joiner.session.Ended() != NetEnd::kNone)
+                return false;
         }
-        return true;
     }
 
     uint32_t now = 1000;
@@ -233,6 +239,25 @@ TEST(Lockstep, AfterABurstOfLossBothSidesSendTheirLatestInputsAgain)
     ASSERT_TRUE(match.Play(1));
     EXPECT_EQ(match.host.played, match.joiner.played);
     EXPECT_GE(match.host.stalls.LongestMs(), 900u);
+}
+
+TEST(Lockstep, TheEndOfARoundIsSentAgainUntilThePeerHasMovedOn)
+{
+    // Every packet with the host's last inputs of round 1 is lost while the
+    // host still plays it; the joiner gets just enough to let the host finish.
+    Match match({10, 0, 0.0});
+    match.ticksPerRound = 120;
+    match.toJoiner.lose = [&match](const uint8_t* data, size_t size) {
+        NetPacket p;
+        if (!DecodeNetPacket(data, size, &p) || p.type != NetPacketType::kInput || p.input.round != 1)
+            return false;
+        const uint32_t last = p.input.firstTick + p.input.count - 1;
+        const uint32_t needed = match.ticksPerRound - 1 - match.host.session.Delay();
+        return match.host.session.Round() == 1 && last >= needed;
+    };
+    ASSERT_TRUE(match.Connect());
+    ASSERT_TRUE(match.Play(2));
+    EXPECT_EQ(match.host.played, match.joiner.played);
 }
 
 TEST(Lockstep, TheDelayFollowsTheRoundTripWithinItsBounds)

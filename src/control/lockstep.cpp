@@ -164,6 +164,8 @@ bool LockstepSession::HandleRoundBegin(const NetRoundBegin& begin)
 
 bool LockstepSession::HandleInput(const NetInput& input)
 {
+    if (input.round == round_)
+        tailPending_ = false;
     if (round_ == 0 || input.round != round_) {
         // Inputs of the round just over, or of the next one the peer has
         // already begun, are expected at a round's turn; the peer re-sends.
@@ -263,8 +265,11 @@ void LockstepSession::Update(uint32_t nowMs)
         lastPing_ = nowMs;
         pinged_ = true;
     }
-    if (round_ > 0 && nowMs - lastInputSend_ >= kResendMs)
+    if (round_ > 0 && nowMs - lastInputSend_ >= kResendMs) {
+        if (tailPending_)
+            Send(tail_, false);
         SendInputs();
+    }
 }
 
 void LockstepSession::PeerGone()
@@ -309,6 +314,10 @@ bool LockstepSession::BeginRound(int round)
             return false;
         delay_ = announcedDelay_;
     }
+    // The peer may still want the end of the round just over, if the last
+    // packets carrying it were lost; it is sent again until the peer is
+    // heard playing the new round.
+    tailPending_ = round_ > 0 && InputPacket(&tail_);
     round_ = round;
     next_ = 0;
     localEnd_ = remoteEnd_ = static_cast<uint32_t>(delay_);
@@ -334,20 +343,26 @@ void LockstepSession::SubmitLocal(uint8_t held)
     SendInputs();
 }
 
-void LockstepSession::SendInputs()
+bool LockstepSession::InputPacket(NetPacket* packet) const
 {
     const uint32_t first = std::max(static_cast<uint32_t>(delay_), localEnd_ - std::min<uint32_t>(localEnd_, kNetInputWindow));
-    lastInputSend_ = now_;
     if (round_ == 0 || first >= localEnd_)
-        return;
-    NetPacket packet;
-    packet.type = NetPacketType::kInput;
-    packet.input.round = static_cast<uint16_t>(round_);
-    packet.input.firstTick = first;
-    packet.input.count = static_cast<uint8_t>(localEnd_ - first);
+        return false;
+    packet->type = NetPacketType::kInput;
+    packet->input.round = static_cast<uint16_t>(round_);
+    packet->input.firstTick = first;
+    packet->input.count = static_cast<uint8_t>(localEnd_ - first);
     for (uint32_t tick = first; tick < localEnd_; tick++)
-        packet.input.held[tick - first] = local_[tick % kRing];
-    Send(packet, false);
+        packet->input.held[tick - first] = local_[tick % kRing];
+    return true;
+}
+
+void LockstepSession::SendInputs()
+{
+    lastInputSend_ = now_;
+    NetPacket packet;
+    if (InputPacket(&packet))
+        Send(packet, false);
 }
 
 bool LockstepSession::TickReady() const

@@ -85,9 +85,9 @@ public:
     void RecordHash(uint32_t ticks, uint64_t hash);
 
 private:
-    static const int kRing = 64;
-    static const int kHashSlots = 4;
-    static const int kRoundTrips = 8;
+    static constexpr int kRing = 64;
+    static constexpr int kHashSlots = 4;
+    static constexpr int kRoundTrips = 8;
     struct HashEntry {
         uint16_t round;
         uint32_t ticks;
@@ -96,6 +96,7 @@ private:
     };
 
     void Send(const NetPacket& packet, bool reliable);
+    bool InputPacket(NetPacket* packet) const;
     void SendInputs();
     void End(NetEnd end);
     bool Handle(const NetPacket& packet, uint32_t nowMs);
@@ -125,6 +126,8 @@ private:
     int announcedRound_ = 0, announcedDelay_ = 0; // the joiner's word from the host
     uint32_t next_ = 0, localEnd_ = 0, remoteEnd_ = 0;
     uint8_t local_[kRing] = {}, remote_[kRing] = {};
+    NetPacket tail_;          // the latest inputs of the round before
+    bool tailPending_ = false; // until the peer is heard in this round
     uint32_t remoteKnown_[kRing] = {}; // tick + 1 of what each slot holds; 0 for nothing
 
     HashEntry mine_[kHashSlots] = {}, theirs_[kHashSlots] = {};

@@ -78,12 +78,13 @@ void StartMatch(uint32_t seed)
     internalRandomSeed = seed;
 }
 
-void BeginMatchRound(int stage, int round)
+void BeginMatchRound(int stage, int round, bool keyboards)
 {
     level = stage;
-    players = 0;
+    players = keyboards ? 2 : 0;
+    std::memset(hitKey, 0, sizeof hitKey);
     for (int player = 0; player < 2; player++) {
-        control[player] = kAIControl;
+        control[player] = keyboards ? kPlayerControl : kAIControl;
         InitCharacter(player, stage);
         score[player] = displayedScore[player] = 0;
         s_longestChain[player] = 0;
@@ -116,8 +117,41 @@ void BeginMatchRound(int stage, int round)
     s_roundTicks = -1;
 }
 
+void HoldKeys(int player, uint8_t held)
+{
+    for (int action = 0; action < kKeyActions; action++)
+        hitKey[player][action] = (held >> action) & 1 ? hitKey[player][action] + 1 : 0;
+}
+
+uint64_t MatchBoardsHash()
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        for (size_t i = 0; i < size; i++) {
+            hash ^= static_cast<const uint8_t*>(data)[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(grid, sizeof grid);
+    mix(score, sizeof score);
+    mix(nextA, sizeof nextA);
+    mix(nextB, sizeof nextB);
+    mix(colorA, sizeof colorA);
+    mix(colorB, sizeof colorB);
+    mix(blobX, sizeof blobX);
+    mix(blobY, sizeof blobY);
+    mix(blobR, sizeof blobR);
+    return hash;
+}
+
 bool MatchPass()
 {
+    // A keyboard winner's sweep would start the game's next round itself;
+    // here the caller starts each round, so the sweep is the computer's.
+    for (int player = 0; player < 2; player++) {
+        if (role[player] == kWinning && control[player] == kPlayerControl)
+            control[player] = kAIControl;
+    }
     matchTicks++;
     matchPasses++;
     HandlePlayers();

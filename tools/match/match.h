@@ -16,7 +16,15 @@ struct RoundResult {
 void StartMatch(uint32_t seed);
 
 // Clears both boards and deals the first pairs; both boards play stage `stage`.
-void BeginMatchRound(int stage, int round);
+// With `keyboards` the boards are steered by HoldKeys instead of the computer.
+void BeginMatchRound(int stage, int round, bool keyboards = false);
+
+// The actions a keyboard board's player holds during the next pass, one bit
+// per action in the keyboard's order.
+void HoldKeys(int player, uint8_t held);
+
+// A hash of what both boards hold: the candies, the scores and the pairs to come.
+uint64_t MatchBoardsHash();
 
 // Advances the clock one tick and runs one pass of both boards; true once the
 // loser's sequence has reached its verdict and the winner's sweep is over.

@@ -1,0 +1,249 @@
+#include "netmatch.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "control/lockstep.h"
+#include "match.h"
+#include "platform/netlink.h"
+#include "rules/random.h"
+
+// A round that has not ended after an hour of game time never will.
+static const uint32_t kRoundLimit = 60 * 60 * 60;
+// Presses are held this many ticks, then released as long, so that each
+// one counts as a fresh press.
+static const uint32_t kPressTicks = 3;
+// How long a host waits for its joiner, and a joiner for its host's answer.
+static const uint32_t kConnectMs = 60000;
+// How long the side that finished first keeps answering the other.
+static const uint32_t kLingerMs = 3000;
+
+static uint32_t NowMs()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count()) + 1;
+}
+
+static uint64_t Mix(uint64_t value)
+{
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+uint8_t ScriptedHeld(uint32_t seed, int board, int round, uint32_t tick)
+{
+    // Nobody can press anything in the first ticks of a round over the
+    // network; played alone, the script keeps the same silence.
+    if (tick < static_cast<uint32_t>(kNetMaxDelay) || (tick / kPressTicks) % 2 == 1)
+        return 0;
+    const uint64_t r = Mix((uint64_t(seed) << 32) ^ (uint64_t(board) << 24) ^ (uint64_t(round) << 40) ^
+                           (tick / (2 * kPressTicks)));
+    // Mostly sideways and down, some turns, now and then a hard drop.
+    static const uint8_t kChoices[] = {1 << 0, 1 << 0, 1 << 1, 1 << 1, 1 << 2, 1 << 2, 1 << 3, 1 << 4, 1 << 5, 0};
+    return kChoices[r % sizeof kChoices];
+}
+
+static void PrintRound(int round, int stage)
+{
+    const RoundResult r = MatchRoundResult();
+    std::printf("round %d stage %d winner %d ticks %d score %d %d hash %016llx\n", round, stage, r.winner, r.ticks,
+                r.score[0], r.score[1], static_cast<unsigned long long>(MatchBoardsHash()));
+    std::fflush(stdout);
+}
+
+static int BeginRound(int round)
+{
+    const int stage = RandomBefore(12) + 1;
+    BeginMatchRound(stage, round, true);
+    return stage;
+}
+
+static int PlayAlone(const ScriptedMatch& match)
+{
+    StartMatch(match.seed);
+    for (int round = 1; round <= match.rounds; round++) {
+        const int stage = BeginRound(round);
+        for (uint32_t tick = 0;; tick++) {
+            if (tick > kRoundLimit) {
+                std::fprintf(stderr, "round %d did not end\n", round);
+                return 1;
+            }
+            for (int board = 0; board < 2; board++)
+                HoldKeys(board, ScriptedHeld(match.seed, board, round, tick));
+            if (MatchPass())
+                break;
+        }
+        PrintRound(round, stage);
+    }
+    return 0;
+}
+
+namespace {
+
+class PeerSender : public NetSender {
+public:
+    PeerSender(NetLink* link, int peer) : link_(link), peer_(peer) {}
+    void Send(const uint8_t* data, size_t size, bool reliable) override { link_->Send(peer_, data, size, reliable); }
+
+private:
+    NetLink* link_;
+    int peer_;
+};
+
+// The link, the one peer the match is played with, and its session.
+struct Connection {
+    NetLink link;
+    bool host = false;
+    int peer = -1;
+    std::unique_ptr<PeerSender> sender;
+    std::unique_ptr<LockstepSession> session;
+    NetSettings settings = {};
+
+    // Hands every waiting event to the session, turning strangers away;
+    // waits up to `waitMs` for the first.
+    void Service(uint32_t waitMs)
+    {
+        NetEvent event;
+        while (link.Poll(&event, waitMs)) {
+            waitMs = 0;
+            if (event.kind == NetEvent::kConnected && session == nullptr) {
+                peer = event.peer;
+                sender.reset(new PeerSender(&link, peer));
+                session.reset(new LockstepSession(host, sender.get(), Mix(NowMs()) ^ uint64_t(getpid()), NowMs()));
+                session->SetSettings(settings);
+            } else if (event.kind == NetEvent::kConnected) {
+                NetPacket refuse;
+                refuse.type = NetPacketType::kRefuse;
+                refuse.refusal = NetRefusal::kBusy;
+                uint8_t bytes[kNetMaxPacketBytes];
+                link.Send(event.peer, bytes, EncodeNetPacket(refuse, bytes), true);
+                link.Disconnect(event.peer);
+                std::fprintf(stderr, "refused a second player: a match is being played\n");
+            } else if (event.peer == peer && event.kind == NetEvent::kReceived) {
+                session->Receive(event.data, event.size, NowMs());
+            } else if (event.peer == peer && event.kind == NetEvent::kDisconnected) {
+                session->PeerGone();
+            }
+        }
+        if (session != nullptr)
+            session->Update(NowMs());
+    }
+
+    bool Failed() const
+    {
+        return session != nullptr && session->Ended() != NetEnd::kNone && session->Ended() != NetEnd::kMatchOver;
+    }
+};
+
+} // namespace
+
+static int Fail(const Connection& c)
+{
+    std::printf("ended: %s\n", NetEndMessage(c.session->Ended()));
+    std::fflush(stdout);
+    std::fprintf(stderr, "dropped packets: %u\n", c.session->Dropped());
+    return 1;
+}
+
+static bool Connect(Connection& c, const ScriptedMatch& match)
+{
+    std::string problem;
+    const bool opened = c.host ? c.link.Host(match.port, &problem) : c.link.Join(match.host, match.port, &problem);
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return false;
+    }
+    if (c.host)
+        std::fprintf(stderr, "hosting on port %u\n", match.port);
+    const uint32_t start = NowMs();
+    while (NowMs() - start < kConnectMs && !c.Failed() && !(c.session != nullptr && c.session->Connected()))
+        c.Service(10);
+    if (c.session == nullptr || !c.session->Connected()) {
+        if (c.session != nullptr && c.session->Ended() != NetEnd::kNone)
+            Fail(c);
+        else
+            std::fprintf(stderr, "no connection within %u s\n", kConnectMs / 1000);
+        return false;
+    }
+    // The first round's delay wants a measured round trip or two.
+    while (c.host && NowMs() - start < kConnectMs && c.session->RoundTripMs() < 0 && !c.Failed())
+        c.Service(10);
+    return !c.Failed();
+}
+
+static int PlayOverNetwork(const ScriptedMatch& match)
+{
+    Connection c;
+    c.host = match.side == ScriptedMatch::kHost;
+    c.settings = {{match.seed, 0}, {90, 90}, static_cast<uint8_t>(match.rounds)};
+    if (!Connect(c, match))
+        return c.session != nullptr && c.Failed() ? 1 : 2;
+    LockstepSession& session = *c.session;
+    // The joiner plays the host's match, whatever its own command line said.
+    const NetSettings settings = session.Settings();
+    const uint32_t seed = settings.seeds[0];
+    const int board = c.host ? 0 : 1;
+    StartMatch(seed);
+
+    StallMeter stalls;
+    const uint32_t matchStart = NowMs();
+    for (int round = 1; settings.rounds == 0 || round <= settings.rounds; round++) {
+        while (!session.BeginRound(round)) {
+            if (c.Failed())
+                return Fail(c);
+            c.Service(1);
+        }
+        std::fprintf(stderr, "round %d input delay %d ticks (round trip %d ms)\n", round, session.Delay(),
+                     session.RoundTripMs());
+        const int stage = BeginRound(round);
+        const uint32_t roundStart = NowMs();
+        bool over = false;
+        while (!over) {
+            c.Service(1);
+            if (c.Failed())
+                return Fail(c);
+            const uint32_t due = (NowMs() - roundStart) * 60 / 1000;
+            while (session.NextTick() < due) {
+                if (session.NeedsLocalInput())
+                    session.SubmitLocal(ScriptedHeld(seed, board, round, session.LocalTick()));
+                if (!session.TickReady()) {
+                    stalls.Waiting(NowMs());
+                    break;
+                }
+                stalls.Moving(NowMs());
+                uint8_t held[2];
+                session.TakeTick(held);
+                HoldKeys(0, held[0]);
+                HoldKeys(1, held[1]);
+                over = MatchPass();
+                if (session.NextTick() % kNetHashInterval == 0)
+                    session.RecordHash(session.NextTick(), MatchBoardsHash());
+                if (over || session.NextTick() > kRoundLimit)
+                    break;
+            }
+        }
+        PrintRound(round, stage);
+    }
+
+    session.Leave(NetByeReason::kMatchOver);
+    const uint32_t finished = NowMs();
+    while (!session.PeerFinished() && NowMs() - finished < kLingerMs)
+        c.Service(5);
+    c.link.Disconnect(c.peer);
+    c.link.Flush();
+    const double minutes = (finished - matchStart) / 60000.0;
+    std::fprintf(stderr, "stalls %d in %.1f s (%.1f per minute), longest pause %u ms, dropped packets %u\n",
+                 stalls.Stalls(), minutes * 60, stalls.Stalls() / minutes, stalls.LongestMs(), session.Dropped());
+    std::printf("match over\n");
+    return 0;
+}
+
+int PlayScriptedMatch(const ScriptedMatch& match)
+{
+    return match.side == ScriptedMatch::kBoth ? PlayAlone(match) : PlayOverNetwork(match);
+}
