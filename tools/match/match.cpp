@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/gameticks.h"
 #include "present/boardview.h"
 #include "present/graymonitor.h"
+#include "present/hiscore.h"
 #include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -83,6 +85,9 @@ void BeginMatchRound(int stage, int round, bool keyboards)
     level = stage;
     players = keyboards ? 2 : 0;
     std::memset(hitKey, 0, sizeof hitKey);
+    // A keyboard loser's round goes to the records, and a combo beating the
+    // best would stop the match to ask for a name; the match keeps none.
+    best.points = INT32_MAX;
     for (int player = 0; player < 2; player++) {
         control[player] = keyboards ? kPlayerControl : kAIControl;
         InitCharacter(player, stage);
