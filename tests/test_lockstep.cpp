@@ -96,9 +96,7 @@ struct Side {
     int board;
     std::vector<Played> played;
     uint64_t runningHash = 1469598103934665603ull;
-    uint32_t wanted = 0; // ticks the clock has asked for this round
-    uint32_t roundStart = 0;
-    StallMeter stalls;
+    LockstepClock clock;
     bool corrupt = false; // plays a different board than it should
     bool playing = true;  // false: the test plays the ticks by hand
 
@@ -106,14 +104,14 @@ struct Side {
     {
         session.Update(now);
         while (playing && session.Round() > 0 && session.NextTick() < ticksPerRound &&
-               session.NextTick() < (now - roundStart) * 60 / 1000) {
+               session.NextTick() < clock.Due(now)) {
             if (session.NeedsLocalInput())
                 session.SubmitLocal(Script(board, session.Round(), session.LocalTick()));
             if (!session.TickReady()) {
-                stalls.Waiting(now);
+                clock.Waiting(now, session.NextTick());
                 return;
             }
-            stalls.Moving(now);
+            clock.Moving(now);
             Played p = {session.Round(), session.NextTick(), {}};
             session.TakeTick(p.held);
             played.push_back(p);
@@ -166,7 +164,7 @@ public:
             if (round < rounds && (round == 0 || side.session.NextTick() >= ticksPerRound) &&
                 side.session.BeginRound(round + 1)) {
                 round++;
-                side.roundStart = now;
+                side.clock.Start(now);
                 if (&side == &host)
                     delays.push_back(side.session.Delay());
             }
@@ -238,7 +236,7 @@ TEST(Lockstep, AfterABurstOfLossBothSidesSendTheirLatestInputsAgain)
     match.toJoiner.burstUntil = match.toHost.burstUntil = match.now + 1500;
     ASSERT_TRUE(match.Play(1));
     EXPECT_EQ(match.host.played, match.joiner.played);
-    EXPECT_GE(match.host.stalls.LongestMs(), 900u);
+    EXPECT_GE(match.host.clock.LongestMs(), 900u);
 }
 
 TEST(Lockstep, TheEndOfARoundIsSentAgainUntilThePeerHasMovedOn)
@@ -291,7 +289,7 @@ TEST(Lockstep, WaitsForTheMissingInputInsteadOfGuessing)
     ASSERT_TRUE(match.joiner.session.BeginRound(1));
     // The joiner never plays: its inputs never come.
     const int delay = match.host.session.Delay();
-    match.host.roundStart = match.now;
+    match.host.clock.Start(match.now);
     for (int ms = 0; ms < 1000; ms++) {
         match.now++;
         match.toHost.Deliver(match.host.session);
@@ -350,20 +348,32 @@ TEST(Lockstep, LeavingAndLosingThePeerEndTheMatch)
 
 TEST(Lockstep, TheSideThatFinishesFirstStillHandsOverItsLastInputs)
 {
-    // Half the packets lost: the joiner is likely still missing the host's
-    // last inputs when the host has played its last tick and says goodbye.
-    Match match({30, 10, 0.5}, 7);
+    // Every packet with the host's last inputs is lost until the host has
+    // played the last tick and said goodbye; the joiner still needs them.
+    Match match({10, 0, 0.0});
+    match.toJoiner.lose = [&match](const uint8_t* data, size_t size) {
+        NetPacket p;
+        if (!DecodeNetPacket(data, size, &p) || p.type != NetPacketType::kInput)
+            return false;
+        const uint32_t last = p.input.firstTick + p.input.count - 1;
+        const uint32_t needed = match.ticksPerRound - 1 - match.host.session.Delay();
+        return match.host.session.Ended() == NetEnd::kNone && last >= needed;
+    };
     ASSERT_TRUE(match.Connect());
     match.host.session.BeginRound(1);
-    match.host.roundStart = match.now;
+    match.host.clock.Start(match.now);
     while (!match.joiner.session.BeginRound(1))
         match.Step();
-    match.joiner.roundStart = match.now;
-    while (match.joiner.session.NextTick() < match.ticksPerRound) {
+    match.joiner.clock.Start(match.now);
+    const uint32_t deadline = match.now + 60000;
+    while (match.host.session.NextTick() < match.ticksPerRound || match.joiner.session.NextTick() < match.ticksPerRound) {
         match.Step();
-        if (match.host.session.NextTick() == match.ticksPerRound && match.host.session.Ended() == NetEnd::kNone)
-            match.host.session.Leave(NetByeReason::kMatchOver);
-        ASSERT_EQ(match.joiner.session.Ended(), NetEnd::kNone);
+        ASSERT_LT(match.now, deadline);
+        for (Side* side : {&match.host, &match.joiner}) {
+            if (side->session.NextTick() == match.ticksPerRound)
+                side->session.Leave(NetByeReason::kMatchOver);
+            ASSERT_TRUE(side->session.Ended() == NetEnd::kNone || side->session.Ended() == NetEnd::kMatchOver);
+        }
     }
     EXPECT_EQ(match.host.played, match.joiner.played);
 }
@@ -492,18 +502,35 @@ TEST(Lockstep, AnInputThatContradictsOneAlreadyHeardIsDropped)
     }
 }
 
-TEST(Lockstep, TheStallMeterCountsOnlyWaitsLongerThanATick)
+TEST(Lockstep, TheClockStandsStillWhilePlayWaits)
 {
-    StallMeter meter;
-    meter.Waiting(100);
-    meter.Moving(110); // shorter than a tick
-    meter.Waiting(200);
-    meter.Waiting(250); // the same wait goes on
-    meter.Moving(300);
-    meter.Waiting(400);
-    meter.Moving(430);
-    EXPECT_EQ(meter.Stalls(), 2);
-    EXPECT_EQ(meter.LongestMs(), 100u);
+    LockstepClock clock;
+    clock.Start(1000);
+    EXPECT_EQ(clock.Due(1000), 0u);
+    EXPECT_EQ(clock.Due(2000), 60u);
+    // Tick 60 cannot be played from 2000 to 2500: afterwards the round goes
+    // on from tick 60 at the old pace, owing nothing for the wait.
+    clock.Waiting(2000, 60);
+    clock.Waiting(2500, 60);
+    EXPECT_EQ(clock.Due(2500), 60u);
+    clock.Moving(2500);
+    EXPECT_EQ(clock.Due(3500), 120u);
+    EXPECT_FALSE(clock.IsWaiting());
+}
+
+TEST(Lockstep, TheClockCountsOnlyWaitsLongerThanATick)
+{
+    LockstepClock clock;
+    clock.Start(0);
+    clock.Waiting(100, 6);
+    clock.Moving(110); // shorter than a tick
+    clock.Waiting(200, 12);
+    clock.Waiting(250, 12); // the same wait goes on
+    clock.Moving(300);
+    clock.Waiting(400, 20);
+    clock.Moving(430);
+    EXPECT_EQ(clock.Stalls(), 2);
+    EXPECT_EQ(clock.LongestMs(), 100u);
 }
 
 } // namespace

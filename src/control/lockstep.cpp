@@ -393,15 +393,28 @@ void LockstepSession::RecordHash(uint32_t ticks, uint64_t hash)
     }
 }
 
-void StallMeter::Waiting(uint32_t nowMs)
+void LockstepClock::Start(uint32_t nowMs)
+{
+    start_ = nowMs;
+    waiting_ = false;
+}
+
+uint32_t LockstepClock::Due(uint32_t nowMs) const
+{
+    return static_cast<uint32_t>((uint64_t(nowMs - start_) * 60) / 1000);
+}
+
+void LockstepClock::Waiting(uint32_t nowMs, uint32_t tick)
 {
     if (!waiting_) {
         waiting_ = true;
         since_ = nowMs;
     }
+    // The round's start moves on with the wait, so `tick` is just due.
+    start_ = nowMs - static_cast<uint32_t>((uint64_t(tick) * 1000 + 59) / 60);
 }
 
-void StallMeter::Moving(uint32_t nowMs)
+void LockstepClock::Moving(uint32_t nowMs)
 {
     if (!waiting_)
         return;

@@ -134,16 +134,26 @@ private:
     int mineNext_ = 0, theirsNext_ = 0;
 };
 
-// Counts the times play stood waiting for the peer longer than a tick, and
-// the longest such wait.
-class StallMeter {
+// The pace of a round: 60 ticks a second from its start, except that the
+// clock stands still while play waits for the peer. A side that rushed to
+// catch up after each wait would run ahead of the peer's inputs again at
+// once; one that holds still falls in step with them. Also counts the waits
+// longer than a tick, and the longest.
+class LockstepClock {
 public:
-    void Waiting(uint32_t nowMs);
+    void Start(uint32_t nowMs);
+    // How many ticks of the round should have been played by now.
+    uint32_t Due(uint32_t nowMs) const;
+    // Tick `tick` is due but cannot be played yet.
+    void Waiting(uint32_t nowMs, uint32_t tick);
+    // A tick was played.
     void Moving(uint32_t nowMs);
+    bool IsWaiting() const { return waiting_; }
     int Stalls() const { return stalls_; }
     uint32_t LongestMs() const { return longest_; }
 
 private:
+    uint32_t start_ = 0;
     bool waiting_ = false;
     uint32_t since_ = 0;
     int stalls_ = 0;

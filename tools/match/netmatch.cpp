@@ -190,7 +190,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     const int board = c.host ? 0 : 1;
     StartMatch(seed);
 
-    StallMeter stalls;
+    LockstepClock clock;
     const uint32_t matchStart = NowMs();
     for (int round = 1; settings.rounds == 0 || round <= settings.rounds; round++) {
         while (!session.BeginRound(round)) {
@@ -201,21 +201,20 @@ static int PlayOverNetwork(const ScriptedMatch& match)
         std::fprintf(stderr, "round %d input delay %d ticks (round trip %d ms)\n", round, session.Delay(),
                      session.RoundTripMs());
         const int stage = BeginRound(round);
-        const uint32_t roundStart = NowMs();
+        clock.Start(NowMs());
         bool over = false;
         while (!over) {
             c.Service(1);
             if (c.Failed())
                 return Fail(c);
-            const uint32_t due = (NowMs() - roundStart) * 60 / 1000;
-            while (session.NextTick() < due) {
+            while (session.NextTick() < clock.Due(NowMs())) {
                 if (session.NeedsLocalInput())
                     session.SubmitLocal(ScriptedHeld(seed, board, round, session.LocalTick()));
                 if (!session.TickReady()) {
-                    stalls.Waiting(NowMs());
+                    clock.Waiting(NowMs(), session.NextTick());
                     break;
                 }
-                stalls.Moving(NowMs());
+                clock.Moving(NowMs());
                 uint8_t held[2];
                 session.TakeTick(held);
                 HoldKeys(0, held[0]);
@@ -238,7 +237,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     c.link.Flush();
     const double minutes = (finished - matchStart) / 60000.0;
     std::fprintf(stderr, "stalls %d in %.1f s (%.1f per minute), longest pause %u ms, dropped packets %u\n",
-                 stalls.Stalls(), minutes * 60, stalls.Stalls() / minutes, stalls.LongestMs(), session.Dropped());
+                 clock.Stalls(), minutes * 60, clock.Stalls() / minutes, clock.LongestMs(), session.Dropped());
     std::printf("match over\n");
     return 0;
 }
