@@ -285,9 +285,9 @@ static void StartCandy()
     for (int slot = 0; slot < kSplatSlots; slot++) {
         if (splatState[slot] != kSplatFree)
             continue;
-        const int side = RandomBefore(2);
-        const int top = -24 - RandomBefore(15);
-        const int left = side == 0 ? RandomBefore(kMarginWidth) : 616 - RandomBefore(kMarginWidth);
+        const int side = ShowRandomBefore(2);
+        const int top = -24 - ShowRandomBefore(15);
+        const int left = side == 0 ? ShowRandomBefore(kMarginWidth) : 616 - ShowRandomBefore(kMarginWidth);
         splatSide[slot] = side;
         splatBlob[slot] = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + 24),
                            static_cast<int16_t>(left + 24)};
@@ -546,7 +546,7 @@ static void StartGame(int control0, int control1)
 
 static void ShowKeySettings()
 {
-    const int stage = RandomBefore(kLastStage);
+    const int stage = ShowRandomBefore(kLastStage);
     // The dialog takes its colours from the board picture.
     DrawPICTInSurface(boardSurface[0], BoardPicture(stage));
     DrawPICTInSurface(frontSurface, BackdropPicture(stage));
