@@ -447,4 +447,320 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFiles,
                                            DamageCase{"PayloadDamaged", PayloadDamaged}),
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// The writer never writes through or over anything already there.
+TEST_F(ReplayFiles, TheWriterRefusesAnyExistingName)
+{
+    const std::string existing = folder + "existing";
+    const std::string target = folder + "target";
+    WriteBytes(existing, {'k', 'e', 'e', 'p'});
+    WriteBytes(target, {'m', 'i', 'n', 'e'});
+    ASSERT_EQ(symlink(target.c_str(), (folder + "to-file").c_str()), 0);
+    ASSERT_EQ(symlink((folder + "nowhere").c_str(), (folder + "dangling").c_str()), 0);
+    struct Case {
+        std::string path;
+        const char* problem;
+    };
+    const Case cases[] = {{existing, "already exists"},
+                          {folder + "to-file", "already exists"},
+                          {folder + "dangling", "already exists"},
+                          {folder + "missing/match.sqreplay", "No such file or directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ReplayWriter writer;
+        std::string problem;
+        EXPECT_FALSE(writer.Open(c.path, SampleHeader(), &problem));
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_FALSE(writer.IsOpen());
+    }
+    EXPECT_EQ(ReadBytes(existing), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(target), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_FALSE(access((folder + "nowhere").c_str(), F_OK) == 0);
+}
+
+TEST_F(ReplayFiles, AHeaderOutOfRangeIsRefusedBeforeAnythingIsWritten)
+{
+    ReplayHeader bigSetup = SampleHeader();
+    bigSetup.setup.assign(kReplayBlobLimit + 1, 1);
+    ReplayHeader badKind = SampleHeader();
+    badKind.kind = static_cast<ReplayKind>(kReplayKinds);
+    ReplayHeader badStage = SampleHeader();
+    badStage.startStage = -1;
+    for (const ReplayHeader& header : {bigSetup, badKind, badStage}) {
+        ReplayWriter writer;
+        std::string problem;
+        EXPECT_FALSE(writer.Open(path, header, &problem));
+        EXPECT_FALSE(problem.empty());
+        EXPECT_NE(access(path.c_str(), F_OK), 0);
+    }
+}
+
+// Calls out of order, or past what a file holds, stop the recording; what
+// came before still plays.
+struct MisuseCase {
+    const char* name;
+    void (*misuse)(ReplayWriter*);
+    const char* problem;
+};
+
+void TickOutsideARound(ReplayWriter* writer)
+{
+    writer->AddTick(1, 1);
+}
+void RoundInsideARound(ReplayWriter* writer)
+{
+    writer->BeginRound({});
+    writer->BeginRound({});
+}
+void EndOutsideARound(ReplayWriter* writer)
+{
+    writer->EndRound({});
+}
+void UnknownWinner(ReplayWriter* writer)
+{
+    writer->BeginRound({});
+    writer->EndRound(Result(2, 0, 0, 1, 0));
+}
+void OversizedRoundSetup(ReplayWriter* writer)
+{
+    writer->BeginRound(std::vector<uint8_t>(kReplayBlobLimit + 1));
+}
+void RoundTooLong(ReplayWriter* writer)
+{
+    writer->BeginRound({});
+    for (uint32_t tick = 0; tick <= kReplayRoundTickLimit; tick++)
+        writer->AddTick(static_cast<uint8_t>(tick / 5000), 0);
+}
+
+class WriterMisuse : public ReplayFiles, public ::testing::WithParamInterface<MisuseCase> {};
+
+TEST_P(WriterMisuse, StopsTheRecordingAndKeepsWhatCameBefore)
+{
+    ReplayWriter writer;
+    std::string problem;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
+    writer.BeginRound({5});
+    for (int tick = 0; tick < 90; tick++)
+        writer.AddTick(static_cast<uint8_t>(tick / 10), 3);
+    writer.EndRound(Result(0, 100, 200, 2, 77));
+    GetParam().misuse(&writer);
+    writer.BeginRound({6});
+    writer.AddTick(9, 9);
+    EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(writer.Problem(), GetParam().problem);
+
+    const ReplayFile read = ReadReplay(path);
+    ASSERT_TRUE(read.ok) << read.problem;
+    EXPECT_FALSE(read.complete);
+    ASSERT_GE(read.rounds.size(), 1u);
+    EXPECT_EQ(read.rounds[0].ticks, 90u);
+    EXPECT_TRUE(read.rounds[0].ended);
+    for (const ReplayRound& round : read.rounds)
+        EXPECT_NE(round.setup, std::vector<uint8_t>({6}));
+    if (read.rounds.size() > 1) {
+        EXPECT_LE(read.rounds[1].ticks, kReplayRoundTickLimit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterMisuse,
+    ::testing::Values(MisuseCase{"TickOutsideARound", TickOutsideARound, "a tick came outside a round"},
+                      MisuseCase{"RoundInsideARound", RoundInsideARound,
+                                 "a round was begun before the last one ended"},
+                      MisuseCase{"EndOutsideARound", EndOutsideARound, "a round ended that was never begun"},
+                      MisuseCase{"UnknownWinner", UnknownWinner, "a round's winner is neither board"},
+                      MisuseCase{"OversizedRoundSetup", OversizedRoundSetup, "a round's set-up is over 256 bytes"},
+                      MisuseCase{"RoundTooLong", RoundTooLong, "the round is longer than a replay holds"}),
+    [](const ::testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
+
+// The longest round a file holds reads back in full.
+TEST_F(ReplayFiles, ARoundOfTheLongestLengthReadsBack)
+{
+    ReplayWriter writer;
+    std::string problem;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
+    writer.BeginRound({});
+    for (uint32_t tick = 0; tick < kReplayRoundTickLimit; tick++)
+        writer.AddTick(static_cast<uint8_t>(tick / 600), 0);
+    writer.EndRound(Result(0, 1, 1, 1, 1));
+    ASSERT_TRUE(writer.Close()) << writer.Problem();
+    const ReplayFile read = ReadReplay(path);
+    ASSERT_TRUE(read.ok) << read.problem;
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(read.rounds[0].ticks, kReplayRoundTickLimit);
+    EXPECT_EQ(read.rounds[0].Ticks().back().input[0], static_cast<uint8_t>((kReplayRoundTickLimit - 1) / 600));
+}
+
+// What the list of replays shows agrees with the whole file, complete or not.
+TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
+{
+    std::vector<RoundPlan> plan = SampleMatch();
+    ASSERT_TRUE(WriteMatch(path, SampleHeader(), plan, kReplayFlagHallOfFame));
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::string cutPath = folder + "cut.sqreplay";
+    WriteBytes(cutPath, std::vector<uint8_t>(bytes.begin(), bytes.begin() + ChunkOffsets(bytes)[10]));
+
+    struct Case {
+        std::string path;
+        bool complete;
+        uint32_t flags;
+        int rounds;
+        int stage;
+        int32_t scores[2];
+    };
+    // The last round was left unfinished: the stage and scores are those of
+    // the round before; cut short, the file ends inside the first round.
+    const Case cases[] = {{path, true, kReplayFlagHallOfFame, 4, 9, {2000000000, 99999}},
+                          {cutPath, false, 0, 1, SampleHeader().startStage, {0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ReplaySummary summary = ReadReplaySummary(c.path);
+        ASSERT_TRUE(summary.ok) << summary.problem;
+        EXPECT_EQ(summary.complete, c.complete);
+        EXPECT_EQ(summary.date, SampleHeader().date);
+        EXPECT_EQ(summary.kind, ReplayKind::kTwoPlayers);
+        EXPECT_EQ(summary.flags, c.flags);
+        EXPECT_EQ(summary.rounds, c.rounds);
+        EXPECT_EQ(summary.stageReached, c.stage);
+        EXPECT_EQ(summary.scores[0], c.scores[0]);
+        EXPECT_EQ(summary.scores[1], c.scores[1]);
+    }
+}
+
+// Nothing that is not a plain file is read: a pipe would never end.
+TEST_F(ReplayFiles, OnlyPlainFilesOfAReplaysSizeAreRead)
+{
+    const std::string pipe = folder + "pipe.sqreplay";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(ReadReplay(pipe).problem, "not a regular file");
+    EXPECT_EQ(ReadReplay(folder).problem, "not a regular file");
+    EXPECT_EQ(ReadReplay(folder + "absent.sqreplay").problem, "No such file or directory");
+    EXPECT_FALSE(ReadReplaySummary(pipe).ok);
+
+    const std::string huge = folder + "huge.sqreplay";
+    const int file = open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(ftruncate(file, static_cast<off_t>(kReplayFileLimit) + 1), 0);
+    close(file);
+    EXPECT_EQ(ReadReplay(huge).problem, "too large to be a replay");
+}
+
+struct NameCase {
+    const char* name;
+    bool ours;
+};
+
+class ReplayNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ReplayNames, OnlyOurPatternIsOurs)
+{
+    EXPECT_EQ(IsReplayFileName(GetParam().name), GetParam().ours) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayNames,
+                         ::testing::Values(NameCase{"2026-12-16_18-40-05_vs-cpu.sqreplay", true},
+                                           NameCase{"2026-12-16_18-40-05_two-players_7.sqreplay", true},
+                                           NameCase{"1970-01-01_00-00-00_network_99.sqreplay", true},
+                                           NameCase{"2026-12-16_18-40-05_solo.sqreplay.bak", false},
+                                           NameCase{"2026-12-16_18-40-05_solo_0.sqreplay", false},
+                                           NameCase{"2026-12-16_18-40-05_solo_100.sqreplay", false},
+                                           NameCase{"2026-12-16_18-40-05_solo_.sqreplay", false},
+                                           NameCase{"2026-12-16_18-40-05_Bob.sqreplay", false},
+                                           NameCase{"2026-12-16_18-40-5_solo.sqreplay", false},
+                                           NameCase{"2026-12-16 18-40-05_solo.sqreplay", false},
+                                           NameCase{"notes.txt", false}, NameCase{".sqreplay", false}));
+
+TEST(ReplayFileName, IsTheUtcDateAndTheKind)
+{
+    EXPECT_EQ(ReplayFileName(1797446405, ReplayKind::kVersusComputer, 0), "2026-12-16_18-40-05_vs-cpu.sqreplay");
+    EXPECT_EQ(ReplayFileName(0, ReplayKind::kNetwork, 3), "1970-01-01_00-00-00_network_3.sqreplay");
+    // A clock set before the epoch still gives a name of the pattern.
+    EXPECT_TRUE(IsReplayFileName(ReplayFileName(-5, ReplayKind::kSolo, 0)));
+    for (int kind = 0; kind < kReplayKinds; kind++)
+        EXPECT_TRUE(IsReplayFileName(ReplayFileName(1797446405, static_cast<ReplayKind>(kind), 12)));
+}
+
+// Matches begun in the same second get names of their own.
+TEST_F(ReplayFiles, NewFilesBegunInOneSecondEachGetAName)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; i++) {
+        ReplayWriter writer;
+        std::string made;
+        std::string problem;
+        ASSERT_TRUE(writer.OpenNew(folder, SampleHeader(), &made, &problem)) << problem;
+        paths.push_back(made);
+    }
+    const std::string stem = folder + "2026-12-16_18-40-05_two-players";
+    EXPECT_EQ(paths, std::vector<std::string>({stem + ".sqreplay", stem + "_1.sqreplay", stem + "_2.sqreplay"}));
+    for (const std::string& made : paths)
+        EXPECT_TRUE(ReadReplay(made).complete);
+}
+
+class Pruning : public ReplayFiles {
+protected:
+    // A match of the given age in minutes, newest at 0.
+    std::string Match(int minutesAgo, uint32_t flags, int sameSecond = 0)
+    {
+        ReplayHeader header = SampleHeader();
+        header.date = 1797446405 - 60 * minutesAgo;
+        const std::string name = ReplayFileName(header.date, header.kind, sameSecond);
+        EXPECT_TRUE(WriteMatch(folder + name, header, {{{}, PlayedTicks(30, minutesAgo), true, {}}}, flags));
+        return name;
+    }
+    bool Exists(const std::string& name) const
+    {
+        struct stat info;
+        return lstat((folder + name).c_str(), &info) == 0;
+    }
+};
+
+TEST_F(Pruning, KeepsTheLatestAndTheFlaggedAndTouchesNothingElse)
+{
+    std::vector<std::string> matches;
+    for (int age = 0; age < 35; age++)
+        matches.push_back(Match(age, 0));
+    const std::string hallOfFame = Match(40, kReplayFlagHallOfFame);
+    const std::string bestCombo = Match(41, kReplayFlagBestCombo);
+    // Begun in the same second as the one of age 29, and so newer than it.
+    const std::string second = Match(29, 0, 1);
+
+    const std::string outside = MakeFolder();
+    WriteBytes(outside + "elsewhere.sqreplay", ReadBytes(folder + matches[34]));
+    const std::string link = ReplayFileName(1797446405 - 60 * 50, ReplayKind::kSolo, 0);
+    ASSERT_EQ(symlink((outside + "elsewhere.sqreplay").c_str(), (folder + link).c_str()), 0);
+    WriteBytes(folder + "notes.txt", {'x'});
+    WriteBytes(folder + matches[34] + ".bak", ReadBytes(folder + matches[34]));
+    const std::string subfolder = ReplayFileName(1797446405 - 60 * 60, ReplayKind::kSolo, 0);
+    ASSERT_EQ(mkdir((folder + subfolder).c_str(), 0700), 0);
+
+    // 36 of ours unflagged (ages 0 to 34, and 29 twice) and 2 flagged.
+    EXPECT_EQ(PruneReplays(folder), 6);
+    for (int age = 0; age < 35; age++)
+        EXPECT_EQ(Exists(matches[age]), age < 29) << "age " << age;
+    EXPECT_TRUE(Exists(second));
+    EXPECT_FALSE(Exists(matches[29]));
+    EXPECT_TRUE(Exists(hallOfFame));
+    EXPECT_TRUE(Exists(bestCombo));
+    for (const std::string& untouched : {link, std::string("notes.txt"), matches[34] + ".bak", subfolder})
+        EXPECT_TRUE(Exists(untouched)) << untouched;
+    EXPECT_TRUE(ReadReplay(outside + "elsewhere.sqreplay").complete);
+    std::system(("rm -rf '" + outside + "'").c_str());
+
+    // Done again, there is nothing more to do.
+    EXPECT_EQ(PruneReplays(folder), 0);
+}
+
+// A folder reached through a link is not ours to prune.
+TEST_F(Pruning, NeverThroughALinkedFolder)
+{
+    for (int age = 0; age < 32; age++)
+        Match(age, 0);
+    const std::string linked = MakeFolder();
+    ASSERT_EQ(rmdir(linked.c_str()), 0);
+    ASSERT_EQ(symlink(folder.c_str(), linked.substr(0, linked.size() - 1).c_str()), 0);
+    EXPECT_EQ(PruneReplays(linked), 0);
+    EXPECT_TRUE(Exists(ReplayFileName(1797446405 - 60 * 31, ReplayKind::kTwoPlayers, 0)));
+    unlink(linked.substr(0, linked.size() - 1).c_str());
+}
+
 }  // namespace
