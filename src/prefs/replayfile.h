@@ -144,8 +144,13 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
+    enum class OpenOutcome { kOpened, kExists, kRefused };
+    OpenOutcome OpenPath(const std::string& path, const ReplayHeader& header, std::string* problem);
+    bool Recording() const;
     void Fail(const std::string& problem);
-    void FlushRun();
+    void Stop(const std::string& problem);
+    void EndRun();
+    void EmitRuns();
     void FlushChunk();
     bool WriteAll(const std::vector<uint8_t>& bytes);
 
@@ -153,14 +158,17 @@ private:
     bool failed_ = false;
     std::string problem_;
     std::vector<uint8_t> pending_;  // records not yet written as a chunk
-    uint32_t crc_ = 0;  // over every byte written so far
+    std::vector<ReplayRun> runs_;   // ended runs not yet in a record
+    ReplayRun run_ = {{0, 0}, 0};   // the run in progress
+    uint32_t crc_ = 0;              // over every byte written so far
     bool inRound_ = false;
     uint32_t roundTicks_ = 0;
     uint32_t rounds_ = 0;
     uint32_t ticksSinceFlush_ = 0;
-    ReplayRun run_ = {{0, 0}, 0};
     uint32_t flags_ = 0;
     uint64_t totalTicks_ = 0;
+    int32_t lastStage_ = 0;
+    int32_t lastScores_[2] = {0, 0};
 };
 
 // The file name of a replay begun at the date, of the kind, with a number
