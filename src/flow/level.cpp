@@ -7,6 +7,7 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/endings.h"
+#include "flow/recorder.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -168,6 +169,7 @@ void BeginRound(signed char playMusic)
     }
     roundSeeds = s_nextSeedsGiven ? s_nextSeeds : FreshRoundSeeds();
     s_nextSeedsGiven = false;
+    RecordRoundBegins(roundSeeds);
     // The autopilot's rounds, the tutorial and the best combo shown again,
     // play from the stream as it stands.
     if (control[0] != kAutoControl)

@@ -7,6 +7,7 @@
 #include "audio/fmodsoundfx.h"
 #include "flow/endings.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
@@ -540,6 +541,7 @@ static void StartGame(int control0, int control1)
 {
     WaitForPadRelease();
     InitGame(control0, control1);
+    RecordMatchToReplays();
     BeginRound(1);
     QuickFadeIn(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
 #include "platform/gameticks.h"
 #include "rules/turn.h"
 #include "shell/main.h"
@@ -57,6 +58,7 @@ void StepTick(const TickInput input[2])
     HandlePlayers();
     s_stepping = false;
     steppedTick = tick;
+    RecordTick(input);
     if (s_roundDue) {
         s_roundDue = false;
         BeginRound(s_roundMusic);

@@ -29,6 +29,7 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
 #include "flow/startmenu.h"
 #include "flow/stepper.h"
 #include "render/picture_numbers.h"
@@ -316,6 +317,7 @@ void MainLoop()
 {
     while (!finished) {
         if (showStartMenu) {
+            EndMatchRecording();
             GameStartMenu();
             showStartMenu = false;
             if (finished)
@@ -370,6 +372,7 @@ int SDL_main(const LaunchOptions& options)
     }
     ChooseMusic(kTitleMusic);
     MainLoop();
+    EndMatchRecording();
     SavePrefs();
     ReleaseMonitor();
     return 0;

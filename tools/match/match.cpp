@@ -12,6 +12,9 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
+#include "flow/replay.h"
+#include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
@@ -132,6 +135,71 @@ bool MatchPass()
     const bool lost = role[0] == kLosing || role[1] == kLosing;
     const bool won = role[0] == kWinning || role[1] == kWinning;
     return lost && won && loseStage >= kLoserDone && winStage >= kWinnerDone;
+}
+
+namespace {
+
+// Keys held for a few ticks at a time, from a stream of the script's own.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(uint32_t seed) : state_(seed * 2654435761u + 1) {}
+    TickInput Next()
+    {
+        if (left_ == 0) {
+            held_ = static_cast<TickInput>(Draw() & kAllActions);
+            // Hard drops end a pair at once: mostly kept off, the boards fill more slowly.
+            if (Draw() % 4 != 0)
+                held_ &= static_cast<TickInput>(~ActionBit(kKeyHardDrop));
+            left_ = 1 + Draw() % 24;
+        }
+        left_--;
+        return held_;
+    }
+
+private:
+    uint32_t Draw()
+    {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 16;
+    }
+    uint32_t state_;
+    TickInput held_ = kNoInput;
+    uint32_t left_ = 0;
+};
+
+const int kControlsOfKind[kReplayKinds][2] = {
+    {kPlayerControl, kAIControl},
+    {kPlayerControl, kPlayerControl},
+    {kPlayerControl, kNobodyControl},
+    {kPlayerControl, kPlayerControl},
+};
+
+} // namespace
+
+bool RecordScriptedMatch(const char* path, ReplayKind kind, int stage, int rounds, uint32_t seed)
+{
+    const int* controls = kControlsOfKind[static_cast<int>(kind)];
+    InitGame(controls[0], controls[1]);
+    level = stage;
+    internalRandomSeed = seed;
+    if (!RecordMatchToFile(path))
+        return false;
+    ScriptedPlayer script[2] = {ScriptedPlayer(seed), ScriptedPlayer(seed + 1)};
+    for (int round = 1; round <= rounds; round++) {
+        SeedNextRound({seed * 7919u + static_cast<uint32_t>(round), seed + static_cast<uint32_t>(round)});
+        BeginRound(0);
+        for (uint32_t tick = 0; !RoundDecided() && tick < kReplayRoundTickLimit; tick++) {
+            const TickInput input[2] = {script[0].Next(), script[1].Next()};
+            StepTick(input);
+            matchTicks = steppedTick;
+        }
+        if (role[0] != kLosing && level < kLastStage)
+            IncrementLevel();
+        else
+            score[0] = roundStartScore[0];
+    }
+    EndMatchRecording();
+    return true;
 }
 
 RoundResult MatchRoundResult()

@@ -3,6 +3,8 @@
 // handlers on SDL's dummy drivers with a clock that moves one tick per pass.
 #include <cstdint>
 
+#include "prefs/replayfile.h"
+
 struct RoundResult {
     int winner;       // the board that did not overflow
     int ticks;        // from the round's start until a board overflowed
@@ -23,6 +25,13 @@ void BeginMatchRound(int stage, int round);
 bool MatchPass();
 
 RoundResult MatchRoundResult();
+
+// A match as the start menu sets it up, of that kind from that stage, with
+// every keyboard board played by a script of held keys drawn from the seed.
+// The game's own recorder writes it to the file. A decided round moves on
+// as the player would wish: to the next stage after a win, and to the same
+// stage again after a loss. False when the file could not be made.
+bool RecordScriptedMatch(const char* path, ReplayKind kind, int stage, int rounds, uint32_t seed);
 
 extern uint32_t matchPasses;
 extern uint32_t matchTicks;
