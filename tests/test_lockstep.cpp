@@ -200,6 +200,11 @@ std::vector<Played> Expected(int rounds, uint32_t ticksPerRound, const std::vect
     return expected;
 }
 
+void PrintTo(const Link& link, std::ostream* out)
+{
+    *out << link.delayMs << " ms ± " << link.jitterMs << ", " << link.loss * 100 << "% lost";
+}
+
 class LockstepOverLinks : public ::testing::TestWithParam<Link> {};
 
 TEST_P(LockstepOverLinks, BothSidesPlayEveryTickWithTheInputsMeantForIt)

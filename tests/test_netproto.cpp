@@ -150,6 +150,11 @@ struct Mangled {
     uint8_t value;
 };
 
+void PrintTo(const Mangled& m, std::ostream* out)
+{
+    *out << m.what;
+}
+
 class NetPacketValues : public ::testing::TestWithParam<Mangled> {};
 
 TEST_P(NetPacketValues, OutOfRangeValuesAreRefused)

@@ -7,6 +7,8 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/endings.h"
+#include "flow/recorder.h"
+#include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
@@ -54,6 +56,10 @@ MRect stageWindowZRect;
 MRect stageWindowRect;
 int backgroundID = -1;
 bool playerWindowVisible[2] = {true, true};
+RoundSeeds roundSeeds;
+
+static RoundSeeds s_nextSeeds;
+static bool s_nextSeedsGiven = false;
 
 
 // What each column of the difficulty chooser gives the player who ends on it;
@@ -149,8 +155,26 @@ static void ClearBoard(int player)
     std::memset(glow[player], 0, sizeof glow[player]);
 }
 
+void SeedNextRound(const RoundSeeds& seeds)
+{
+    s_nextSeeds = seeds;
+    s_nextSeedsGiven = true;
+}
+
 void BeginRound(signed char playMusic)
 {
+    if (SteppingTick()) {
+        DeferRound(playMusic);
+        return;
+    }
+    roundSeeds = s_nextSeedsGiven ? s_nextSeeds : FreshRoundSeeds();
+    s_nextSeedsGiven = false;
+    RecordRoundBegins(roundSeeds);
+    // The autopilot's rounds, the tutorial and the best combo shown again,
+    // play from the stream as it stands.
+    if (control[0] != kAutoControl)
+        SeedRound(roundSeeds);
+
     InitGrays();
     InitPotentialCombos();
 
@@ -203,6 +227,7 @@ void BeginRound(signed char playMusic)
     }
     // The two boards never blink in step.
     blinkTime[1] += 60;
+    RoundClockStarted(static_cast<uint32_t>(now));
 
     if (players == 2)
         InitDifficulty();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/MTypes.h"
+#include "rules/random.h"
 
 struct CharacterGlow {
     int16_t color;
@@ -46,6 +47,11 @@ extern bool playerWindowVisible[2];
 
 void InitGame(int control0, int control1);
 bool InitCharacter(int player, int index);
+// The seeds the round being played began with.
+extern RoundSeeds roundSeeds;
+// The seeds the next round begins with, instead of fresh ones: a replay's.
+void SeedNextRound(const RoundSeeds& seeds);
+// Asked for while a tick is stepped, the round begins when the tick ends.
 void BeginRound(signed char playMusic);
 void IncrementLevel();
 void SelectRandomLevel();

@@ -7,6 +7,7 @@
 #include "audio/fmodsoundfx.h"
 #include "flow/endings.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
@@ -285,9 +286,9 @@ static void StartCandy()
     for (int slot = 0; slot < kSplatSlots; slot++) {
         if (splatState[slot] != kSplatFree)
             continue;
-        const int side = RandomBefore(2);
-        const int top = -24 - RandomBefore(15);
-        const int left = side == 0 ? RandomBefore(kMarginWidth) : 616 - RandomBefore(kMarginWidth);
+        const int side = ShowRandomBefore(2);
+        const int top = -24 - ShowRandomBefore(15);
+        const int left = side == 0 ? ShowRandomBefore(kMarginWidth) : 616 - ShowRandomBefore(kMarginWidth);
         splatSide[slot] = side;
         splatBlob[slot] = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + 24),
                            static_cast<int16_t>(left + 24)};
@@ -540,13 +541,14 @@ static void StartGame(int control0, int control1)
 {
     WaitForPadRelease();
     InitGame(control0, control1);
+    RecordMatchToReplays();
     BeginRound(1);
     QuickFadeIn(nullptr);
 }
 
 static void ShowKeySettings()
 {
-    const int stage = RandomBefore(kLastStage);
+    const int stage = ShowRandomBefore(kLastStage);
     // The dialog takes its colours from the board picture.
     DrawPICTInSurface(boardSurface[0], BoardPicture(stage));
     DrawPICTInSurface(frontSurface, BackdropPicture(stage));

@@ -61,6 +61,10 @@ char highScoreName[kHighScoreNameSize];
 const char* highScoreText = "";
 const char* highScoreRank = "";
 
+bool recordsOpen = true;
+bool enteredHallOfFame = false;
+bool setBestCombo = false;
+
 void InitPotentialCombos()
 {
     std::memset(potentialCombo, 0, sizeof potentialCombo);
@@ -70,6 +74,8 @@ void InitPotentialCombos()
 
 void SubmitCombo(Combo* combo)
 {
+    if (!recordsOpen)
+        return;
     if (combo->points > best.points && combo->points > evenBetter.points) {
         PlayMono(kSoundCombo);
         evenBetter = *combo;
@@ -93,6 +99,8 @@ void AddHiscore(long points)
     // The dialog reads these texts while it runs.
     static char rankText[32];
     static char comboText[64];
+    if (!recordsOpen)
+        return;
 
     const int rank = HallOfFameRank(points);
     if (rank >= 0)
@@ -123,6 +131,8 @@ void AddHiscore(long points)
         std::strcpy(highScoreName, DEFAULT_NAME);
     highScoreName[kRecordNameLength] = '\0';
 
+    enteredHallOfFame |= rank >= 0;
+    setBestCombo |= bestCombo;
     if (bestCombo) {
         best = evenBetter;
         std::strcpy(best.name, highScoreName);
@@ -195,12 +205,12 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
 void ShowHiscore()
 {
-    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(RandomBefore(12)), 16, 640, 480);
+    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(ShowRandomBefore(12)), 16, 640, 480);
     SDL_Rect whole = {0, 0, 640, 480};
     SDL_Surface* fade = SDLU_InitSurface(&whole, 16);
 
     SDL_Color sample;
-    SDLU_GetPixel(picture, RandomBefore(640), RandomBefore(480), &sample);
+    SDLU_GetPixel(picture, ShowRandomBefore(640), ShowRandomBefore(480), &sample);
     const Uint8 parts[3] = {sample.r, sample.g, sample.b};
     int tint[3];
     for (int part = 0; part < 3; part++) {

@@ -9,6 +9,9 @@ int grenadeTimer[2];
 int pieceMap[kPieceColors];
 int numPieces;
 
+static uint32_t s_showSeed = 1;
+static uint32_t s_pieceSeed = 1;
+
 int internalRandom()
 {
     internalRandomSeed = internalRandomSeed * 1103515245u + 12345u;
@@ -28,10 +31,34 @@ int RandomBefore(int n)
     return RandomRange(0, n - 1);
 }
 
+int ShowRandomBefore(int n)
+{
+    const uint32_t shared = internalRandomSeed;
+    internalRandomSeed = s_showSeed;
+    const int result = RandomBefore(n);
+    s_showSeed = internalRandomSeed;
+    internalRandomSeed = shared;
+    return result;
+}
+
+RoundSeeds FreshRoundSeeds()
+{
+    // The wall clock, stirred: rounds begun in the same millisecond of two
+    // runs still differ by what the shared stream went through before.
+    const uint32_t now = SDL_GetTicks();
+    return {internalRandomSeed * 2654435761u ^ now, now};
+}
+
+void SeedRound(const RoundSeeds& seeds)
+{
+    internalRandomSeed = seeds.shared;
+    s_pieceSeed = seeds.pieces;
+}
+
 void InitRandom(int colours)
 {
     numPieces = colours;
-    randomSeed[0] = randomSeed[1] = SDL_GetTicks();
+    randomSeed[0] = randomSeed[1] = s_pieceSeed;
     for (int player = 0; player < 2; player++) {
         pieceCount[player] = 0;
         grenadeTimer[player] = 40;

@@ -29,7 +29,9 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
 #include "flow/startmenu.h"
+#include "flow/stepper.h"
 #include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
@@ -261,6 +263,22 @@ void RefreshAll()
     ShowScore(1);
 }
 
+// The next window's bounce, which a repaint restarts, times its draws from
+// the boards' stream: between ticks that would change the match, so the
+// stream and the bounce's timing are put back once the screen is drawn.
+static void RepaintBetweenTicks()
+{
+    const uint32_t stream = internalRandomSeed;
+    int stages[2][2];
+    uint32_t times[2][2];
+    std::memcpy(stages, nextStage, sizeof stages);
+    std::memcpy(times, nextTime, sizeof times);
+    RefreshAll();
+    internalRandomSeed = stream;
+    std::memcpy(nextStage, stages, sizeof stages);
+    std::memcpy(nextTime, times, sizeof times);
+}
+
 void NeedRefresh()
 {
     needsRefresh = true;
@@ -299,20 +317,21 @@ void MainLoop()
 {
     while (!finished) {
         if (showStartMenu) {
+            EndMatchRecording();
             GameStartMenu();
             showStartMenu = false;
             if (finished)
                 break;
         }
         DoFullRepaint = NeedRefresh;
-        CheckKeys();
-        HandlePlayers();
+        ScanKeys();
+        StepDueTicks(KeyboardInput());
         UpdateOpponent();
         UpdateBalloon();
         UpdateSound();
         DoFullRepaint = NoPaint;
         if (needsRefresh) {
-            RefreshAll();
+            RepaintBetweenTicks();
             needsRefresh = false;
         }
         if (showStartMenu)
@@ -320,7 +339,7 @@ void MainLoop()
         // A pad pulled out mid-game leaves its player helpless: the game waits.
         if (pauseKey || PadUnplugged())
             Pause();
-        // Every deadline is a game tick, so a millisecond's rest per pass
+        // The boards move in whole ticks, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
     }
@@ -353,6 +372,7 @@ int SDL_main(const LaunchOptions& options)
     }
     ChooseMusic(kTitleMusic);
     MainLoop();
+    EndMatchRecording();
     SavePrefs();
     ReleaseMonitor();
     return 0;

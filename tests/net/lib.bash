@@ -69,7 +69,7 @@ start_host() {
     "$MATCH" --script "$2" --rounds "$3" --host "$PORT" >"$WORK/$name.out" 2>"$WORK/$name.err" &
     local pid=$!
     STARTED+=("$pid")
-    if wait_until 10 grep -q "hosting on port" "$WORK/$name.err"; then
+    if wait_until 10 grep -qs "hosting on port" "$WORK/$name.err"; then
       printf -v "${name}_PID" %s "$pid"
       return 0
     fi

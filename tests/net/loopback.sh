@@ -9,7 +9,7 @@ expected="$(reference 11 $ROUNDS)"
 start_host host 11 $ROUNDS
 # The joiner's own seed is ignored: it plays the host's match.
 start_join join 999 $ROUNDS "$PORT"
-wait_until 20 grep -q "round 1 input delay" "$WORK/join.err" || fail "the match did not begin"
+wait_until 20 grep -qs "round 1 input delay" "$WORK/join.err" || fail "the match did not begin"
 
 "$MATCH" --script 1 --join "127.0.0.1:$PORT" >"$WORK/stranger.out" 2>"$WORK/stranger.err"
 status=$?

@@ -6,8 +6,8 @@ start_host host1 3 5
 start_join join1 3 5 "$PORT"
 start_host host2 4 5
 start_join join2 4 5 "$PORT"
-wait_until 30 grep -q "round 1 input delay" "$WORK/join1.err" || fail "match 1 did not begin"
-wait_until 30 grep -q "round 1 input delay" "$WORK/join2.err" || fail "match 2 did not begin"
+wait_until 30 grep -qs "round 1 input delay" "$WORK/join1.err" || fail "match 1 did not begin"
+wait_until 30 grep -qs "round 1 input delay" "$WORK/join2.err" || fail "match 2 did not begin"
 
 # Survivor's pid and name, and the time of the kill in milliseconds.
 kill -KILL "$join1_PID"

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -13,11 +12,13 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
+#include "flow/replay.h"
+#include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
 #include "present/graymonitor.h"
-#include "present/hiscore.h"
 #include "present/opponent.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
@@ -80,16 +81,12 @@ void StartMatch(uint32_t seed)
     internalRandomSeed = seed;
 }
 
-void BeginMatchRound(int stage, int round, bool keyboards)
+void BeginMatchRound(int stage, int round)
 {
     level = stage;
-    players = keyboards ? 2 : 0;
-    std::memset(hitKey, 0, sizeof hitKey);
-    // A keyboard loser's round goes to the records, and a combo beating the
-    // best would stop the match to ask for a name; the match keeps none.
-    best.points = INT32_MAX;
+    players = 0;
     for (int player = 0; player < 2; player++) {
-        control[player] = keyboards ? kPlayerControl : kAIControl;
+        control[player] = kAIControl;
         InitCharacter(player, stage);
         score[player] = displayedScore[player] = 0;
         s_longestChain[player] = 0;
@@ -122,41 +119,8 @@ void BeginMatchRound(int stage, int round, bool keyboards)
     s_roundTicks = -1;
 }
 
-void HoldKeys(int player, uint8_t held)
-{
-    for (int action = 0; action < kKeyActions; action++)
-        hitKey[player][action] = (held >> action) & 1 ? hitKey[player][action] + 1 : 0;
-}
-
-uint64_t MatchBoardsHash()
-{
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](const void* data, size_t size) {
-        for (size_t i = 0; i < size; i++) {
-            hash ^= static_cast<const uint8_t*>(data)[i];
-            hash *= 1099511628211ull;
-        }
-    };
-    mix(grid, sizeof grid);
-    mix(score, sizeof score);
-    mix(nextA, sizeof nextA);
-    mix(nextB, sizeof nextB);
-    mix(colorA, sizeof colorA);
-    mix(colorB, sizeof colorB);
-    mix(blobX, sizeof blobX);
-    mix(blobY, sizeof blobY);
-    mix(blobR, sizeof blobR);
-    return hash;
-}
-
 bool MatchPass()
 {
-    // A keyboard winner's sweep would start the game's next round itself;
-    // here the caller starts each round, so the sweep is the computer's.
-    for (int player = 0; player < 2; player++) {
-        if (role[player] == kWinning && control[player] == kPlayerControl)
-            control[player] = kAIControl;
-    }
     matchTicks++;
     matchPasses++;
     HandlePlayers();
@@ -171,6 +135,71 @@ bool MatchPass()
     const bool lost = role[0] == kLosing || role[1] == kLosing;
     const bool won = role[0] == kWinning || role[1] == kWinning;
     return lost && won && loseStage >= kLoserDone && winStage >= kWinnerDone;
+}
+
+namespace {
+
+// Keys held for a few ticks at a time, from a stream of the script's own.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(uint32_t seed) : state_(seed * 2654435761u + 1) {}
+    TickInput Next()
+    {
+        if (left_ == 0) {
+            held_ = static_cast<TickInput>(Draw() & kAllActions);
+            // Hard drops end a pair at once: mostly kept off, the boards fill more slowly.
+            if (Draw() % 4 != 0)
+                held_ &= static_cast<TickInput>(~ActionBit(kKeyHardDrop));
+            left_ = 1 + Draw() % 24;
+        }
+        left_--;
+        return held_;
+    }
+
+private:
+    uint32_t Draw()
+    {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 16;
+    }
+    uint32_t state_;
+    TickInput held_ = kNoInput;
+    uint32_t left_ = 0;
+};
+
+const int kControlsOfKind[kReplayKinds][2] = {
+    {kPlayerControl, kAIControl},
+    {kPlayerControl, kPlayerControl},
+    {kPlayerControl, kNobodyControl},
+    {kPlayerControl, kPlayerControl},
+};
+
+} // namespace
+
+bool RecordScriptedMatch(const char* path, ReplayKind kind, int stage, int rounds, uint32_t seed)
+{
+    const int* controls = kControlsOfKind[static_cast<int>(kind)];
+    InitGame(controls[0], controls[1]);
+    level = stage;
+    internalRandomSeed = seed;
+    if (!RecordMatchToFile(path))
+        return false;
+    ScriptedPlayer script[2] = {ScriptedPlayer(seed), ScriptedPlayer(seed + 1)};
+    for (int round = 1; round <= rounds; round++) {
+        SeedNextRound({seed * 7919u + static_cast<uint32_t>(round), seed + static_cast<uint32_t>(round)});
+        BeginRound(0);
+        for (uint32_t tick = 0; !RoundDecided() && tick < kReplayRoundTickLimit; tick++) {
+            const TickInput input[2] = {script[0].Next(), script[1].Next()};
+            StepTick(input);
+            matchTicks = steppedTick;
+        }
+        if (role[0] != kLosing && level < kLastStage)
+            IncrementLevel();
+        else
+            score[0] = roundStartScore[0];
+    }
+    EndMatchRecording();
+    return true;
 }
 
 RoundResult MatchRoundResult()

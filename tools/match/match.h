@@ -3,6 +3,8 @@
 // handlers on SDL's dummy drivers with a clock that moves one tick per pass.
 #include <cstdint>
 
+#include "prefs/replayfile.h"
+
 struct RoundResult {
     int winner;       // the board that did not overflow
     int ticks;        // from the round's start until a board overflowed
@@ -16,21 +18,20 @@ struct RoundResult {
 void StartMatch(uint32_t seed);
 
 // Clears both boards and deals the first pairs; both boards play stage `stage`.
-// With `keyboards` the boards are steered by HoldKeys instead of the computer.
-void BeginMatchRound(int stage, int round, bool keyboards = false);
-
-// The actions a keyboard board's player holds during the next pass, one bit
-// per action in the keyboard's order.
-void HoldKeys(int player, uint8_t held);
-
-// A hash of what both boards hold: the candies, the scores and the pairs to come.
-uint64_t MatchBoardsHash();
+void BeginMatchRound(int stage, int round);
 
 // Advances the clock one tick and runs one pass of both boards; true once the
 // loser's sequence has reached its verdict and the winner's sweep is over.
 bool MatchPass();
 
 RoundResult MatchRoundResult();
+
+// A match as the start menu sets it up, of that kind from that stage, with
+// every keyboard board played by a script of held keys drawn from the seed.
+// The game's own recorder writes it to the file. A decided round moves on
+// as the player would wish: to the next stage after a win, and to the same
+// stage again after a loss. False when the file could not be made.
+bool RecordScriptedMatch(const char* path, ReplayKind kind, int stage, int rounds, uint32_t seed);
 
 extern uint32_t matchPasses;
 extern uint32_t matchTicks;

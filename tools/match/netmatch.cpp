@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include "control/lockstep.h"
+#include "flow/level.h"
+#include "flow/replay.h"
+#include "flow/stepper.h"
 #include "match.h"
 #include "platform/netlink.h"
+#include "present/hiscore.h"
+#include "rules/digest.h"
+#include "rules/players.h"
 #include "rules/random.h"
 
-// A round that has not ended after an hour of game time never will.
-static const uint32_t kRoundLimit = 60 * 60 * 60;
+static const uint32_t kRoundLimit = kReplayRoundTickLimit;
 // Presses are held this many ticks, then released as long, so that each
 // one counts as a fresh press.
 static const uint32_t kPressTicks = 3;
@@ -48,37 +53,58 @@ uint8_t ScriptedHeld(uint32_t seed, int board, int round, uint32_t tick)
     return kChoices[r % sizeof kChoices];
 }
 
-static void PrintRound(int round, int stage)
+// The host's match: seeds from the script's seed, both handicaps at 90.
+static NetSettings ScriptSettings(uint32_t seed, int rounds)
 {
-    const RoundResult r = MatchRoundResult();
-    std::printf("round %d stage %d winner %d ticks %d score %d %d hash %016llx\n", round, stage, r.winner, r.ticks,
-                r.score[0], r.score[1], static_cast<unsigned long long>(MatchBoardsHash()));
-    std::fflush(stdout);
+    return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(rounds)};
 }
 
-static int BeginRound(int round)
+// A two-player game as the start menu sets one up.
+static void StartGame(const NetSettings& settings)
 {
-    const int stage = RandomBefore(12) + 1;
-    BeginMatchRound(stage, round, true);
-    return stage;
+    InitGame(kPlayerControl, kPlayerControl);
+    difficulty[0] = settings.difficulty[0];
+    difficulty[1] = settings.difficulty[1];
+    // A combo beating the best would stop the match to ask for a name; the
+    // headless match keeps no records.
+    best.points = INT32_MAX;
+}
+
+// Each round from seeds both sides derive from the match's.
+static void BeginScriptedRound(const NetSettings& settings, int round)
+{
+    SeedNextRound({settings.seeds[0] * 7919u + static_cast<uint32_t>(round),
+                   settings.seeds[1] + static_cast<uint32_t>(round)});
+    BeginRound(0);
+}
+
+static void PrintRound(int round, uint32_t ticks)
+{
+    const ReplayRoundResult r = DecidedRoundResult(true);
+    std::printf("round %d stage %d winner %d ticks %u score %d %d hash %016llx\n", round, r.stage, r.winner, ticks,
+                r.scores[0], r.scores[1], static_cast<unsigned long long>(r.boardHash));
+    std::fflush(stdout);
 }
 
 static int PlayAlone(const ScriptedMatch& match)
 {
     StartMatch(match.seed);
+    const NetSettings settings = ScriptSettings(match.seed, match.rounds);
+    StartGame(settings);
     for (int round = 1; round <= match.rounds; round++) {
-        const int stage = BeginRound(round);
-        for (uint32_t tick = 0;; tick++) {
-            if (tick > kRoundLimit) {
+        BeginScriptedRound(settings, round);
+        uint32_t tick = 0;
+        while (!RoundDecided()) {
+            if (tick >= kRoundLimit) {
                 std::fprintf(stderr, "round %d did not end\n", round);
                 return 1;
             }
-            for (int board = 0; board < 2; board++)
-                HoldKeys(board, ScriptedHeld(match.seed, board, round, tick));
-            if (MatchPass())
-                break;
+            const TickInput input[2] = {ScriptedHeld(match.seed, 0, round, tick),
+                                        ScriptedHeld(match.seed, 1, round, tick)};
+            StepTick(input);
+            tick++;
         }
-        PrintRound(round, stage);
+        PrintRound(round, tick);
     }
     return 0;
 }
@@ -180,7 +206,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
 {
     Connection c;
     c.host = match.side == ScriptedMatch::kHost;
-    c.settings = {{match.seed, 0}, {90, 90}, static_cast<uint8_t>(match.rounds)};
+    c.settings = ScriptSettings(match.seed, match.rounds);
     if (!Connect(c, match))
         return c.session != nullptr && c.Failed() ? 1 : 2;
     LockstepSession& session = *c.session;
@@ -189,6 +215,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     const uint32_t seed = settings.seeds[0];
     const int board = c.host ? 0 : 1;
     StartMatch(seed);
+    StartGame(settings);
 
     LockstepClock clock;
     const uint32_t matchStart = NowMs();
@@ -198,9 +225,12 @@ static int PlayOverNetwork(const ScriptedMatch& match)
                 return Fail(c);
             c.Service(1);
         }
-        std::fprintf(stderr, "round %d input delay %d ticks (round trip %d ms)\n", round, session.Delay(),
-                     session.RoundTripMs());
-        const int stage = BeginRound(round);
+        if (session.RoundTripMs() < 0)
+            std::fprintf(stderr, "round %d input delay %d ticks (no round trip measured yet)\n", round, session.Delay());
+        else
+            std::fprintf(stderr, "round %d input delay %d ticks (round trip %d ms)\n", round, session.Delay(),
+                         session.RoundTripMs());
+        BeginScriptedRound(settings, round);
         clock.Start(NowMs());
         bool over = false;
         while (!over) {
@@ -215,18 +245,17 @@ static int PlayOverNetwork(const ScriptedMatch& match)
                     break;
                 }
                 clock.Moving(NowMs());
-                uint8_t held[2];
+                TickInput held[2];
                 session.TakeTick(held);
-                HoldKeys(0, held[0]);
-                HoldKeys(1, held[1]);
-                over = MatchPass();
+                StepTick(held);
+                over = RoundDecided();
                 if (session.NextTick() % kNetHashInterval == 0)
-                    session.RecordHash(session.NextTick(), MatchBoardsHash());
+                    session.RecordHash(session.NextTick(), BoardsDigest());
                 if (over || session.NextTick() > kRoundLimit)
                     break;
             }
         }
-        PrintRound(round, stage);
+        PrintRound(round, session.NextTick());
     }
 
     session.Leave(NetByeReason::kMatchOver);
