@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into ./build-fuzz and runs each for
 # the given number of seconds (default 60), starting from its corpus in
-# tests/fuzz-corpus (the network decoder's written fresh by code). New finds stay in build-fuzz/corpus-*, crashes and hangs in
-# build-fuzz/artifacts. Exit status 1 if any target failed.
+# tests/fuzz-corpus (the network decoder's is written afresh by code). New
+# finds stay in build-fuzz/corpus-*, crashes and hangs in build-fuzz/artifacts.
+# Exit status 1 if any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"

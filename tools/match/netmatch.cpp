@@ -129,6 +129,7 @@ struct Connection {
     std::unique_ptr<PeerSender> sender;
     std::unique_ptr<LockstepSession> session;
     NetSettings settings = {};
+    bool unanswered = false; // the joiner's host never answered
 
     // Hands every waiting event to the session, turning strangers away;
     // waits up to `waitMs` for the first.
@@ -154,10 +155,20 @@ struct Connection {
                 session->Receive(event.data, event.size, NowMs());
             } else if (event.peer == peer && event.kind == NetEvent::kDisconnected) {
                 session->PeerGone();
+            } else if (!host && session == nullptr && event.kind == NetEvent::kDisconnected) {
+                unanswered = true;
             }
         }
-        if (session != nullptr)
-            session->Update(NowMs());
+        if (session == nullptr)
+            return;
+        session->Update(NowMs());
+        // A host turns away a player of another version and waits for the next.
+        if (host && !session->Connected() && session->Ended() == NetEnd::kRefusedVersion) {
+            std::fprintf(stderr, "refused a player: %s\n", NetEndMessage(session->Ended()));
+            link.Disconnect(peer);
+            session.reset();
+            peer = -1;
+        }
     }
 
     bool Failed() const
@@ -187,11 +198,14 @@ static bool Connect(Connection& c, const ScriptedMatch& match)
     if (c.host)
         std::fprintf(stderr, "hosting on port %u\n", match.port);
     const uint32_t start = NowMs();
-    while (NowMs() - start < kConnectMs && !c.Failed() && !(c.session != nullptr && c.session->Connected()))
+    while (NowMs() - start < kConnectMs && !c.Failed() && !c.unanswered &&
+           !(c.session != nullptr && c.session->Connected()))
         c.Service(10);
     if (c.session == nullptr || !c.session->Connected()) {
         if (c.session != nullptr && c.session->Ended() != NetEnd::kNone)
             Fail(c);
+        else if (c.unanswered)
+            std::fprintf(stderr, "no game answered at %s:%u\n", match.host.c_str(), match.port);
         else
             std::fprintf(stderr, "no connection within %u s\n", kConnectMs / 1000);
         return false;
