@@ -30,41 +30,66 @@ void CheckDecoder(const uint8_t* data, size_t size)
 
 } // namespace
 
-// The input is a run of packets, each behind one byte of its length.
+// Lets a session in: the host greeted by a joiner of its own version, or
+// the joiner accepted by its host and given the match.
+static void Connect(LockstepSession& session, bool host, uint32_t now)
+{
+    uint8_t bytes[kNetMaxPacketBytes];
+    if (host) {
+        session.Receive(bytes, EncodeNetPacket(NetHelloPacket(9), bytes), now);
+        return;
+    }
+    session.Update(now);
+    NetPacket packet;
+    packet.type = NetPacketType::kAccept;
+    packet.acceptNonce = 1;
+    session.Receive(bytes, EncodeNetPacket(packet, bytes), now);
+    packet.type = NetPacketType::kSettings;
+    packet.settings = {{1, 2}, {90, 90}, 1};
+    session.Receive(bytes, EncodeNetPacket(packet, bytes), now);
+}
+
+// The input's first byte picks the side, host or joiner; the rest is a run
+// of packets, each behind one byte of its length.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CheckDecoder(data, size);
+    if (size == 0)
+        return 0;
+    const bool host = data[0] & 1;
 
     Nowhere wire;
     uint32_t now = 1000;
-    LockstepSession host(true, &wire, 1, now);
-    host.SetSettings({{1, 2}, {90, 90}, 1});
-    uint8_t hello[kNetMaxPacketBytes];
-    host.Receive(hello, EncodeNetPacket(NetHelloPacket(9), hello), now);
-    if (!host.Connected() || !host.BeginRound(1))
+    LockstepSession session(host, &wire, 1, now);
+    session.SetSettings({{1, 2}, {90, 90}, 1});
+    Connect(session, host, now);
+    if (!session.Connected() || (host && !session.BeginRound(1)))
         __builtin_trap();
 
     uint32_t played = 0;
-    for (size_t at = 0; at < size;) {
+    for (size_t at = 1; at < size;) {
         const size_t length = data[at++];
         const size_t take = length < size - at ? length : size - at;
         CheckDecoder(data + at, take);
-        host.Receive(data + at, take, now);
+        session.Receive(data + at, take, now);
         at += take;
         now += 5;
-        host.Update(now);
-        if (host.NeedsLocalInput())
-            host.SubmitLocal(static_cast<uint8_t>(at));
-        while (host.TickReady()) {
+        session.Update(now);
+        // The joiner begins the round the host announces, if it ever does.
+        if (session.Round() == 0 && session.BeginRound(1) && (session.Delay() < kNetMinDelay || session.Delay() > kNetMaxDelay))
+            __builtin_trap();
+        if (session.NeedsLocalInput())
+            session.SubmitLocal(static_cast<uint8_t>(at));
+        while (session.TickReady()) {
             uint8_t held[2];
-            host.TakeTick(held);
+            session.TakeTick(held);
             played++;
             if ((held[0] | held[1]) & ~kNetInputMask)
                 __builtin_trap();
-            if (host.NeedsLocalInput())
-                host.SubmitLocal(static_cast<uint8_t>(at));
+            if (session.NeedsLocalInput())
+                session.SubmitLocal(static_cast<uint8_t>(at));
         }
-        if (host.NextTick() != played || played > host.LocalTick())
+        if (session.NextTick() != played || played > session.LocalTick())
             __builtin_trap();
     }
     return 0;

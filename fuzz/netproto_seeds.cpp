@@ -1,5 +1,6 @@
 // Writes the network fuzzer's first corpus: one file for each kind of
-// packet, and a run of them as a match would send, each behind its length.
+// packet, and a run of them as a match would send, each behind its length,
+// for the host and for the joiner.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ int main(int argc, char** argv)
     packets.push_back(p);
 
     const std::string folder = argv[1];
-    std::vector<uint8_t> run;
+    // The match is played from either side: the fuzzer's first byte picks it.
+    std::vector<uint8_t> run = {1};
     for (size_t i = 0; i < packets.size(); i++) {
         const std::vector<uint8_t> bytes = Bytes(packets[i]);
         if (!Write(folder + "/packet-" + std::to_string(i), bytes))
@@ -72,5 +74,8 @@ int main(int argc, char** argv)
         run.push_back(static_cast<uint8_t>(bytes.size()));
         run.insert(run.end(), bytes.begin(), bytes.end());
     }
-    return Write(folder + "/match", run) ? 0 : 1;
+    if (!Write(folder + "/match-host", run))
+        return 1;
+    run[0] = 0;
+    return Write(folder + "/match-joiner", run) ? 0 : 1;
 }
