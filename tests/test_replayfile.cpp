@@ -598,6 +598,13 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
     const std::vector<uint8_t> bytes = ReadBytes(path);
     const std::string cutPath = folder + "cut.sqreplay";
     WriteBytes(cutPath, std::vector<uint8_t>(bytes.begin(), bytes.begin() + ChunkOffsets(bytes)[10]));
+    // Long enough that the list looks only at its two ends.
+    const std::string longPath = folder + "long.sqreplay";
+    ASSERT_TRUE(WriteMatch(longPath, SampleHeader(),
+                           {{{}, PlayedTicks(30000, 4), true, Result(0, 500, 600, 3, 1)},
+                            {{}, PlayedTicks(30000, 5), true, Result(1, 700, 800, 4, 2)}},
+                           kReplayFlagBestCombo));
+    ASSERT_GT(ReadBytes(longPath).size(), 16u * 1024);
 
     struct Case {
         std::string path;
@@ -610,7 +617,8 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
     // The last round was left unfinished: the stage and scores are those of
     // the round before; cut short, the file ends inside the first round.
     const Case cases[] = {{path, true, kReplayFlagHallOfFame, 4, 9, {2000000000, 99999}},
-                          {cutPath, false, 0, 1, SampleHeader().startStage, {0, 0}}};
+                          {cutPath, false, 0, 1, SampleHeader().startStage, {0, 0}},
+                          {longPath, true, kReplayFlagBestCombo, 2, 4, {700, 800}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const ReplaySummary summary = ReadReplaySummary(c.path);
