@@ -2,9 +2,9 @@
 // gives a model within every bound, and any model it gives is one the
 // writer writes again to a file that reads back the same.
 //
-// Mutations rarely survive the checksums, so half the inputs (those whose
-// first byte is even) have their chunks' checksums made right before they
-// are read: the records behind them are what the fuzzer should reach.
+// Mutations rarely survive the checksums, so each input is read twice: as
+// given, and with its chunks' checksums made right, so that the fuzzer
+// reaches the records behind them.
 //
 // The seed corpus in tests/fuzz-corpus/replay is written by this harness
 // from the writer: SUGARQUAKE_REPLAY_SEEDS=FOLDER ./fuzz_replay writes the
@@ -57,13 +57,19 @@ std::vector<uint8_t> WithChecksumsMade(const uint8_t* data, size_t size)
     return bytes;
 }
 
-void Check(bool holds)
+// Names the broken property before the fuzzer's report.
+#define Check(holds) CheckAt(holds, #holds)
+
+void CheckAt(bool holds, const char* property)
 {
-    if (!holds)
-        __builtin_trap();
+    if (holds)
+        return;
+    std::fprintf(stderr, "replay property broken: %s\n", property);
+    __builtin_trap();
 }
 
-void CheckBounds(const ReplayFile& file)
+// Gives the match's ticks.
+uint64_t CheckBounds(const ReplayFile& file)
 {
     Check(file.rounds.size() <= kReplayRoundLimit);
     Check(file.header.setup.size() <= kReplayBlobLimit);
@@ -81,6 +87,7 @@ void CheckBounds(const ReplayFile& file)
         total += ticks;
     }
     Check(!file.complete || file.trailer.totalTicks == total);
+    return total;
 }
 
 // Writes the model again as the game would have recorded it.
@@ -117,7 +124,8 @@ void CheckSame(const ReplayFile& a, const ReplayFile& b)
         const ReplayRound& y = b.rounds[i];
         Check(x.setup == y.setup && x.ticks == y.ticks && x.ended == y.ended && x.runs.size() == y.runs.size());
         for (size_t r = 0; r < x.runs.size(); r++)
-            Check(std::memcmp(&x.runs[r], &y.runs[r], sizeof x.runs[r]) == 0);
+            Check(x.runs[r].ticks == y.runs[r].ticks && x.runs[r].input[0] == y.runs[r].input[0] &&
+                  x.runs[r].input[1] == y.runs[r].input[1]);
         if (x.ended) {
             Check(x.result.winner == y.result.winner && x.result.stage == y.result.stage &&
                   x.result.boardHash == y.result.boardHash && x.result.scores[0] == y.result.scores[0] &&
@@ -173,6 +181,28 @@ void WriteSeed(const std::string& folder, const char* name, ReplayKind kind, int
         std::_Exit(0);
 }
 
+// Beyond this many ticks a model is only checked against its bounds: writing
+// it again tick by tick would take longer than the fuzzer waits.
+const uint64_t kRewrittenTicks = 200000;
+
+void CheckRead(const std::vector<uint8_t>& bytes, const std::string& folder)
+{
+    const ReplayFile file = ParseReplay(bytes.data(), bytes.size());
+    if (!file.ok) {
+        Check(!file.problem.empty());
+        return;
+    }
+    const uint64_t total = CheckBounds(file);
+    if (total <= kRewrittenTicks)
+        CheckSame(file, ReadReplay(Rewrite(file, folder)));
+
+    // The list's look at a file the size of these agrees with the whole.
+    const std::string path = folder + "given.sqreplay";
+    WriteScratchFile(path, bytes.data(), bytes.size());
+    const ReplaySummary summary = ReadReplaySummary(path);
+    Check(summary.ok && summary.complete == file.complete && summary.rounds == static_cast<int>(file.rounds.size()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -191,21 +221,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string& folder = StartHarness();
-    const bool asGiven = size > 0 && (data[0] & 1) != 0;
-    const std::vector<uint8_t> bytes = asGiven ? std::vector<uint8_t>(data, data + size)
-                                               : WithChecksumsMade(data, size);
-    const ReplayFile file = ParseReplay(bytes.data(), bytes.size());
-    if (!file.ok) {
-        Check(!file.problem.empty());
-        return 0;
-    }
-    CheckBounds(file);
-    CheckSame(file, ReadReplay(Rewrite(file, folder)));
-
-    // The list's quick look at the end of the file agrees with the whole.
-    const std::string path = folder + "given.sqreplay";
-    WriteScratchFile(path, bytes.data(), bytes.size());
-    const ReplaySummary summary = ReadReplaySummary(path);
-    Check(summary.ok && summary.complete == file.complete && summary.rounds == static_cast<int>(file.rounds.size()));
+    CheckRead(std::vector<uint8_t>(data, data + size), folder);
+    CheckRead(WithChecksumsMade(data, size), folder);
     return 0;
 }

@@ -351,6 +351,56 @@ TEST_F(ReplayFiles, EveryChangedByteIsRefusedWithAReason)
 }
 
 // Each damage gives the problem the reader must name for it.
+// Records the writer never writes, in chunks whose checksums are right: the
+// reader must refuse them by their place in the file, not trust them.
+struct RecordCase {
+    const char* name;
+    std::vector<uint8_t> payload;
+    size_t damagedAt;  // where in the payload the record refused begins
+};
+
+class MisplacedRecords : public ReplayFiles, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(MisplacedRecords, AreRefusedAsDamaged)
+{
+    ReplayWriter writer;
+    std::string problem;
+    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
+    writer.BeginRound({1});
+    writer.AddTick(1, 2);
+    writer.EndRound(Result(0, 1, 2, 3, 4));
+    // Dropped without its trailer, as by a crash; the damage follows.
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    const size_t at = bytes.size();
+    const std::vector<uint8_t>& payload = GetParam().payload;
+    bytes.push_back(static_cast<uint8_t>(payload.size()));
+    bytes.push_back(0);
+    bytes.push_back(static_cast<uint8_t>(~payload.size()));
+    bytes.push_back(0xFF);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, &bytes[at], static_cast<uInt>(4 + payload.size())));
+    for (int i = 0; i < 4; i++)
+        bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+
+    const ReplayFile read = Parse(bytes, bytes.size());
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.problem, "damaged record at byte " + std::to_string(at + 4 + GetParam().damagedAt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MisplacedRecords,
+    ::testing::Values(RecordCase{"EndOutsideARound", {'E', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+                      RecordCase{"TicksOutsideARound", {'T', 1, 5, 5, 10}, 0},
+                      RecordCase{"SecondHeader", {'H', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+                      RecordCase{"UnknownType", {'Q'}, 0}, RecordCase{"RoundInsideARound", {'R', 0, 'R', 0}, 2},
+                      RecordCase{"RunOfNoTicks", {'R', 0, 'T', 1, 5, 5, 0}, 2},
+                      RecordCase{"MoreRunsThanBytes", {'R', 0, 'T', 200, 5, 5, 1}, 2},
+                      RecordCase{"WinnerNeitherBoard", {'R', 0, 'E', 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
+                      RecordCase{"SetupOverItsLimit", {'R', 0x81, 0x02}, 0},
+                      RecordCase{"RoundCutMidRecord", {'R', 3, 1}, 0}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+// Each damage gives the problem the reader must name for it.
 struct DamageCase {
     const char* name;
     std::string (*damage)(std::vector<uint8_t>*);

@@ -31,7 +31,6 @@ const uint32_t kTicksPerChunk = 60;
 const size_t kGameVersionLimit = 32;
 // Stages, and anything else the game counts, are far below this.
 const uint32_t kSmallNumberLimit = 1u << 16;
-const int kBindingValues = 2 * kReplayBindingSets * kReplayBindingActions;
 const int kSameSecondLimit = 100;
 // The list of replays reads the whole of a file up to this size, and only
 // the header and the trailer of a longer one: about four minutes of play.
@@ -329,11 +328,13 @@ private:
 
     bool End(Cursor* cursor)
     {
+        if (!roundOpen_)
+            return false;
         ReplayRoundResult& result = file_->rounds.back().result;
         uint8_t winner;
         uint32_t stage;
         uint64_t hash;
-        if (!roundOpen_ || !cursor->Byte(&winner) || (winner > 1 && winner != kNoWinnerByte) ||
+        if (!cursor->Byte(&winner) || (winner > 1 && winner != kNoWinnerByte) ||
             !cursor->Signed(&result.scores[0]) || !cursor->Signed(&result.scores[1]) ||
             !cursor->Bounded(&stage, kSmallNumberLimit) || !cursor->Fixed(&hash, 8))
             return false;
