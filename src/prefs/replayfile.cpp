@@ -501,8 +501,6 @@ bool ParseName(const std::string& name, NameParts* parts)
 
 }  // namespace
 
-const char* const kReplayCutShortText = "cut short";
-
 const char* ReplayKindName(ReplayKind kind)
 {
     const int index = static_cast<int>(kind);
