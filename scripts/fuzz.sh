@@ -8,14 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUGARQUAKE_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j2 --target fuzz_font fuzz_picture fuzz_prefs fuzz_netproto netproto_seeds >/dev/null
+cmake --build build-fuzz -j2 --target fuzz_font fuzz_picture fuzz_prefs fuzz_replay fuzz_netproto netproto_seeds >/dev/null
 mkdir -p build-fuzz/artifacts build-fuzz/seeds-netproto
 ./build-fuzz/netproto_seeds build-fuzz/seeds-netproto
 failed=0
 seeds() {
   if [ "$1" = netproto ]; then echo build-fuzz/seeds-netproto; else echo "tests/fuzz-corpus/$1"; fi
 }
-for target in font picture prefs netproto; do
+for target in font picture prefs replay netproto; do
   mkdir -p "build-fuzz/corpus-$target"
   log="build-fuzz/fuzz-$target.log"
   # libpng warns about every damaged chunk it meets; only the fuzzer's own
