@@ -106,6 +106,28 @@ std::vector<RoundPlan> SampleMatch()
     };
 }
 
+// Hands the rounds to an open writer one call at a time, as the game does in play.
+void PlayRounds(ReplayWriter* writer, const std::vector<RoundPlan>& rounds)
+{
+    for (const RoundPlan& round : rounds) {
+        writer->BeginRound(round.setup);
+        for (const ReplayTick& tick : round.ticks)
+            writer->AddTick(tick.input[0], tick.input[1]);
+        if (round.ends)
+            writer->EndRound(round.result);
+    }
+}
+
+// The sample match cut to its first rounds, the first of them to `ticks`
+// ticks: small enough to cut or damage at every byte.
+std::vector<RoundPlan> ShortMatch(size_t rounds, size_t ticks)
+{
+    std::vector<RoundPlan> plan = SampleMatch();
+    plan.resize(rounds);
+    plan[0].ticks.resize(ticks);
+    return plan;
+}
+
 bool WriteMatch(const std::string& path, const ReplayHeader& header, const std::vector<RoundPlan>& rounds,
                 uint32_t flags = 0)
 {
@@ -113,13 +135,7 @@ bool WriteMatch(const std::string& path, const ReplayHeader& header, const std::
     std::string problem;
     if (!writer.Open(path, header, &problem))
         return false;
-    for (const RoundPlan& round : rounds) {
-        writer.BeginRound(round.setup);
-        for (const ReplayTick& tick : round.ticks)
-            writer.AddTick(tick.input[0], tick.input[1]);
-        if (round.ends)
-            writer.EndRound(round.result);
-    }
+    PlayRounds(&writer, rounds);
     writer.AddFlags(flags);
     return writer.Close();
 }
@@ -158,6 +174,15 @@ protected:
         path = folder + "match.sqreplay";
     }
     void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    // The writer open on `path` with the rounds already in it, left open for
+    // what the test does next.
+    void OpenWith(ReplayWriter* writer, const std::vector<RoundPlan>& rounds)
+    {
+        std::string problem;
+        ASSERT_TRUE(writer->Open(path, SampleHeader(), &problem)) << problem;
+        PlayRounds(writer, rounds);
+    }
 
     std::string folder;
     std::string path;
@@ -233,6 +258,16 @@ std::vector<ReplayTick> EveryByte()
     return ticks;
 }
 
+// The first board's input goes up by one every `stepLength` ticks; the
+// second holds `other` throughout.
+std::vector<ReplayTick> Steps(uint32_t count, uint32_t stepLength, uint8_t other)
+{
+    std::vector<ReplayTick> ticks;
+    for (uint32_t tick = 0; tick < count; tick++)
+        ticks.push_back({{static_cast<uint8_t>(tick / stepLength), other}});
+    return ticks;
+}
+
 std::vector<ReplayTick> Joined(std::vector<ReplayTick> a, const std::vector<ReplayTick>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -268,10 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 // prefix of the match, cut short, or is refused as truncated.
 TEST_F(ReplayFiles, AFileCutAtAnyByteReadsAsItsWholeChunks)
 {
-    std::vector<RoundPlan> plan = SampleMatch();
-    plan.resize(3);
-    plan[0].ticks.resize(150);
-    ASSERT_TRUE(WriteMatch(path, SampleHeader(), plan));
+    ASSERT_TRUE(WriteMatch(path, SampleHeader(), ShortMatch(3, 150)));
     const std::vector<uint8_t> bytes = ReadBytes(path);
     const ReplayFile whole = Parse(bytes, bytes.size());
     ASSERT_TRUE(whole.ok && whole.complete);
@@ -330,10 +362,7 @@ TEST_F(ReplayFiles, ZerosAfterTheLastWholeChunkReadAsCutShort)
 
 TEST_F(ReplayFiles, EveryChangedByteIsRefusedWithAReason)
 {
-    std::vector<RoundPlan> plan = SampleMatch();
-    plan.resize(2);
-    plan[0].ticks.resize(130);
-    ASSERT_TRUE(WriteMatch(path, SampleHeader(), plan));
+    ASSERT_TRUE(WriteMatch(path, SampleHeader(), ShortMatch(2, 130)));
     const std::vector<uint8_t> bytes = ReadBytes(path);
     const std::vector<std::string> reasons = {"not a Sugarquake replay", "made by a newer version", "damaged",
                                               "checksum mismatch"};
@@ -349,6 +378,52 @@ TEST_F(ReplayFiles, EveryChangedByteIsRefusedWithAReason)
         }
     }
 }
+
+// Each damage gives the problem the reader must name for it.
+// Records the writer never writes, in chunks whose checksums are right: the
+// reader must refuse them by their place in the file, not trust them.
+struct RecordCase {
+    const char* name;
+    std::vector<uint8_t> payload;
+    size_t damagedAt;  // where in the payload the record refused begins
+};
+
+class MisplacedRecords : public ReplayFiles, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(MisplacedRecords, AreRefusedAsDamaged)
+{
+    ReplayWriter writer;
+    ASSERT_NO_FATAL_FAILURE(OpenWith(&writer, {{{1}, {{{1, 2}}}, true, Result(0, 1, 2, 3, 4)}}));
+    // Dropped without its trailer, as by a crash; the damage follows.
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    const size_t at = bytes.size();
+    const std::vector<uint8_t>& payload = GetParam().payload;
+    bytes.push_back(static_cast<uint8_t>(payload.size()));
+    bytes.push_back(0);
+    bytes.push_back(static_cast<uint8_t>(~payload.size()));
+    bytes.push_back(0xFF);
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, &bytes[at], static_cast<uInt>(4 + payload.size())));
+    for (int i = 0; i < 4; i++)
+        bytes.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+
+    const ReplayFile read = Parse(bytes, bytes.size());
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.problem, "damaged record at byte " + std::to_string(at + 4 + GetParam().damagedAt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MisplacedRecords,
+    ::testing::Values(RecordCase{"EndOutsideARound", {'E', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+                      RecordCase{"TicksOutsideARound", {'T', 1, 5, 5, 10}, 0},
+                      RecordCase{"SecondHeader", {'H', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+                      RecordCase{"UnknownType", {'Q'}, 0}, RecordCase{"RoundInsideARound", {'R', 0, 'R', 0}, 2},
+                      RecordCase{"RunOfNoTicks", {'R', 0, 'T', 1, 5, 5, 0}, 2},
+                      RecordCase{"MoreRunsThanBytes", {'R', 0, 'T', 200, 5, 5, 1}, 2},
+                      RecordCase{"WinnerNeitherBoard", {'R', 0, 'E', 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
+                      RecordCase{"SetupOverItsLimit", {'R', 0x81, 0x02}, 0},
+                      RecordCase{"RoundCutMidRecord", {'R', 3, 1}, 0}),
+    [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
 // Each damage gives the problem the reader must name for it.
 struct DamageCase {
@@ -536,12 +611,7 @@ class WriterMisuse : public ReplayFiles, public ::testing::WithParamInterface<Mi
 TEST_P(WriterMisuse, StopsTheRecordingAndKeepsWhatCameBefore)
 {
     ReplayWriter writer;
-    std::string problem;
-    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
-    writer.BeginRound({5});
-    for (int tick = 0; tick < 90; tick++)
-        writer.AddTick(static_cast<uint8_t>(tick / 10), 3);
-    writer.EndRound(Result(0, 100, 200, 2, 77));
+    ASSERT_NO_FATAL_FAILURE(OpenWith(&writer, {{{5}, Steps(90, 10, 3), true, Result(0, 100, 200, 2, 77)}}));
     GetParam().misuse(&writer);
     writer.BeginRound({6});
     writer.AddTick(9, 9);
@@ -576,12 +646,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReplayFiles, ARoundOfTheLongestLengthReadsBack)
 {
     ReplayWriter writer;
-    std::string problem;
-    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
-    writer.BeginRound({});
-    for (uint32_t tick = 0; tick < kReplayRoundTickLimit; tick++)
-        writer.AddTick(static_cast<uint8_t>(tick / 600), 0);
-    writer.EndRound(Result(0, 1, 1, 1, 1));
+    ASSERT_NO_FATAL_FAILURE(
+        OpenWith(&writer, {{{}, Steps(kReplayRoundTickLimit, 600, 0), true, Result(0, 1, 1, 1, 1)}}));
     ASSERT_TRUE(writer.Close()) << writer.Problem();
     const ReplayFile read = ReadReplay(path);
     ASSERT_TRUE(read.ok) << read.problem;
@@ -598,6 +664,13 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
     const std::vector<uint8_t> bytes = ReadBytes(path);
     const std::string cutPath = folder + "cut.sqreplay";
     WriteBytes(cutPath, std::vector<uint8_t>(bytes.begin(), bytes.begin() + ChunkOffsets(bytes)[10]));
+    // Long enough that the list looks only at its two ends.
+    const std::string longPath = folder + "long.sqreplay";
+    ASSERT_TRUE(WriteMatch(longPath, SampleHeader(),
+                           {{{}, PlayedTicks(30000, 4), true, Result(0, 500, 600, 3, 1)},
+                            {{}, PlayedTicks(30000, 5), true, Result(1, 700, 800, 4, 2)}},
+                           kReplayFlagBestCombo));
+    ASSERT_GT(ReadBytes(longPath).size(), 16u * 1024);
 
     struct Case {
         std::string path;
@@ -610,7 +683,8 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
     // The last round was left unfinished: the stage and scores are those of
     // the round before; cut short, the file ends inside the first round.
     const Case cases[] = {{path, true, kReplayFlagHallOfFame, 4, 9, {2000000000, 99999}},
-                          {cutPath, false, 0, 1, SampleHeader().startStage, {0, 0}}};
+                          {cutPath, false, 0, 1, SampleHeader().startStage, {0, 0}},
+                          {longPath, true, kReplayFlagBestCombo, 2, 4, {700, 800}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const ReplaySummary summary = ReadReplaySummary(c.path);

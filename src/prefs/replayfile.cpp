@@ -31,8 +31,10 @@ const uint32_t kTicksPerChunk = 60;
 const size_t kGameVersionLimit = 32;
 // Stages, and anything else the game counts, are far below this.
 const uint32_t kSmallNumberLimit = 1u << 16;
-const int kBindingValues = 2 * kReplayBindingSets * kReplayBindingActions;
 const int kSameSecondLimit = 100;
+// The list of replays reads the whole of a file up to this size, and only
+// the header and the trailer of a longer one: about four minutes of play.
+const size_t kSummaryLook = 16 * 1024;
 
 const uint8_t kHeaderRecord = 'H';
 const uint8_t kRoundRecord = 'R';
@@ -326,11 +328,13 @@ private:
 
     bool End(Cursor* cursor)
     {
+        if (!roundOpen_)
+            return false;
         ReplayRoundResult& result = file_->rounds.back().result;
         uint8_t winner;
         uint32_t stage;
         uint64_t hash;
-        if (!roundOpen_ || !cursor->Byte(&winner) || (winner > 1 && winner != kNoWinnerByte) ||
+        if (!cursor->Byte(&winner) || (winner > 1 && winner != kNoWinnerByte) ||
             !cursor->Signed(&result.scores[0]) || !cursor->Signed(&result.scores[1]) ||
             !cursor->Bounded(&stage, kSmallNumberLimit) || !cursor->Fixed(&hash, 8))
             return false;
@@ -423,6 +427,37 @@ bool ReadTrailerOf(int file, TrailerFields* fields)
            DecodeTrailer(chunk, fields);
 }
 
+// A long file's summary from its header and its trailer alone. The chunks
+// between are not walked, so a file damaged there still shows in the list;
+// reading it to play finds the damage.
+bool QuickSummary(const std::string& path, ReplaySummary* summary)
+{
+    const int file = OpenRegular(AT_FDCWD, path.c_str(), 0);
+    if (file < 0)
+        return false;
+    struct stat info;
+    TrailerFields fields;
+    std::vector<uint8_t> start(kSummaryLook);
+    const bool read = fstat(file, &info) == 0 && info.st_size > static_cast<off_t>(kSummaryLook) &&
+                      ReadTrailerOf(file, &fields) && ReadAt(file, start.data(), start.size(), 0);
+    close(file);
+    if (!read)
+        return false;
+    const ReplayFile head = ParseReplay(start.data(), start.size());
+    if (!head.ok)
+        return false;
+    summary->ok = true;
+    summary->date = head.header.date;
+    summary->kind = head.header.kind;
+    summary->stageReached = fields.stage;
+    summary->scores[0] = fields.scores[0];
+    summary->scores[1] = fields.scores[1];
+    summary->rounds = static_cast<int>(fields.rounds);
+    summary->complete = true;
+    summary->flags = fields.trailer.flags;
+    return true;
+}
+
 struct NameParts {
     std::string stamp;  // the date and time, which sort as the names do
     int sameSecond = 0;
@@ -465,8 +500,6 @@ bool ParseName(const std::string& name, NameParts* parts)
 }
 
 }  // namespace
-
-const char* const kReplayCutShortText = "cut short";
 
 const char* ReplayKindName(ReplayKind kind)
 {
@@ -567,30 +600,9 @@ ReplayFile ReadReplay(const std::string& path)
 ReplaySummary ReadReplaySummary(const std::string& path)
 {
     ReplaySummary summary;
-    const int file = OpenRegular(AT_FDCWD, path.c_str(), 0);
-    TrailerFields fields;
-    if (file >= 0 && ReadTrailerOf(file, &fields)) {
-        // The header chunk is first, and small; reading its largest size is enough.
-        std::vector<uint8_t> start(kPreambleSize + kChunkHead + 0xFFFF + kChunkTail);
-        const ssize_t got = pread(file, start.data(), start.size(), 0);
-        const ReplayFile head = ParseReplay(start.data(), got > 0 ? static_cast<size_t>(got) : 0);
-        if (head.ok && !head.rounds.empty() == (fields.rounds > 0)) {
-            close(file);
-            summary.ok = true;
-            summary.date = head.header.date;
-            summary.kind = head.header.kind;
-            summary.stageReached = fields.stage;
-            summary.scores[0] = fields.scores[0];
-            summary.scores[1] = fields.scores[1];
-            summary.rounds = static_cast<int>(fields.rounds);
-            summary.complete = true;
-            summary.flags = fields.trailer.flags;
-            return summary;
-        }
-    }
-    if (file >= 0)
-        close(file);
-    // Cut short, or the quick way found something amiss: the whole file tells.
+    if (QuickSummary(path, &summary))
+        return summary;
+    // Small, cut short, or the quick way found something amiss: the whole file tells.
     const ReplayFile whole = ReadReplay(path);
     summary.ok = whole.ok;
     summary.problem = whole.problem;

@@ -21,7 +21,7 @@ const uint32_t kReplayRoundTickLimit = 4 * 60 * 60 * 60;
 const uint32_t kReplayRoundLimit = 1000;
 // A replay of any real match is far smaller; anything larger is not read.
 const size_t kReplayFileLimit = 32 * 1024 * 1024;
-// Where replays are kept, how many of the latest are kept whatever their flags.
+// How many of the latest replays pruning keeps, whatever their flags.
 const int kReplaysKept = 30;
 const char* const kReplayExtension = ".sqreplay";
 
@@ -114,9 +114,6 @@ struct ReplaySummary {
 };
 
 ReplaySummary ReadReplaySummary(const std::string& path);
-
-// Text for a file that is cut short, for lists and messages.
-extern const char* const kReplayCutShortText;
 
 class ReplayWriter {
 public:
