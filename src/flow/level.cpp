@@ -24,6 +24,7 @@
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/zap.h"
 #include "shell/main.h"
 
 // picture, intelligence, zapStyle, openingShape, aiMoveTicks, aiQuickMoveTicks,
@@ -153,6 +154,7 @@ static void ClearBoard(int player)
     std::memset(suction[player], 0, sizeof suction[player]);
     std::memset(charred[player], 0, sizeof charred[player]);
     std::memset(glow[player], 0, sizeof glow[player]);
+    std::memset(death[player], 0, sizeof death[player]);
 }
 
 void SeedNextRound(const RoundSeeds& seeds)
@@ -224,7 +226,11 @@ void BeginRound(signed char playMusic)
     for (int player = 0; player < 2; player++) {
         blinkTime[player] = fadeCharTime[player] = timeAI[player] = now;
         hintTime[player] = boredTime[player] = blobTime[player] = now;
+        timeMove[player] = now;
     }
+    // Keys held from the round before are no presses of this one, and a
+    // round played again from its file begins with nothing held either.
+    ClearTickInput();
     // The two boards never blink in step.
     blinkTime[1] += 60;
     RoundClockStarted(static_cast<uint32_t>(now));

@@ -17,12 +17,12 @@ void MemorySink::BeginRound(const std::vector<uint8_t>& setup)
 {
     ReplayRound round;
     round.setup = setup;
-    file.rounds.push_back(round);
+    file_.rounds.push_back(round);
 }
 
 void MemorySink::AddTick(uint8_t input0, uint8_t input1)
 {
-    ReplayRound& round = file.rounds.back();
+    ReplayRound& round = file_.rounds.back();
     if (!round.runs.empty() && round.runs.back().input[0] == input0 && round.runs.back().input[1] == input1)
         round.runs.back().ticks++;
     else
@@ -32,17 +32,17 @@ void MemorySink::AddTick(uint8_t input0, uint8_t input1)
 
 void MemorySink::EndRound(const ReplayRoundResult& result)
 {
-    file.rounds.back().ended = true;
-    file.rounds.back().result = result;
+    file_.rounds.back().ended = true;
+    file_.rounds.back().result = result;
 }
 
 void MemorySink::Finish(uint32_t flags)
 {
-    file.ok = true;
-    file.complete = true;
-    file.trailer.flags = flags;
-    for (const ReplayRound& round : file.rounds)
-        file.trailer.totalTicks += round.ticks;
+    file_.ok = true;
+    file_.complete = true;
+    file_.trailer.flags = flags;
+    for (const ReplayRound& round : file_.rounds)
+        file_.trailer.totalTicks += round.ticks;
 }
 
 namespace {

@@ -22,14 +22,17 @@ public:
     virtual void Finish(uint32_t flags) = 0;
 };
 
-// Keeps the match as the reader would give it back.
+// Keeps the match as the reader would give it back, in a file of the caller's.
 class MemorySink : public MatchSink {
 public:
+    explicit MemorySink(ReplayFile* file) : file_(*file) {}
     void BeginRound(const std::vector<uint8_t>& setup) override;
     void AddTick(uint8_t input0, uint8_t input1) override;
     void EndRound(const ReplayRoundResult& result) override;
     void Finish(uint32_t flags) override;
-    ReplayFile file;
+
+private:
+    ReplayFile& file_;
 };
 
 // Starts recording the match about to be set up into the sink, which it

@@ -4,6 +4,7 @@
 #include "flow/level.h"
 #include "flow/stepper.h"
 #include "platform/gameticks.h"
+#include "present/hiscore.h"
 #include "rules/digest.h"
 #include "rules/players.h"
 #include "rules/score.h"
@@ -162,22 +163,39 @@ ReplayRoundResult DecidedRoundResult(bool decided)
     return result;
 }
 
+bool RecordedTicks::Step()
+{
+    while (run_ < round_.runs.size() && usedOfRun_ >= round_.runs[run_].ticks) {
+        run_++;
+        usedOfRun_ = 0;
+    }
+    // A round that went otherwise and was decided early goes no further:
+    // what follows a decision is the game's verdict.
+    if (run_ >= round_.runs.size() || RoundDecided())
+        return false;
+    StepTick(round_.runs[run_].input);
+    usedOfRun_++;
+    played_++;
+    return true;
+}
+
 ReplayCheck CheckReplay(const ReplayFile& file)
 {
     ReplayCheck check;
     check.ok = true;
+    const bool recordsWereOpen = recordsOpen;
+    recordsOpen = false;
     for (const ReplayRound& round : file.rounds) {
         RoundSetUp setUp;
         if (!DecodeRoundSetUp(round.setup, &setUp, &check.problem)) {
             check.ok = false;
-            return check;
+            break;
         }
         BeginRecordedRound(setUp, 0);
-        for (const ReplayRun& run : round.runs) {
-            for (uint32_t tick = 0; tick < run.ticks; tick++)
-                StepTick(run.input);
+        RecordedTicks ticks(round);
+        while (ticks.Step()) {
         }
-        check.ticks += round.ticks;
+        check.ticks += ticks.Played();
 
         RoundCheck result = {round.ended, false, round.result.boardHash, BoardsDigest(), round.ticks};
         result.agreed = result.recorded == result.replayed;
@@ -185,5 +203,6 @@ ReplayCheck CheckReplay(const ReplayFile& file)
             check.ok = false;
         check.rounds.push_back(result);
     }
+    recordsOpen = recordsWereOpen;
     return check;
 }

@@ -51,5 +51,20 @@ struct ReplayCheck {
     uint64_t ticks = 0;
 };
 
+// A round's recorded ticks, stepped one at a time.
+class RecordedTicks {
+public:
+    explicit RecordedTicks(const ReplayRound& round) : round_(round) {}
+    // False, stepping nothing, once the ticks are used up or the round is decided.
+    bool Step();
+    uint32_t Played() const { return played_; }
+
+private:
+    const ReplayRound& round_;
+    size_t run_ = 0;
+    uint32_t usedOfRun_ = 0;
+    uint32_t played_ = 0;
+};
+
 // Plays every round of the file through the boards, with nothing shown or heard.
 ReplayCheck CheckReplay(const ReplayFile& file);

@@ -43,7 +43,8 @@ extern const char* highScoreText;
 extern const char* highScoreRank;
 extern const AutoStep hiScorePattern[kHiScorePatternSteps];
 
-// False while a replay or the demo is watched: what they play is no record.
+// False while a replay or the demo is watched: what they play is no record,
+// and their game never ends in the closing sequences.
 extern bool recordsOpen;
 // What the records took from the games played since these were cleared.
 extern bool enteredHallOfFame;

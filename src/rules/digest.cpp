@@ -27,40 +27,50 @@ private:
 
 } // namespace
 
+// A board nobody plays keeps whatever an earlier game left in it.
+static void AddBoard(Digest& digest, int player)
+{
+    digest.Add(grid[player]);
+    digest.Add(suction[player]);
+    digest.Add(charred[player]);
+    digest.Add(death[player]);
+    digest.Add(nextA[player]);
+    digest.Add(nextB[player]);
+    digest.Add(nextM[player]);
+    digest.Add(nextG[player]);
+    digest.Add(colorA[player]);
+    digest.Add(colorB[player]);
+    digest.Add(blobX[player]);
+    digest.Add(blobY[player]);
+    digest.Add(blobR[player]);
+    digest.Add(halfway[player]);
+    digest.Add(speed[player]);
+    digest.Add(dropping[player]);
+    digest.Add(magic[player]);
+    digest.Add(grenade[player]);
+    digest.Add(role[player]);
+    digest.Add(chain[player]);
+    digest.Add(blobTime[player]);
+    digest.Add(score[player]);
+    digest.Add(grays[player]);
+    digest.Add(unallocatedGrays[player]);
+    digest.Add(lockGrays[player]);
+    digest.Add(graysSent[player]);
+    digest.Add(zapIteration[player]);
+}
+
 uint64_t BoardsDigest()
 {
     Digest digest;
-    digest.Add(grid);
-    digest.Add(suction);
-    digest.Add(charred);
-    digest.Add(death);
-    digest.Add(nextA);
-    digest.Add(nextB);
-    digest.Add(nextM);
-    digest.Add(nextG);
-    digest.Add(colorA);
-    digest.Add(colorB);
-    digest.Add(blobX);
-    digest.Add(blobY);
-    digest.Add(blobR);
-    digest.Add(halfway);
-    digest.Add(speed);
-    digest.Add(dropping);
-    digest.Add(magic);
-    digest.Add(grenade);
-    digest.Add(role);
-    digest.Add(chain);
-    digest.Add(blobTime);
-    digest.Add(score);
-    digest.Add(grays);
-    digest.Add(unallocatedGrays);
-    digest.Add(lockGrays);
-    digest.Add(graysSent);
-    digest.Add(zapIteration);
+    for (int player = 0; player < 2; player++) {
+        if (control[player] != kNobodyControl)
+            AddBoard(digest, player);
+    }
     digest.Add(internalRandomSeed);
     digest.Add(randomSeed);
     digest.Add(pieceCount);
     digest.Add(grenadeTimer);
+    digest.Add(pieceMap);
     digest.Add(numPieces);
     digest.Add(level);
     return digest.Value();

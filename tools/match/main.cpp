@@ -14,6 +14,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "flow/recorder.h"
 #include "flow/replay.h"
 #include "control/netproto.h"
 #include "match.h"
@@ -155,9 +156,10 @@ int main(int argc, char** argv)
 
     StartMatch(static_cast<uint32_t>(seed));
     if (record != nullptr) {
-        if (!RecordScriptedMatch(record, kind, static_cast<int>(stage), static_cast<int>(rounds),
-                                 static_cast<uint32_t>(seed)))
+        SetUpScriptedMatch(kind, static_cast<int>(stage), static_cast<uint32_t>(seed));
+        if (!RecordMatchToFile(record))
             return 1;
+        PlayScriptedMatch(static_cast<int>(rounds), static_cast<uint32_t>(seed));
         std::printf("recorded %s\n", record);
         return 0;
     }

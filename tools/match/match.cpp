@@ -176,14 +176,16 @@ const int kControlsOfKind[kReplayKinds][2] = {
 
 } // namespace
 
-bool RecordScriptedMatch(const char* path, ReplayKind kind, int stage, int rounds, uint32_t seed)
+void SetUpScriptedMatch(ReplayKind kind, int stage, uint32_t seed)
 {
     const int* controls = kControlsOfKind[static_cast<int>(kind)];
     InitGame(controls[0], controls[1]);
     level = stage;
     internalRandomSeed = seed;
-    if (!RecordMatchToFile(path))
-        return false;
+}
+
+void PlayScriptedMatch(int rounds, uint32_t seed)
+{
     ScriptedPlayer script[2] = {ScriptedPlayer(seed), ScriptedPlayer(seed + 1)};
     for (int round = 1; round <= rounds; round++) {
         SeedNextRound({seed * 7919u + static_cast<uint32_t>(round), seed + static_cast<uint32_t>(round)});
@@ -199,7 +201,6 @@ bool RecordScriptedMatch(const char* path, ReplayKind kind, int stage, int round
             score[0] = roundStartScore[0];
     }
     EndMatchRecording();
-    return true;
 }
 
 RoundResult MatchRoundResult()

@@ -26,12 +26,14 @@ bool MatchPass();
 
 RoundResult MatchRoundResult();
 
-// A match as the start menu sets it up, of that kind from that stage, with
-// every keyboard board played by a script of held keys drawn from the seed.
-// The game's own recorder writes it to the file. A decided round moves on
-// as the player would wish: to the next stage after a win, and to the same
-// stage again after a loss. False when the file could not be made.
-bool RecordScriptedMatch(const char* path, ReplayKind kind, int stage, int rounds, uint32_t seed);
+// A match as the start menu sets it up, of that kind from that stage, for
+// the game's recorder to be started on before it is played.
+void SetUpScriptedMatch(ReplayKind kind, int stage, uint32_t seed);
+// Plays it with every keyboard board played by a script of held keys drawn
+// from the seed, and ends the recording. A decided round moves on as the
+// player would wish: to the next stage after a win, to the same stage again
+// after a loss.
+void PlayScriptedMatch(int rounds, uint32_t seed);
 
 extern uint32_t matchPasses;
 extern uint32_t matchTicks;
