@@ -2,15 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
-#include <unistd.h>
 
 #include "control/lockstep.h"
+#include "control/netpeer.h"
 #include "flow/level.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "match.h"
-#include "platform/netlink.h"
 #include "present/hiscore.h"
 #include "rules/digest.h"
 #include "rules/players.h"
@@ -109,125 +107,62 @@ static int PlayAlone(const ScriptedMatch& match)
     return 0;
 }
 
-namespace {
-
-class PeerSender : public NetSender {
-public:
-    PeerSender(NetLink* link, int peer) : link_(link), peer_(peer) {}
-    void Send(const uint8_t* data, size_t size, bool reliable) override { link_->Send(peer_, data, size, reliable); }
-
-private:
-    NetLink* link_;
-    int peer_;
-};
-
-// The link, the one peer the match is played with, and its session.
-struct Connection {
-    NetLink link;
-    bool host = false;
-    int peer = -1;
-    std::unique_ptr<PeerSender> sender;
-    std::unique_ptr<LockstepSession> session;
-    NetSettings settings = {};
-    bool unanswered = false; // the joiner's host never answered
-
-    // Hands every waiting event to the session, turning strangers away;
-    // waits up to `waitMs` for the first.
-    void Service(uint32_t waitMs)
-    {
-        NetEvent event;
-        while (link.Poll(&event, waitMs)) {
-            waitMs = 0;
-            if (event.kind == NetEvent::kConnected && session == nullptr) {
-                peer = event.peer;
-                sender.reset(new PeerSender(&link, peer));
-                session.reset(new LockstepSession(host, sender.get(), Mix(NowMs()) ^ uint64_t(getpid()), NowMs()));
-                session->SetSettings(settings);
-            } else if (event.kind == NetEvent::kConnected) {
-                NetPacket refuse;
-                refuse.type = NetPacketType::kRefuse;
-                refuse.refusal = NetRefusal::kBusy;
-                uint8_t bytes[kNetMaxPacketBytes];
-                link.Send(event.peer, bytes, EncodeNetPacket(refuse, bytes), true);
-                link.Disconnect(event.peer);
-                std::fprintf(stderr, "refused a second player: a match is being played\n");
-            } else if (event.peer == peer && event.kind == NetEvent::kReceived) {
-                session->Receive(event.data, event.size, NowMs());
-            } else if (event.peer == peer && event.kind == NetEvent::kDisconnected) {
-                session->PeerGone();
-            } else if (!host && session == nullptr && event.kind == NetEvent::kDisconnected) {
-                unanswered = true;
-            }
-        }
-        if (session == nullptr)
-            return;
-        session->Update(NowMs());
-        // A host turns away a player of another version and waits for the next.
-        if (host && !session->Connected() && session->Ended() == NetEnd::kRefusedVersion) {
-            std::fprintf(stderr, "refused a player: %s\n", NetEndMessage(session->Ended()));
-            link.Disconnect(peer);
-            session.reset();
-            peer = -1;
-        }
-    }
-
-    bool Failed() const
-    {
-        return session != nullptr && session->Ended() != NetEnd::kNone && session->Ended() != NetEnd::kMatchOver;
-    }
-};
-
-} // namespace
-
-static int Fail(const Connection& c)
+static int Fail(NetPeer& c)
 {
-    std::printf("ended: %s\n", NetEndMessage(c.session->Ended()));
+    std::printf("ended: %s\n", NetEndMessage(c.Session()->Ended()));
     std::fflush(stdout);
-    std::fprintf(stderr, "dropped packets: %u\n", c.session->Dropped());
+    std::fprintf(stderr, "dropped packets: %u\n", c.Session()->Dropped());
     return 1;
 }
 
-static bool Connect(Connection& c, const ScriptedMatch& match)
+// Services the peer, telling of players the host turned away.
+static void Service(NetPeer& c, uint32_t waitMs)
+{
+    c.Service(waitMs, NowMs());
+    const char* why = nullptr;
+    for (int count = c.TakeTurnedAway(&why); count > 0; count--)
+        std::fprintf(stderr, "refused a player: %s\n", why);
+}
+
+static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
 {
     std::string problem;
-    const bool opened = c.host ? c.link.Host(match.port, &problem) : c.link.Join(match.host, match.port, &problem);
-    if (!opened) {
+    if (!c.Open(host, match.host, match.port, ScriptSettings(match.seed, match.rounds), &problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return false;
     }
-    if (c.host)
+    if (host)
         std::fprintf(stderr, "hosting on port %u\n", match.port);
     const uint32_t start = NowMs();
-    while (NowMs() - start < kConnectMs && !c.Failed() && !c.unanswered &&
-           !(c.session != nullptr && c.session->Connected()))
-        c.Service(10);
-    if (c.session == nullptr || !c.session->Connected()) {
-        if (c.session != nullptr && c.session->Ended() != NetEnd::kNone)
+    while (NowMs() - start < kConnectMs && !c.Failed() && !c.Unanswered() &&
+           !(c.Session() != nullptr && c.Session()->Connected()))
+        Service(c, 10);
+    if (c.Session() == nullptr || !c.Session()->Connected()) {
+        if (c.Session() != nullptr && c.Session()->Ended() != NetEnd::kNone)
             Fail(c);
-        else if (c.unanswered)
+        else if (c.Unanswered())
             std::fprintf(stderr, "no game answered at %s:%u\n", match.host.c_str(), match.port);
         else
             std::fprintf(stderr, "no connection within %u s\n", kConnectMs / 1000);
         return false;
     }
     // The first round's delay wants a measured round trip or two.
-    while (c.host && NowMs() - start < kConnectMs && c.session->RoundTripMs() < 0 && !c.Failed())
-        c.Service(10);
+    while (host && NowMs() - start < kConnectMs && c.Session()->RoundTripMs() < 0 && !c.Failed())
+        Service(c, 10);
     return !c.Failed();
 }
 
 static int PlayOverNetwork(const ScriptedMatch& match)
 {
-    Connection c;
-    c.host = match.side == ScriptedMatch::kHost;
-    c.settings = ScriptSettings(match.seed, match.rounds);
-    if (!Connect(c, match))
-        return c.session != nullptr && c.Failed() ? 1 : 2;
-    LockstepSession& session = *c.session;
+    NetPeer c;
+    const bool host = match.side == ScriptedMatch::kHost;
+    if (!Connect(c, host, match))
+        return c.Session() != nullptr && c.Failed() ? 1 : 2;
+    LockstepSession& session = *c.Session();
     // The joiner plays the host's match, whatever its own command line said.
     const NetSettings settings = session.Settings();
     const uint32_t seed = settings.seeds[0];
-    const int board = c.host ? 0 : 1;
+    const int board = host ? 0 : 1;
     StartMatch(seed);
     StartGame(settings);
 
@@ -237,7 +172,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
         while (!session.BeginRound(round)) {
             if (c.Failed())
                 return Fail(c);
-            c.Service(1);
+            Service(c, 1);
         }
         if (session.RoundTripMs() < 0)
             std::fprintf(stderr, "round %d input delay %d ticks (no round trip measured yet)\n", round, session.Delay());
@@ -248,7 +183,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
         clock.Start(NowMs());
         bool over = false;
         while (!over) {
-            c.Service(1);
+            Service(c, 1);
             if (c.Failed())
                 return Fail(c);
             while (session.NextTick() < clock.Due(NowMs())) {
@@ -275,9 +210,8 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     session.Leave(NetByeReason::kMatchOver);
     const uint32_t finished = NowMs();
     while (!session.PeerFinished() && NowMs() - finished < kLingerMs)
-        c.Service(5);
-    c.link.Disconnect(c.peer);
-    c.link.Flush();
+        Service(c, 5);
+    c.Close();
     const double minutes = (finished - matchStart) / 60000.0;
     std::fprintf(stderr, "stalls %d in %.1f s (%.1f per minute), longest pause %u ms, dropped packets %u\n",
                  clock.Stalls(), minutes * 60, clock.Stalls() / minutes, clock.LongestMs(), session.Dropped());
