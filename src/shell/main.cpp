@@ -29,6 +29,7 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "flow/level.h"
+#include "flow/netgame.h"
 #include "flow/recorder.h"
 #include "flow/startmenu.h"
 #include "flow/stepper.h"
@@ -313,6 +314,27 @@ static void Pause()
     UnfreezeGameTickCount();
 }
 
+bool PlayPass(void (*stepBoards)())
+{
+    DoFullRepaint = NeedRefresh;
+    ScanKeys();
+    stepBoards();
+    UpdateOpponent();
+    UpdateBalloon();
+    UpdateSound();
+    DoFullRepaint = NoPaint;
+    if (!needsRefresh)
+        return false;
+    RepaintBetweenTicks();
+    needsRefresh = false;
+    return true;
+}
+
+static void StepKeyboardTicks()
+{
+    StepDueTicks(KeyboardInput());
+}
+
 void MainLoop()
 {
     while (!finished) {
@@ -323,17 +345,7 @@ void MainLoop()
             if (finished)
                 break;
         }
-        DoFullRepaint = NeedRefresh;
-        ScanKeys();
-        StepDueTicks(KeyboardInput());
-        UpdateOpponent();
-        UpdateBalloon();
-        UpdateSound();
-        DoFullRepaint = NoPaint;
-        if (needsRefresh) {
-            RepaintBetweenTicks();
-            needsRefresh = false;
-        }
+        PlayPass(StepKeyboardTicks);
         if (showStartMenu)
             continue;
         // A pad pulled out mid-game leaves its player helpless: the game waits.
@@ -364,11 +376,21 @@ int SDL_main(const LaunchOptions& options)
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
     ShowTitle();
-    void (*const openingScreens[])() = {ShowStory, ShowTaviksCredits, ShowWindowsPicture, ShowAuthorsIntro,
-                                        ShowTaviksPicture, ShowControlsPicture};
-    for (auto screen : openingScreens) {
+    if (options.net != LaunchOptions::Net::kNone) {
+        // Both players are waiting for each other, not for the story.
+        NetGameRequest request;
+        request.host = options.net == LaunchOptions::Net::kHost;
+        request.address = options.netHost;
+        request.port = options.netPort;
         if (!finished)
-            screen();
+            PlayNetworkGame(request);
+    } else {
+        void (*const openingScreens[])() = {ShowStory, ShowTaviksCredits, ShowWindowsPicture, ShowAuthorsIntro,
+                                            ShowTaviksPicture, ShowControlsPicture};
+        for (auto screen : openingScreens) {
+            if (!finished)
+                screen();
+        }
     }
     ChooseMusic(kTitleMusic);
     MainLoop();

@@ -6,6 +6,7 @@
 #include "control/lockstep.h"
 #include "control/netpeer.h"
 #include "flow/level.h"
+#include "flow/netgame.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "match.h"
@@ -71,8 +72,7 @@ static void StartGame(const NetSettings& settings)
 // Each round from seeds both sides derive from the match's.
 static void BeginScriptedRound(const NetSettings& settings, int round)
 {
-    SeedNextRound({settings.seeds[0] * 7919u + static_cast<uint32_t>(round),
-                   settings.seeds[1] + static_cast<uint32_t>(round)});
+    SeedNextRound(NetRoundSeeds(settings, round));
     BeginRound(0);
 }
 
