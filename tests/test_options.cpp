@@ -107,6 +107,7 @@ TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
         {{"--join", ":7000"}, Net::kJoin, "", 0, "--join: no host name"},
         {{"--join", "box:"}, Net::kJoin, "", 0, "--join: '' is no port"},
         {{"--join", "box:12x"}, Net::kJoin, "", 0, "--join: '12x' is no port"},
+        {{"--host", "--replay", "a.sqreplay"}, Net::kHost, "", 0, "a replay is watched alone"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"sugarquake"};

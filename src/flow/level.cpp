@@ -157,6 +157,8 @@ static void ClearBoard(int player)
     std::memset(death[player], 0, sizeof death[player]);
 }
 
+static void SetUpRound(signed char playMusic);
+
 void SeedNextRound(const RoundSeeds& seeds)
 {
     s_nextSeeds = seeds;
@@ -169,6 +171,17 @@ void BeginRound(signed char playMusic)
         DeferRound(playMusic);
         return;
     }
+    // Loading the stage's pictures takes time; the whole set-up happens at
+    // the tick it began, as it does when the round is played again.
+    const bool heldBefore = GameTickHeld();
+    HoldGameTick(GameTickCount());
+    SetUpRound(playMusic);
+    if (!heldBefore)
+        ReleaseGameTick();
+}
+
+static void SetUpRound(signed char playMusic)
+{
     roundSeeds = s_nextSeedsGiven ? s_nextSeeds : FreshRoundSeeds();
     s_nextSeedsGiven = false;
     RecordRoundBegins(roundSeeds);

@@ -5,6 +5,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "flow/demo.h"
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
@@ -74,6 +75,9 @@ struct MenuVisit {
     int chosen;
     bool keysLead;
     bool activated;
+    // Whether the player did anything in this frame: the demo waits for a
+    // long enough stretch of frames without.
+    bool touched;
     bool clicked;
     int frameStep;
     MRect cursorDirty;
@@ -438,6 +442,7 @@ static void ReadMenuKeys(MenuVisit& visit)
     char typed;
     SDLKey key;
     while (SDLU_CheckTyping(&typed, &key)) {
+        visit.touched = true;
         int step = 0;
         switch (key) {
         case SDLK_UP:
@@ -488,7 +493,8 @@ static void RunFrame(MenuVisit& visit)
     if (visit.mouse.v > kMouseFloor)
         visit.mouse.v = kMouseFloor;
     visit.clicked = SDLU_Button() != 0;
-    if (visit.mouse.h != before.h || visit.mouse.v != before.v || visit.clicked)
+    visit.touched = visit.mouse.h != before.h || visit.mouse.v != before.v || visit.clicked;
+    if (visit.touched)
         visit.keysLead = false;
 
     SDLU_AcquireSurface(visit.canvas);
@@ -564,8 +570,21 @@ void GameStartMenu()
         MenuVisit visit;
         if (!EnterMenu(visit))
             return;
-        while (!(visit.hovered != kNoItem && (visit.activated || visit.clicked)) && !finished)
+        const uint32_t idleTicks = static_cast<uint32_t>(DemoIdleTicks());
+        uint32_t lastTouched = MTickCount();
+        bool idle = false;
+        while (!(visit.hovered != kNoItem && (visit.activated || visit.clicked)) && !finished && !idle) {
             RunFrame(visit);
+            if (visit.touched)
+                lastTouched = MTickCount();
+            idle = MTickCount() - lastTouched >= idleTicks;
+        }
+        if (idle) {
+            LeaveMenu(visit);
+            QuickFadeOut(nullptr);
+            PlayDemo();
+            continue;
+        }
 
         DoFullRepaint = NoPaint;
         const int item = visit.hovered;

@@ -67,6 +67,11 @@ void ReleaseGameTick()
     s_held = false;
 }
 
+bool GameTickHeld()
+{
+    return s_held;
+}
+
 void SetGameTickCount(uint32_t tick)
 {
     const uint32_t now = freezeLevel < 0 ? freezeTickCount : MTickCount();

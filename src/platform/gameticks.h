@@ -19,6 +19,7 @@ uint32_t GameTickCount();
 // runs, the game clock reads the tick being stepped, however late it comes.
 void HoldGameTick(uint32_t tick);
 void ReleaseGameTick();
+bool GameTickHeld();
 // Moves the running game clock so that it reads the tick now: a replay
 // starts each round at the tick it started at when it was played.
 void SetGameTickCount(uint32_t tick);

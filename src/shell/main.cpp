@@ -30,6 +30,7 @@
 #include "render/gworld.h"
 #include "flow/level.h"
 #include "flow/netgame.h"
+#include "flow/playback.h"
 #include "flow/recorder.h"
 #include "flow/startmenu.h"
 #include "flow/stepper.h"
@@ -357,8 +358,26 @@ void MainLoop()
     }
 }
 
+// A replay that cannot be watched is named with the reason, on stderr and
+// in a box, before anything else is shown.
+static bool ReadReplayToWatch(const std::string& path, ReplayFile* file)
+{
+    *file = ReadReplay(path);
+    std::string problem = file->problem;
+    if (file->ok && ReplayWatchable(*file, &problem))
+        return true;
+    const std::string text = "The replay " + path + " cannot be watched: " + problem;
+    std::fprintf(stderr, "sugarquake: %s\n", text.c_str());
+    ShowMessageBox("Sugarquake", text.c_str());
+    return false;
+}
+
 int SDL_main(const LaunchOptions& options)
 {
+    ReplayFile replay;
+    const bool watching = !options.replay.empty();
+    if (watching && !ReadReplayToWatch(options.replay, &replay))
+        return 1;
     FindFolders();
     CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();
@@ -376,6 +395,12 @@ int SDL_main(const LaunchOptions& options)
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
     ShowTitle();
+    if (watching) {
+        if (!finished)
+            WatchReplay(replay);
+        SavePrefs();
+        return 0;
+    }
     if (options.net != LaunchOptions::Net::kNone) {
         // Both players are waiting for each other, not for the story.
         NetGameRequest request;

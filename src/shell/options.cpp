@@ -11,7 +11,8 @@
 std::string UsageText()
 {
     const std::string largest = std::to_string(kLargestScale), port = std::to_string(kDefaultNetPort);
-    return "Usage: sugarquake [--window | --fullscreen] [--scale N] [--host [PORT] | --join HOST[:PORT]]\n"
+    return "Usage: sugarquake [--window | --fullscreen] [--scale N]\n"
+           "                  [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n"
            "       sugarquake --help | --version\n"
            "\n"
            "  --window      play in a window (Alt+Enter switches at any time)\n"
@@ -22,6 +23,8 @@ std::string UsageText()
            "                and play it as soon as the other player has joined\n"
            "  --join HOST[:PORT]\n"
            "                join the match hosted at HOST, on port " + port + " unless another is named\n"
+           "  --replay FILE watch a recorded match and quit: P or Space pauses, F or Tab\n"
+           "                doubles the speed, N skips to the next round, Escape leaves\n"
            "  --help        show this text and quit\n"
            "  --version     show the version and quit\n"
            "\n"
@@ -85,10 +88,16 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             options.net = LaunchOptions::Net::kJoin;
             if (!ParseNetAddress(argv[++i], &options.netHost, &options.netPort, &problem))
                 return refuse("--join: " + problem);
+        } else if (argument == "--replay") {
+            if (i + 1 >= argc)
+                return refuse("--replay needs the replay file to watch");
+            options.replay = argv[++i];
         } else {
             return refuse("unknown option '" + argument + "'");
         }
     }
+    if (!options.replay.empty() && options.net != LaunchOptions::Net::kNone)
+        return refuse("a replay is watched alone: --replay cannot go with --host or --join");
     return options;
 }
 
