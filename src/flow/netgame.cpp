@@ -13,7 +13,9 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
+#include "present/dialogs.h"
 #include "present/hiscore.h"
+#include "present/pause.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -372,4 +374,23 @@ void PlayNetworkGame(const NetGameRequest& request)
         ShowEndMessage(NetEndMessage(end));
     QuickFadeOut(nullptr);
     showStartMenu = true;
+}
+
+void PlayChosenNetworkGame()
+{
+    NetGameRequest request;
+    request.host = dialogItem == kHostItem;
+    if (request.host) {
+        request.port = kDefaultNetPort;
+    } else if (dialogItem == kJoinItem) {
+        std::string problem;
+        if (!ParseNetAddress(networkAddress, &request.address, &request.port, &problem)) {
+            ShowEndMessage("This game cannot join: " + problem);
+            QuickFadeOut(nullptr);
+            return;
+        }
+    } else {
+        return;
+    }
+    PlayNetworkGame(request);
 }

@@ -26,3 +26,7 @@ RoundSeeds NetRoundSeeds(const NetSettings& settings, int round);
 // match until one side leaves or the link fails, and says why it ended;
 // the start menu follows.
 void PlayNetworkGame(const NetGameRequest& request);
+
+// Plays the match chosen in the network game's dialog, if any: hosted on
+// the default port, or joined at the address typed.
+void PlayChosenNetworkGame();

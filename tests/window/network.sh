@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two games on two displays play one match over the loopback network: one
-# hosts, the other joins, each steers its own board, both screens show the
+# hosts from the command line, the other joins through the start menu's
+# dialog, each steers its own board, both screens show the
 # same boards, and when the joiner leaves the host says so and returns to
 # the menu. Both keep the match as a replay that verifies.
 set -u
@@ -53,11 +54,29 @@ wait_for_window
 wait_until 60 waiting_screen || fail "the host never showed that it waits for the other player"
 screenshot network-waiting
 
+# The joiner comes through the start menu: Network Game, the host's address
+# typed in the dialog, and Return.
 (cd "$JOIN_DIR" && HOME="$JOIN_DIR/home" XDG_CONFIG_HOME="$JOIN_DIR/home/.config" DISPLAY="$JOIN_DISPLAY" \
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./sugarquake --window --join "127.0.0.1:$PORT" \
-  2>"$SCRATCH/join.err") &
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./sugarquake --window 2>"$SCRATCH/join.err") &
 JOIN_PID=$!
-
+deadline=$(( $(date +%s) + 120 ))
+until on "$JOIN_DISPLAY" showing_picture 302 0.05 185 0 280 140; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the joiner's start menu never showed (last distance ${DISTANCE:-none})"
+  on "$JOIN_DISPLAY" key Return
+  sleep 0.5
+done
+on "$JOIN_DISPLAY" screenshot network-menu-joiner
+on "$JOIN_DISPLAY" click 390 393
+# The dialog is open once the dashed line the address is typed on shows.
+dialog_open() {
+  xwd -root -silent | convert xwd:- "$SCRATCH/dialog.png" &&
+    below 0.1 "$(region_share "$SCRATCH/dialog.png" 350x4+140+270 "r+g+b<0.15")"
+}
+on "$JOIN_DISPLAY" wait_until 20 dialog_open || fail "the network game's dialog never opened"
+on "$JOIN_DISPLAY" xdotool type --delay 120 "127.0.0.1:$PORT"
+sleep 0.5
+on "$JOIN_DISPLAY" screenshot network-dialog
+on "$JOIN_DISPLAY" key Return
 wait_until 60 you_over 76 || fail "the host's match never showed YOU over the left board"
 on "$JOIN_DISPLAY" wait_until 30 you_over 416 || fail "the joiner's match never showed YOU over the right board"
 screenshot network-start
