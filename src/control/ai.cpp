@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "control/control.h"
-#include "flow/level.h"
 #include "platform/gameticks.h"
 #include "rules/moving.h"
 #include "rules/random.h"
+#include "rules/stage.h"
 #include "rules/zap.h"
 
 int destinationX[2];

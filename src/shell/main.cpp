@@ -45,7 +45,6 @@
 bool finished = false;
 bool quitRequested = false;
 bool showStartMenu = true;
-bool pauseKey = false;
 bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
 

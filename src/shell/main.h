@@ -1,6 +1,7 @@
 #pragma once
 // Start-up, the main loop, fatal errors and the helpers every screen shares.
 #include <SDL.h>
+#include "control/control.h"
 #include "platform/MTypes.h"
 #include "platform/SDLU.h"
 #include "shell/folders.h"
@@ -11,7 +12,6 @@ extern bool finished;
 // finished, which the ending after the last stage sets on a mere click.)
 extern bool quitRequested;
 extern bool showStartMenu;
-extern bool pauseKey;
 extern bool needsRefresh;
 extern void (*DoFullRepaint)();
 
