@@ -42,7 +42,6 @@ int8_t padButtons[2][kKeyActions] = {
 };
 int timeMove[2];
 bool pauseKey = false;
-int emotions[2];
 
 // Ticks between sideways steps while a key is held: five cells a second.
 static const int kMoveRepeat = 12;

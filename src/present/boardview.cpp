@@ -6,6 +6,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
 #include "present/tutorial.h"
@@ -29,6 +30,8 @@ void InstallGameBoards()
     boardControllers[kPlayerControl] = &keyboard;
     boardControllers[kAIControl] = &computer;
     boardControllers[kAutoControl] = &autopilot;
+    static FunctionController chooser(ChooseDifficulty);
+    difficultyChooser = &chooser;
 }
 
 void GameView::BoardOpened(int player)

@@ -38,7 +38,6 @@ const Combo defaultBest = {
 
 Combo best = defaultBest;
 Combo evenBetter;
-Combo potentialCombo[2];
 
 // The name of the initial entries, and of a record whose entry was cut short
 // by a quit before any letter was typed.

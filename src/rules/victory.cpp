@@ -3,23 +3,19 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
-#include "control/control.h"
-#include "flow/endings.h"
-#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "present/hiscore.h"
-#include "present/pause.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/grays.h"
+#include "rules/requests.h"
 #include "rules/score.h"
+#include "rules/sound_numbers.h"
+#include "rules/stage.h"
 #include "rules/view.h"
+#include "rules/weigh.h"
 #include "rules/zap.h"
-#include "shell/main.h"
 
 int loseTime;
 int loseStage;
@@ -119,14 +115,13 @@ void Lose(int player)
         if (players == 1 && control[player] == kPlayerControl) {
             credits--;
             if (credits > 0) {
-                HandleDialog(kContinueDialog);
+                PostRequest(kAskToContinue, player);
             } else {
-                AddHiscore(score[player]);
-                ShowGameOverScreen();
-                showStartMenu = true;
+                PostRequest(kEnterHallOfFame, player, score[player]);
+                PostRequest(kGameOver, player);
             }
         } else if (players == 2) {
-            AddHiscore(score[player]);
+            PostRequest(kEnterHallOfFame, player, score[player]);
         }
     }
 }
@@ -207,10 +202,8 @@ void Win(int player)
 
     // Only a keyboard winner moves the game on; a computer winner waits for
     // the loser's continue or game over.
-    if (winStage >= kNextRoundStage && keyboard) {
-        IncrementLevel();
-        BeginRound(1);
-    }
+    if (winStage >= kNextRoundStage && keyboard)
+        PostRequest(kNextRound, player);
 }
 
 static int RoundSeconds()

@@ -30,6 +30,7 @@
 #include "render/gworld.h"
 #include "flow/level.h"
 #include "flow/startmenu.h"
+#include "flow/verdicts.h"
 #include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
