@@ -195,3 +195,11 @@ void GameView::MusicPaced(bool fast)
     else
         SlowMusic();
 }
+
+void GameView::ColumnFallen(int, int, int, int)
+{
+}
+
+void GameView::StagePicturesChosen(int)
+{
+}

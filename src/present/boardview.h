@@ -25,6 +25,9 @@ public:
     void SoundOnSide(int player, int which, int step) override;
     void MusicChosen(int tune) override;
     void MusicPaced(bool fast) override;
+
+    void ColumnFallen(int player, int x, int from, int offset) override;
+    void StagePicturesChosen(int pictureSet) override;
 };
 
 extern GameView gameView;

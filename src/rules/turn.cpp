@@ -161,6 +161,7 @@ static bool AdvanceSoloStage(int player)
     if (level == 2 || level == 4 || level == 7 || level == 9)
         AddExtraPiece();
     PrepareStageGraphics(character[1].picture);
+    boardView->StagePicturesChosen(character[1].picture);
     boardView->MusicChosen(character[1].music);
     UnfreezeGameTickCount();
     return true;

@@ -155,6 +155,7 @@ void DropLosers(int player, int steps)
                            static_cast<int16_t>(kBoardHeight), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
         SurfaceDrawBoard(player, &old);
         SetUpdateRect(player, &old);
+        boardView->ColumnFallen(player, x, static_cast<int>(last[x]), static_cast<int>(fallen));
 
         if (fallen < kBoardHeight) {
             DrawFallenColumn(player, x, static_cast<int>(fallen));
