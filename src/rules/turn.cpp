@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "flow/level.h"
 #include "platform/gameticks.h"
 #include "rules/combo.h"
 #include "rules/controller.h"
@@ -160,7 +159,6 @@ static bool AdvanceSoloStage(int player)
     character[0].zapStyle = 0;
     if (level == 2 || level == 4 || level == 7 || level == 9)
         AddExtraPiece();
-    PrepareStageGraphics(character[1].picture);
     boardView->StagePicturesChosen(character[1].picture);
     boardView->MusicChosen(character[1].music);
     UnfreezeGameTickCount();

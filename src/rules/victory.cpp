@@ -1,13 +1,8 @@
 #include "rules/victory.h"
 
 #include <cstdint>
-#include <cstdio>
 
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "render/blitter.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
 #include "rules/score.h"
@@ -22,7 +17,6 @@ int loseStage;
 int winTime;
 int winStage;
 float last[kGridAcross];
-DuroveziFont* victoryFont;
 
 static const int kFrozenBounce = 99;
 
@@ -57,11 +51,6 @@ static void FreezeBounces(int player)
 {
     for (int x = 0; x < kGridAcross; x++)
         rowBounce[player][x] = kFrozenBounce;
-}
-
-void InitVictory()
-{
-    victoryFont = GetFont(256);
 }
 
 void EndRound(int player)
@@ -126,43 +115,17 @@ void Lose(int player)
     }
 }
 
-// One column of the losing board, drawn `offset` pixels below its place.
-static void DrawFallenColumn(int player, int x, int offset)
-{
-    MRect rect = {static_cast<int16_t>(offset), static_cast<int16_t>(kBlobSize * x),
-                  static_cast<int16_t>(offset + kBlobSize), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
-    for (int y = 0; y < kGridDown && rect.top < kBoardHeight; y++, OffsetMRect(&rect, 0, kBlobSize)) {
-        const int colour = grid[player][x][y];
-        if (colour == kGray) {
-            SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-        } else if (colour != kEmpty) {
-            // Sideways joins break as the columns part.
-            const int shape = suction[player][x][y] & (kJoinUp | kJoinDown);
-            SurfaceDrawBlob(player, &rect, colour, shape ? shape : 16, charred[player][x][y]);
-        }
-    }
-}
-
 void DropLosers(int player, int steps)
 {
-    SDLU_AcquireSurface(playerSpriteSurface[player]);
     for (int x = 0; x < kGridAcross; x++) {
         if (loseStage < columnStart[x])
             continue;
         const float fallen = last[x] + steps * (last[x] / 12 + 0.7f);
-
-        const MRect old = {static_cast<int16_t>(last[x]), static_cast<int16_t>(kBlobSize * x),
-                           static_cast<int16_t>(kBoardHeight), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
-        SurfaceDrawBoard(player, &old);
-        SetUpdateRect(player, &old);
         boardView->ColumnFallen(player, x, static_cast<int>(last[x]), static_cast<int>(fallen));
-
-        if (fallen < kBoardHeight) {
-            DrawFallenColumn(player, x, static_cast<int>(fallen));
+        // A column that has left the board keeps its last offset and is only wiped.
+        if (fallen < kBoardHeight)
             last[x] = fallen;
-        }
     }
-    SDLU_ReleaseSurface(playerSpriteSurface[player]);
 }
 
 // Row by row from the bottom, turning at each pair of rows like a plough.
