@@ -40,6 +40,7 @@
 #include "rules/victory.h"
 #include "rules/zap.h"
 #include "shell/hooks.h"
+#include "shell/opening.h"
 #include "shell/options.h"
 #include "shell/splash.h"
 
@@ -79,7 +80,6 @@ static void FindFolders()
 
 void Initialize()
 {
-    InstallPlatformHooks();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
@@ -328,6 +328,8 @@ void MainLoop()
 
 int SDL_main(const LaunchOptions& options)
 {
+    // First of all: a missing data folder is already told through Error.
+    InstallPlatformHooks();
     FindFolders();
     CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();

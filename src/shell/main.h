@@ -4,7 +4,7 @@
 #include "control/control.h"
 #include "platform/MTypes.h"
 #include "platform/SDLU.h"
-#include "shell/folders.h"
+#include "platform/folders.h"
 
 extern bool finished;
 // A window close, Alt+F4, SIGTERM or SIGINT: every screen ends at once, with
