@@ -13,7 +13,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
-#include "rules/sound_numbers.h"
+#include "audio/sound_numbers.h"
 
 namespace {
 
