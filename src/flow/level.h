@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/MTypes.h"
-#include "rules/stagetable.h"
+#include "rules/stage.h"
 
 extern MRect stageWindowZRect;
 extern MRect stageWindowRect;

@@ -44,12 +44,3 @@ void InitPlayers()
     CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
     CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
 }
-
-int GetRowHeight(int player, int x)
-{
-    for (int y = kGridDown - 1; y > 0; y--) {
-        if (grid[player][x][y] == kEmpty)
-            return y;
-    }
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/sound_numbers.h"
 #include "platform/gameticks.h"
 #include "rules/combo.h"
 #include "rules/controller.h"
@@ -16,8 +15,8 @@
 #include "rules/random.h"
 #include "rules/requests.h"
 #include "rules/score.h"
+#include "rules/sound_numbers.h"
 #include "rules/stage.h"
-#include "rules/stagetable.h"
 #include "rules/victory.h"
 #include "rules/view.h"
 #include "rules/weigh.h"

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "audio/sound_numbers.h"
 #include "platform/gameticks.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
 #include "rules/score.h"
+#include "rules/sound_numbers.h"
 #include "rules/stage.h"
 #include "rules/view.h"
 #include "rules/weigh.h"
