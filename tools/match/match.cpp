@@ -64,7 +64,7 @@ void StartMatch(uint32_t seed)
     // Its best combos and records are nobody's: the player's file beside it stays as it is.
     KeepNoPreferences();
 
-    frontSurface = SDLU_SetVideoMode(kPictureWidth, kPictureHeight, 16, SDL_SWSURFACE);
+    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
     matchTicks = 0;
     matchPasses = 0;
     millisecondSource = MatchMilliseconds;
