@@ -5,8 +5,8 @@
 #include <ftw.h>
 #include <unistd.h>
 
-#include "platform/folders.h"
 #include "platform/gameticks.h"
+#include "platform/folders.h"
 
 uint32_t fakeMilliseconds = 0;
 
