@@ -30,6 +30,7 @@
 #include "render/gworld.h"
 #include "flow/level.h"
 #include "flow/startmenu.h"
+#include "flow/verdicts.h"
 #include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
@@ -39,13 +40,13 @@
 #include "rules/victory.h"
 #include "rules/zap.h"
 #include "shell/hooks.h"
+#include "shell/opening.h"
 #include "shell/options.h"
 #include "shell/splash.h"
 
 bool finished = false;
 bool quitRequested = false;
 bool showStartMenu = true;
-bool pauseKey = false;
 bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
 
@@ -79,7 +80,6 @@ static void FindFolders()
 
 void Initialize()
 {
-    InstallPlatformHooks();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
@@ -191,8 +191,8 @@ void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV)
 {
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
-    const int left = static_cast<int>((640 - width) * fractionH) & ~3;
-    const int top = static_cast<int>((480 - height) * fractionV);
+    const int left = static_cast<int>((kPictureWidth - width) * fractionH) & ~3;
+    const int top = static_cast<int>((kPictureHeight - height) * fractionV);
     rect->left = static_cast<int16_t>(left);
     rect->top = static_cast<int16_t>(top);
     rect->right = static_cast<int16_t>(left + width);
@@ -328,6 +328,8 @@ void MainLoop()
 
 int SDL_main(const LaunchOptions& options)
 {
+    // First of all: a missing data folder is already told through Error.
+    InstallPlatformHooks();
     FindFolders();
     CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();
