@@ -1,9 +1,10 @@
 #pragma once
-// Keyboard and pad control of a board, and the moods the computer opponent keeps for
-// each board.
+// Keyboard and pad control of a board; each board's mood comes with the
+// rules' board weighing, included here.
 #include <cstdint>
 
 #include "rules/input.h"
+#include "rules/weigh.h"
 
 const int kClassicKeyActions = 4;
 
@@ -21,10 +22,8 @@ const int8_t kNoPadButton = -1;
 extern int8_t padButtons[2][kKeyActions];
 extern const int8_t defaultPadButtons[2][kKeyActions];
 extern int timeMove[2];
-
-enum { kEmotionCalm = 0, kEmotionWorried = 1, kEmotionSmug = 2, kEmotionPanic = 3 };
-
-extern int emotions[2];
+// Escape or a pad's start button held: the main loop opens the pause dialog.
+extern bool pauseKey;
 
 int& BoundKey(int set, int action);
 void ResetKeys();

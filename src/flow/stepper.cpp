@@ -3,8 +3,8 @@
 #include "control/control.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
+#include "flow/verdicts.h"
 #include "platform/gameticks.h"
-#include "rules/turn.h"
 #include "shell/main.h"
 
 uint32_t steppedTick;

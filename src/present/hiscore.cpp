@@ -10,6 +10,7 @@
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/pause.h"
+#include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -38,7 +39,6 @@ const Combo defaultBest = {
 
 Combo best = defaultBest;
 Combo evenBetter;
-Combo potentialCombo[2];
 
 // The name of the initial entries, and of a record whose entry was cut short
 // by a quit before any letter was typed.
@@ -155,7 +155,7 @@ static SDL_Surface* s_hallPicture = nullptr;
 
 static void RepaintHallOfFame()
 {
-    SDL_Rect whole = {0, 0, 640, 480}, screen = whole;
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, screen = whole;
     SDLU_BlitFrontSurface(s_hallPicture, &whole, &screen);
 }
 
@@ -205,12 +205,12 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
 void ShowHiscore()
 {
-    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(ShowRandomBefore(12)), 16, 640, 480);
-    SDL_Rect whole = {0, 0, 640, 480};
+    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(ShowRandomBefore(12)), 16, kPictureWidth, kPictureHeight);
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Surface* fade = SDLU_InitSurface(&whole, 16);
 
     SDL_Color sample;
-    SDLU_GetPixel(picture, ShowRandomBefore(640), ShowRandomBefore(480), &sample);
+    SDLU_GetPixel(picture, ShowRandomBefore(kPictureWidth), ShowRandomBefore(kPictureHeight), &sample);
     const Uint8 parts[3] = {sample.r, sample.g, sample.b};
     int tint[3];
     for (int part = 0; part < 3; part++) {

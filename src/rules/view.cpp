@@ -135,3 +135,15 @@ void RecordingView::MusicPaced(bool fast)
     Write("MusicPaced", {fast ? 1 : 0});
     inner_->MusicPaced(fast);
 }
+
+void RecordingView::ColumnFallen(int player, int x, int from, int offset)
+{
+    Write("ColumnFallen", {player, x, from, offset});
+    inner_->ColumnFallen(player, x, from, offset);
+}
+
+void RecordingView::StagePicturesChosen(int pictureSet)
+{
+    Write("StagePicturesChosen", {pictureSet});
+    inner_->StagePicturesChosen(pictureSet);
+}

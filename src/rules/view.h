@@ -44,6 +44,14 @@ public:
     virtual void SoundOnSide(int player, int which, int step) = 0;
     virtual void MusicChosen(int tune) = 0;
     virtual void MusicPaced(bool fast) = 0;
+
+    // The end of a round and the solo stage climb.
+    // A column of the losing board falling out: wiped from `from` pixels
+    // down, then drawn `offset` pixels below its place (past the bottom,
+    // nothing is drawn).
+    virtual void ColumnFallen(int player, int x, int from, int offset) = 0;
+    // A new stage's pictures put up behind both boards and around them.
+    virtual void StagePicturesChosen(int pictureSet) = 0;
 };
 
 // Sees and hears nothing: for runs where only the outcome counts.
@@ -69,6 +77,9 @@ public:
     void SoundOnSide(int, int, int) override {}
     void MusicChosen(int) override {}
     void MusicPaced(bool) override {}
+
+    void ColumnFallen(int, int, int, int) override {}
+    void StagePicturesChosen(int) override {}
 };
 
 // Writes each call as one line, then hands it on to the view it wraps, so a
@@ -98,6 +109,9 @@ public:
     void SoundOnSide(int player, int which, int step) override;
     void MusicChosen(int tune) override;
     void MusicPaced(bool fast) override;
+
+    void ColumnFallen(int player, int x, int from, int offset) override;
+    void StagePicturesChosen(int pictureSet) override;
 
 private:
     template <int N>

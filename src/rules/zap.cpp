@@ -11,11 +11,12 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/chaincount.h"
-#include "present/hiscore.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "rules/combo.h"
 #include "rules/grays.h"
+#include "rules/requests.h"
 #include "rules/score.h"
 #include "rules/view.h"
 
@@ -211,7 +212,7 @@ void ZapBlobs(int player)
     }
 
     if (control[player] == kPlayerControl)
-        SubmitCombo(&potentialCombo[player]);
+        PostRequest(kOfferCombo, player);
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))

@@ -43,13 +43,13 @@
 #include "rules/victory.h"
 #include "rules/zap.h"
 #include "shell/hooks.h"
+#include "shell/opening.h"
 #include "shell/options.h"
 #include "shell/splash.h"
 
 bool finished = false;
 bool quitRequested = false;
 bool showStartMenu = true;
-bool pauseKey = false;
 bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
 
@@ -83,7 +83,6 @@ static void FindFolders()
 
 void Initialize()
 {
-    InstallPlatformHooks();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
@@ -195,8 +194,8 @@ void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV)
 {
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
-    const int left = static_cast<int>((640 - width) * fractionH) & ~3;
-    const int top = static_cast<int>((480 - height) * fractionV);
+    const int left = static_cast<int>((kPictureWidth - width) * fractionH) & ~3;
+    const int top = static_cast<int>((kPictureHeight - height) * fractionV);
     rect->left = static_cast<int16_t>(left);
     rect->top = static_cast<int16_t>(top);
     rect->right = static_cast<int16_t>(left + width);
@@ -374,6 +373,8 @@ static bool ReadReplayToWatch(const std::string& path, ReplayFile* file)
 
 int SDL_main(const LaunchOptions& options)
 {
+    // First of all: a missing data folder is already told through Error.
+    InstallPlatformHooks();
     ReplayFile replay;
     const bool watching = !options.replay.empty();
     if (watching && !ReadReplayToWatch(options.replay, &replay))

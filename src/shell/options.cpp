@@ -11,13 +11,15 @@
 std::string UsageText()
 {
     const std::string largest = std::to_string(kLargestScale), port = std::to_string(kDefaultNetPort);
+    const std::string width = std::to_string(kPictureWidth), height = std::to_string(kPictureHeight);
     return "Usage: sugarquake [--window | --fullscreen] [--scale N]\n"
            "                  [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n"
            "       sugarquake --help | --version\n"
            "\n"
            "  --window      play in a window (Alt+Enter switches at any time)\n"
            "  --fullscreen  fill the desktop without changing its mode (the default)\n"
-           "  --scale N     magnify the 640 x 480 picture N times (1 to " + largest + "), or 0 for as large\n"
+           "  --scale N     magnify the " + width + " x " + height + " picture N times (1 to " + largest +
+           "), or 0 for as large\n"
            "                as the desktop allows (the default)\n"
            "  --host [PORT] host a two-player match over the network on UDP port PORT (" + port + ")\n"
            "                and play it as soon as the other player has joined\n"

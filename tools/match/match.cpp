@@ -15,6 +15,7 @@
 #include "flow/recorder.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
+#include "flow/verdicts.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
