@@ -67,18 +67,28 @@ until on "$JOIN_DISPLAY" showing_picture 302 0.05 185 0 280 140; do
 done
 on "$JOIN_DISPLAY" screenshot network-menu-joiner
 on "$JOIN_DISPLAY" click 390 393
-# The dialog is open once the dashed line the address is typed on shows.
+# The dialog is open once the dashed line the address is typed on shows:
+# dashes, not the black of a fade, with the box's colour just below them.
 dialog_open() {
+  local line
   xwd -root -silent | convert xwd:- "$SCRATCH/dialog.png" &&
-    below 0.1 "$(region_share "$SCRATCH/dialog.png" 350x4+140+270 "r+g+b<0.15")"
+    line=$(region_share "$SCRATCH/dialog.png" 350x4+140+270 "r+g+b<0.15") &&
+    below 0.1 "$line" && below "$line" 0.4 &&
+    below "$(region_share "$SCRATCH/dialog.png" 350x4+140+280 "r+g+b<0.15")" 0.05
 }
 on "$JOIN_DISPLAY" wait_until 20 dialog_open || fail "the network game's dialog never opened"
 on "$JOIN_DISPLAY" xdotool type --delay 120 "127.0.0.1:$PORT"
 sleep 0.5
 on "$JOIN_DISPLAY" screenshot network-dialog
 on "$JOIN_DISPLAY" key Return
-wait_until 60 you_over 76 || fail "the host's match never showed YOU over the left board"
-on "$JOIN_DISPLAY" wait_until 30 you_over 416 || fail "the joiner's match never showed YOU over the right board"
+# What both games showed and said, for a match that never began.
+no_match() {
+  screenshot network-no-match-host
+  on "$JOIN_DISPLAY" screenshot network-no-match-joiner
+  fail "$1 (host: $(tr '\n' ' ' <"$SCRATCH/host.err"); joiner: $(tr '\n' ' ' <"$SCRATCH/join.err"))"
+}
+wait_until 60 you_over 76 || no_match "the host's match never showed YOU over the left board"
+on "$JOIN_DISPLAY" wait_until 30 you_over 416 || no_match "the joiner's match never showed YOU over the right board"
 screenshot network-start
 
 # Both screens at (almost) the same tick: the joiner stopped holds the host
