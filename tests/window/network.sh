@@ -124,7 +124,8 @@ chosen=$(changed_pixels network-start network-choosing-host 144x288+416+96)
 
 # Then a few moves of the pairs: the host's to the left, the joiner's to
 # the right, with drops. The screens may now stand a tick or two apart, so
-# the falling pairs (two cells each) may differ; the rest may not.
+# a falling pair may differ: two cells where it was and two where it is on
+# the other screen, and their shadows; the rest may not.
 sleep 8
 for _ in 1 2 3; do
   key Left; key Left; key Down 1
@@ -135,7 +136,7 @@ snapshot_both playing
 for x in 76 416; do
   differ=$(board_difference playing "$x")
   echo "board at x $x in play: $differ pixels differ between the screens"
-  [ "$differ" -le $(( 4 * 24 * 24 )) ] || fail "the board at x $x differs between the two screens ($differ pixels)"
+  [ "$differ" -le $(( 6 * 24 * 24 )) ] || fail "the board at x $x differs between the two screens ($differ pixels)"
 done
 # Not the same two boards as when the match began: it was played.
 for x in 76 416; do
