@@ -9,6 +9,7 @@
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
+#include "flow/replaylist.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
@@ -28,9 +29,9 @@
 
 const MRect titleRect[kTitleItems] = {
     {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
-    {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280},
+    {429, 261, 478, 363}, {433, 435, 477, 489}, {430, 183, 479, 261}, {431, 363, 477, 435},
 };
-int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24};
+int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24};
 
 int splatState[kSplatSlots];
 int splatColor[kSplatSlots];
@@ -52,8 +53,8 @@ static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
 
 // The items in the order the arrows walk them: down the column, then along the bottom row.
-static const int kWalkOrder[kTitleItems] = {kMenuTutorial,   kMenuAgainstComputer, kMenuTwoPlayers, kMenuSolo,
-                                            kMenuKeySettings, kMenuHallOfFame,      kMenuQuit};
+static const int kWalkOrder[kTitleItems] = {kMenuTutorial,    kMenuAgainstComputer, kMenuTwoPlayers, kMenuSolo,
+                                            kMenuKeySettings, kMenuHallOfFame,      kMenuReplays,    kMenuQuit};
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
@@ -624,6 +625,9 @@ void GameStartMenu()
             return;
         case kMenuKeySettings:
             ShowKeySettings();
+            break;
+        case kMenuReplays:
+            ShowReplayList();
             break;
         }
     }
