@@ -192,3 +192,37 @@ void GameView::MusicPaced(bool fast)
     else
         SlowMusic();
 }
+
+// The clear, one step at a time.
+void GameView::CandyVaporized(int, int, int, int)
+{
+}
+
+void GameView::CellCleared(int, int, int)
+{
+}
+
+void GameView::ChunksErased(int, int, int, int, int)
+{
+}
+
+void GameView::ChunksDrawn(int, int, int, int, int)
+{
+}
+
+void GameView::ScoreFloated(int, int)
+{
+}
+
+int GameView::ScoreTextWidth(int player)
+{
+    return GetTextWidth(zapFont, zapScore[player]);
+}
+
+void GameView::BlastErased(int)
+{
+}
+
+void GameView::BlastDrawn(int, int)
+{
+}

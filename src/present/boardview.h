@@ -25,6 +25,15 @@ public:
     void SoundOnSide(int player, int which, int step) override;
     void MusicChosen(int tune) override;
     void MusicPaced(bool fast) override;
+
+    void CandyVaporized(int player, int x, int y, int frame) override;
+    void CellCleared(int player, int x, int y) override;
+    void ChunksErased(int player, int x, int y, int step, int style) override;
+    void ChunksDrawn(int player, int x, int y, int step, int style) override;
+    void ScoreFloated(int player, int frame) override;
+    int ScoreTextWidth(int player) override;
+    void BlastErased(int player) override;
+    void BlastDrawn(int player, int frame) override;
 };
 
 extern GameView gameView;

@@ -135,3 +135,52 @@ void RecordingView::MusicPaced(bool fast)
     Write("MusicPaced", {fast ? 1 : 0});
     inner_->MusicPaced(fast);
 }
+
+void RecordingView::CandyVaporized(int player, int x, int y, int frame)
+{
+    Write("CandyVaporized", {player, x, y, frame});
+    inner_->CandyVaporized(player, x, y, frame);
+}
+
+void RecordingView::CellCleared(int player, int x, int y)
+{
+    Write("CellCleared", {player, x, y});
+    inner_->CellCleared(player, x, y);
+}
+
+void RecordingView::ChunksErased(int player, int x, int y, int step, int style)
+{
+    Write("ChunksErased", {player, x, y, step, style});
+    inner_->ChunksErased(player, x, y, step, style);
+}
+
+void RecordingView::ChunksDrawn(int player, int x, int y, int step, int style)
+{
+    Write("ChunksDrawn", {player, x, y, step, style});
+    inner_->ChunksDrawn(player, x, y, step, style);
+}
+
+void RecordingView::ScoreFloated(int player, int frame)
+{
+    Write("ScoreFloated", {player, frame});
+    inner_->ScoreFloated(player, frame);
+}
+
+int RecordingView::ScoreTextWidth(int player)
+{
+    const int width = inner_->ScoreTextWidth(player);
+    Write("ScoreTextWidth", {player, width});
+    return width;
+}
+
+void RecordingView::BlastErased(int player)
+{
+    Write("BlastErased", {player});
+    inner_->BlastErased(player);
+}
+
+void RecordingView::BlastDrawn(int player, int frame)
+{
+    Write("BlastDrawn", {player, frame});
+    inner_->BlastDrawn(player, frame);
+}

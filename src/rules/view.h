@@ -44,6 +44,23 @@ public:
     virtual void SoundOnSide(int player, int which, int step) = 0;
     virtual void MusicChosen(int tune) = 0;
     virtual void MusicPaced(bool fast) = 0;
+
+    // The clear, one step at a time.
+    // A vaporizing candy drawn without scorch at a frame of its flash or of its vaporize.
+    virtual void CandyVaporized(int player, int x, int y, int frame) = 0;
+    // A cell drawn empty once its candy or garbage has gone.
+    virtual void CellCleared(int player, int x, int y) = 0;
+    // The chunks a vaporizing candy throws: where they were and are at `step` wiped, or drawn.
+    virtual void ChunksErased(int player, int x, int y, int step, int style) = 0;
+    virtual void ChunksDrawn(int player, int x, int y, int step, int style) = 0;
+    // The floating score at `frame`: the last frame's text wiped, this one's drawn
+    // unless the float is over.
+    virtual void ScoreFloated(int player, int frame) = 0;
+    // How wide the floating score's text is, so it can be kept inside the board.
+    virtual int ScoreTextWidth(int player) = 0;
+    // The bomb blast's area wiped, and one frame of the blast drawn.
+    virtual void BlastErased(int player) = 0;
+    virtual void BlastDrawn(int player, int frame) = 0;
 };
 
 // Sees and hears nothing: for runs where only the outcome counts.
@@ -69,6 +86,15 @@ public:
     void SoundOnSide(int, int, int) override {}
     void MusicChosen(int) override {}
     void MusicPaced(bool) override {}
+
+    void CandyVaporized(int, int, int, int) override {}
+    void CellCleared(int, int, int) override {}
+    void ChunksErased(int, int, int, int, int) override {}
+    void ChunksDrawn(int, int, int, int, int) override {}
+    void ScoreFloated(int, int) override {}
+    int ScoreTextWidth(int) override { return 0; }
+    void BlastErased(int) override {}
+    void BlastDrawn(int, int) override {}
 };
 
 // Writes each call as one line, then hands it on to the view it wraps, so a
@@ -98,6 +124,15 @@ public:
     void SoundOnSide(int player, int which, int step) override;
     void MusicChosen(int tune) override;
     void MusicPaced(bool fast) override;
+
+    void CandyVaporized(int player, int x, int y, int frame) override;
+    void CellCleared(int player, int x, int y) override;
+    void ChunksErased(int player, int x, int y, int step, int style) override;
+    void ChunksDrawn(int player, int x, int y, int step, int style) override;
+    void ScoreFloated(int player, int frame) override;
+    int ScoreTextWidth(int player) override;
+    void BlastErased(int player) override;
+    void BlastDrawn(int player, int frame) override;
 
 private:
     template <int N>

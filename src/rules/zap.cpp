@@ -238,6 +238,7 @@ void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int c
     std::memcpy(zapScore[player], text, kept);
     zapScore[player][kept] = '\0';
     zapScoreWidth[player] = GetTextWidth(zapFont, zapScore[player]);
+    boardView->ScoreTextWidth(player);
 
     // A wide text near the right edge is pulled back inside the board.
     if (zapScorePt[player].h + zapScoreWidth[player] + 8 > kBoardWidth)
@@ -258,17 +259,22 @@ static bool KillCell(int player, int x, int y, int style)
             const int shape = (blobTime[player] & 2) ? kFlashShape : 0;
             SurfaceDrawBlob(player, &rect, colour, shape, 0);
             CleanSpriteArea(player, &rect);
+            boardView->CandyVaporized(player, x, y, shape);
         } else if (countdown == kZapSteps) {
             grid[player][x][y] = kEmpty;
             suction[player][x][y] = 0;
             charred[player][x][y] = 0;
             SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
             CleanSpriteArea(player, &rect);
+            boardView->CellCleared(player, x, y);
             CleanChunks(player, x, y, kZapSteps, style);
+            boardView->ChunksErased(player, x, y, kZapSteps, style);
         } else {
             SurfaceDrawBlob(player, &rect, colour, vaporizeFrame[countdown], 0);
             CleanSpriteArea(player, &rect);
+            boardView->CandyVaporized(player, x, y, vaporizeFrame[countdown]);
             CleanChunks(player, x, y, countdown, style);
+            boardView->ChunksErased(player, x, y, countdown, style);
         }
         return true;
     }
@@ -280,13 +286,16 @@ static bool KillCell(int player, int x, int y, int style)
                 grid[player][x][y] = kEmpty;
                 suction[player][x][y] = 0;
                 SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
+                CleanSpriteArea(player, &rect);
+                boardView->CellCleared(player, x, y);
             } else {
                 const int fade = countdown < 6 ? 1 : countdown < 12 ? 2 : 3;
                 SurfaceDrawBoard(player, &rect);
                 SurfaceDrawAlpha(&rect, kGray, kGray + 1, fade);
+                CleanSpriteArea(player, &rect);
+                boardView->GrayDrawn(player, x, y, fade);
                 busy = true;
             }
-            CleanSpriteArea(player, &rect);
         }
         countdown++;
         return busy;
@@ -308,8 +317,10 @@ static bool FloatScore(int player)
     const MRect old = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h),
                        static_cast<int16_t>(v - risenBefore + 15), static_cast<int16_t>(h + zapScoreWidth[player])};
     CleanSpriteArea(player, &old);
-    if (frame == kLastScoreFrame)
+    if (frame == kLastScoreFrame) {
+        boardView->ScoreFloated(player, frame);
         return false;
+    }
 
     SDLU_AcquireSurface(playerSpriteSurface[player]);
     MPoint textPen = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h)};
@@ -321,6 +332,7 @@ static bool FloatScore(int player)
         SurfaceBlitWeightedCharacter(zapOutline, glyph, &outlinePen, 0, 0, 0, scoreTextWeight[frame]);
     }
     SDLU_ReleaseSurface(playerSpriteSurface[player]);
+    boardView->ScoreFloated(player, frame);
     zapScoreFrame[player]++;
     return true;
 }
@@ -338,6 +350,7 @@ void KillBlobs(int player)
     boardView->BoardOpened(player);
     if (grenadeFrame[player] <= kLastBlastFrame + 1) {
         CleanSpriteArea(player, &grenadeRect[player]);
+        boardView->BlastErased(player);
         if (grenadeFrame[player] == kLastBlastFrame + 1)
             grenadeFrame[player]++;
     }
@@ -354,7 +367,10 @@ void KillBlobs(int player)
             const int countdown = death[player][x][y];
             if (IsColor(grid[player][x][y]) && suction[player][x][y] == kDying && countdown >= 0 &&
                 countdown < kZapSteps)
+            {
                 DrawChunks(player, x, y, countdown, style);
+                boardView->ChunksDrawn(player, x, y, countdown, style);
+            }
         }
     }
     boardView->BoardClosed(player);
@@ -369,6 +385,7 @@ void KillBlobs(int player)
         SurfaceBlitAlpha(sprite, blastSurface, blastMaskSurface, sprite, &grenadeRect[player], &source, &source,
                          &grenadeRect[player]);
         SDLU_ReleaseSurface(sprite);
+        boardView->BlastDrawn(player, blast);
         grenadeFrame[player]++;
     }
 
