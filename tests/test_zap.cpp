@@ -367,9 +367,7 @@ TEST_F(Zap, TheGroupMeasureLeavesTheBoardAsItWas)
 
 TEST_F(Zap, ChunksFlyByStyle)
 {
-    DuroveziFont* const measured = zapFont;
     InitZapStyle();
-    zapFont = zapOutline = measured;
     struct Case {
         int style, player, piece, step, h, v;
     };

@@ -45,15 +45,9 @@ const Character stageTable[kStageCount] = {
     {13, 24, 1, {11, 11, 11, 11, 11, 11}, 10, 5, 0, 30, {{0, 0}, {0, 0}}, 1},
 };
 
-int level;
-int players;
-int credits;
-int difficulty[2] = {90, 90};
-Character character[2];
 MRect stageWindowZRect;
 MRect stageWindowRect;
 int backgroundID = -1;
-bool playerWindowVisible[2] = {true, true};
 
 
 // What each column of the difficulty chooser gives the player who ends on it;

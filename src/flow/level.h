@@ -5,44 +5,14 @@
 #include <cstdint>
 
 #include "platform/MTypes.h"
-
-struct CharacterGlow {
-    int16_t color;
-    int16_t ticks;
-};
-
-struct Character {
-    int16_t picture;
-    int16_t intelligence;
-    int16_t zapStyle;
-    int16_t openingShape[6];
-    int16_t aiMoveTicks;
-    int16_t aiQuickMoveTicks;
-    int16_t music;
-    int16_t speed;
-    CharacterGlow faceGlow[2];
-    int16_t hint;
-};
-static_assert(sizeof(Character) == 18 * sizeof(int16_t), "Character is eighteen 16-bit fields");
-
-// Entries 0 and 13 mark the ends, 1 to 12 are the stages, 14 the tutorial.
-const int kStageCount = 15;
-const int kLastStage = 12;
-const int kTutorialStage = 14;
+#include "rules/stage.h"
 
 extern const Character stageTable[kStageCount];
 
-extern int level;
-extern int players;
-extern int credits;
-extern int difficulty[2];
-extern Character character[2];
 extern MRect stageWindowZRect;
 extern MRect stageWindowRect;
 extern int backgroundID;
 
-// Which board windows the current game shows.
-extern bool playerWindowVisible[2];
 
 void InitGame(int control0, int control1);
 bool InitCharacter(int player, int index);

@@ -10,6 +10,7 @@
 #include "present/chaincount.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
+#include "present/zapshow.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
@@ -194,24 +195,35 @@ void GameView::MusicPaced(bool fast)
 }
 
 // The clear, one step at a time.
-void GameView::CandyVaporized(int, int, int, int)
+void GameView::CandyVaporized(int player, int x, int y, int frame)
 {
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, grid[player][x][y], frame, 0);
+    CleanSpriteArea(player, &rect);
 }
 
-void GameView::CellCleared(int, int, int)
+void GameView::CellCleared(int player, int x, int y)
 {
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
+    CleanSpriteArea(player, &rect);
 }
 
-void GameView::ChunksErased(int, int, int, int, int)
+void GameView::ChunksErased(int player, int x, int y, int step, int style)
 {
+    CleanChunks(player, x, y, step, style);
 }
 
-void GameView::ChunksDrawn(int, int, int, int, int)
+void GameView::ChunksDrawn(int player, int x, int y, int step, int style)
 {
+    DrawChunks(player, x, y, step, style);
 }
 
-void GameView::ScoreFloated(int, int)
+void GameView::ScoreFloated(int player, int frame)
 {
+    FloatScoreFrame(player, frame);
 }
 
 int GameView::ScoreTextWidth(int player)
@@ -219,10 +231,12 @@ int GameView::ScoreTextWidth(int player)
     return GetTextWidth(zapFont, zapScore[player]);
 }
 
-void GameView::BlastErased(int)
+void GameView::BlastErased(int player)
 {
+    EraseBlast(player);
 }
 
-void GameView::BlastDrawn(int, int)
+void GameView::BlastDrawn(int player, int frame)
 {
+    DrawBlast(player, frame);
 }

@@ -6,6 +6,7 @@
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
+#include "present/zapshow.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"

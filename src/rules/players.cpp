@@ -19,6 +19,18 @@ int fadeCharTime[2], boredTime[2], hintTime[2];
 int hintGlow;
 int startTime, endTime;
 
+const int glowColors[9][3] = {
+    {0, 0, 0},
+    {13, 26, 31},
+    {13, 29, 13},
+    {31, 18, 31},
+    {31, 14, 18},
+    {31, 31, 15},
+    {31, 21, 13},
+    {30, 22, 30},
+    {20, 20, 20},
+};
+
 MRect playerWindowZRect;
 MRect playerWindowRect[2];
 

@@ -37,6 +37,9 @@ enum {
     kDying = 37
 };
 
+// The glow of each candy colour and of the bomb's grey, 5-bit red, green, blue.
+extern const int glowColors[9][3];
+
 inline bool IsColor(int value)
 {
     return value >= kFirstColor && value <= kLastColor;

@@ -24,6 +24,7 @@
 #include "present/pause.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
+#include "present/zapshow.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -113,7 +114,7 @@ struct LoadingStep {
 static const LoadingStep kLoadingSteps[] = {
     {0, InitSound},        {1, InitBackdrop}, {2, GetBlobGraphics},    {3, InitNext},
     {4, InitScore},        {5, InitGrayMonitors}, {6, InitOpponent},   {7, InitStage},
-    {7, InitGameTickCount}, {7, InitPlayers},  {7, InitFont},          {7, InitZapStyle},
+    {7, InitGameTickCount}, {7, InitPlayers},  {7, InitFont},          {7, InitZapStyle},   {7, InitZapFonts},
     {8, InitBlitter},      {8, InitPlayerWorlds}, {9, InitVictory},    {9, InitTweak},
 };
 

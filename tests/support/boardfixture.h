@@ -28,6 +28,7 @@
 #include "present/chaincount.h"
 #include "present/opponent.h"
 #include "present/tweak.h"
+#include "present/zapshow.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
