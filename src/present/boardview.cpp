@@ -240,3 +240,36 @@ void GameView::BlastDrawn(int player, int frame)
 {
     DrawBlast(player, frame);
 }
+
+// Garbage on its way down, and the windows beside the board.
+void GameView::FallingGraysErased(int, int, int, int)
+{
+}
+
+void GameView::FallingGraysDrawn(int, int, int, int)
+{
+}
+
+void GameView::GarbageLanded(int)
+{
+}
+
+void GameView::ColumnsBounced(int, int)
+{
+}
+
+void GameView::GrayMonitorChanged(int)
+{
+}
+
+void GameView::NextShown(int)
+{
+}
+
+void GameView::PullShown(int)
+{
+}
+
+void GameView::ScoreShown(int)
+{
+}

@@ -34,6 +34,15 @@ public:
     int ScoreTextWidth(int player) override;
     void BlastErased(int player) override;
     void BlastDrawn(int player, int frame) override;
+
+    void FallingGraysErased(int player, int x, int bottom, int count) override;
+    void FallingGraysDrawn(int player, int x, int bottom, int count) override;
+    void GarbageLanded(int player) override;
+    void ColumnsBounced(int player, int blink) override;
+    void GrayMonitorChanged(int player) override;
+    void NextShown(int player) override;
+    void PullShown(int player) override;
+    void ScoreShown(int player) override;
 };
 
 extern GameView gameView;

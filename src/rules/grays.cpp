@@ -67,14 +67,17 @@ void CalculateGrays(int target, int count)
         if (lockGrays[sender] < 0)
             lockGrays[sender] = 0;
         ShowGrayMonitor(sender);
+        boardView->GrayMonitorChanged(sender);
         return;
     }
     count -= unallocatedGrays[sender];
     unallocatedGrays[sender] = 0;
     lockGrays[sender] = 0;
     ShowGrayMonitor(sender);
+    boardView->GrayMonitorChanged(sender);
     unallocatedGrays[target] += count;
     ShowGrayMonitor(target);
+    boardView->GrayMonitorChanged(target);
     graysSent[sender] += count;
 }
 
@@ -175,6 +178,7 @@ void DropGrays(int player)
         const MRect old = {static_cast<int16_t>(air - kBlobSize * count), static_cast<int16_t>(kBlobSize * x),
                            static_cast<int16_t>(air), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
         CleanSpriteArea(player, &old);
+        boardView->FallingGraysErased(player, x, grayAir[player][x], count);
 
         // Steady until it enters the board, then ever faster.
         air += 4;
@@ -184,9 +188,11 @@ void DropGrays(int player)
 
         if (air / kBlobSize < GetRowHeight(player, x)) {
             DrawFallingStack(player, x, air, count);
+            boardView->FallingGraysDrawn(player, x, air, count);
         } else {
             PlaceGrayRow(player, x);
             ShowGrayMonitor(player);
+            boardView->GrayMonitorChanged(player);
         }
     }
 
@@ -209,6 +215,7 @@ void PlaceGrayRow(int player, int x)
 {
     if (player == 1)
         OpponentPissed();
+    boardView->GarbageLanded(player);
     rowBounce[player][x] = 0;
     splat[player][x] = GetRowHeight(player, x) + 1;
 
@@ -275,6 +282,7 @@ void Bounce(int player)
         if (IsBouncing(player, x))
             DrawSplat(player, x, splat[player][x], rowBounce[player][x]);
     }
+    boardView->ColumnsBounced(player, blink);
 
     for (int x = 0; x < kGridAcross; x++) {
         int& frame = rowBounce[player][x];

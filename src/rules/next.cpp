@@ -7,6 +7,7 @@
 #include "render/gworld.h"
 #include "rules/players.h"
 #include "rules/random.h"
+#include "rules/view.h"
 #include "shell/main.h"
 
 MRect nextWindowZRect;
@@ -50,6 +51,7 @@ void RefreshNext(int player)
         nextTime[player][entry] = now + RandomBefore(60);
     }
     ShowNext(player);
+    boardView->NextShown(player);
 }
 
 void PullNext(int player)
@@ -71,6 +73,7 @@ void UpdateNext(int player)
                 RefreshNext(player);
             } else {
                 ShowPull(player);
+                boardView->PullShown(player);
                 nextTime[player][0]++;
             }
         }
@@ -90,8 +93,10 @@ void UpdateNext(int player)
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
         ShowNext(player);
+        boardView->NextShown(player);
+    }
 }
 
 // One candy with its shadow; `top` is where the candy's cell starts in the window.

@@ -8,6 +8,7 @@
 #include "render/blitter.h"
 #include "render/gworld.h"
 #include "rules/players.h"
+#include "rules/view.h"
 #include "shell/main.h"
 
 int score[2];
@@ -63,6 +64,7 @@ void UpdateScore(int player)
         displayedScore[player] = score[player];
 
     ShowScore(player);
+    boardView->ScoreShown(player);
 }
 
 void ShowScore(int player)

@@ -184,3 +184,51 @@ void RecordingView::BlastDrawn(int player, int frame)
     Write("BlastDrawn", {player, frame});
     inner_->BlastDrawn(player, frame);
 }
+
+void RecordingView::FallingGraysErased(int player, int x, int bottom, int count)
+{
+    Write("FallingGraysErased", {player, x, bottom, count});
+    inner_->FallingGraysErased(player, x, bottom, count);
+}
+
+void RecordingView::FallingGraysDrawn(int player, int x, int bottom, int count)
+{
+    Write("FallingGraysDrawn", {player, x, bottom, count});
+    inner_->FallingGraysDrawn(player, x, bottom, count);
+}
+
+void RecordingView::GarbageLanded(int player)
+{
+    Write("GarbageLanded", {player});
+    inner_->GarbageLanded(player);
+}
+
+void RecordingView::ColumnsBounced(int player, int blink)
+{
+    Write("ColumnsBounced", {player, blink});
+    inner_->ColumnsBounced(player, blink);
+}
+
+void RecordingView::GrayMonitorChanged(int player)
+{
+    Write("GrayMonitorChanged", {player});
+    inner_->GrayMonitorChanged(player);
+}
+
+void RecordingView::NextShown(int player)
+{
+    Write("NextShown", {player});
+    inner_->NextShown(player);
+}
+
+void RecordingView::PullShown(int player)
+{
+    Write("PullShown", {player});
+    inner_->PullShown(player);
+}
+
+void RecordingView::ScoreShown(int player)
+{
+    Write("ScoreShown", {player});
+    inner_->ScoreShown(player);
+}

@@ -61,6 +61,24 @@ public:
     // The bomb blast's area wiped, and one frame of the blast drawn.
     virtual void BlastErased(int player) = 0;
     virtual void BlastDrawn(int player, int frame) = 0;
+
+    // Garbage on its way down, beside the board and into it.
+    // The stack of `count` garbage candies of column x with its lower edge at
+    // board y `bottom`, wiped from the sprite layer, or drawn on it.
+    virtual void FallingGraysErased(int player, int x, int bottom, int count) = 0;
+    virtual void FallingGraysDrawn(int player, int x, int bottom, int count) = 0;
+    // Garbage has landed on the board (the face between the boards may mind).
+    virtual void GarbageLanded(int player) = 0;
+    // The landing columns squeezed and sprung back by one frame, with their
+    // splashes, the garbage in them at blink frame `blink`.
+    virtual void ColumnsBounced(int player, int blink) = 0;
+    // The garbage waiting for the board has changed.
+    virtual void GrayMonitorChanged(int player) = 0;
+    // The next window at its idle bounce, or at a step of its pull.
+    virtual void NextShown(int player) = 0;
+    virtual void PullShown(int player) = 0;
+    // The score window brought up to the count shown.
+    virtual void ScoreShown(int player) = 0;
 };
 
 // Sees and hears nothing: for runs where only the outcome counts.
@@ -95,6 +113,15 @@ public:
     int ScoreTextWidth(int) override { return 0; }
     void BlastErased(int) override {}
     void BlastDrawn(int, int) override {}
+
+    void FallingGraysErased(int, int, int, int) override {}
+    void FallingGraysDrawn(int, int, int, int) override {}
+    void GarbageLanded(int) override {}
+    void ColumnsBounced(int, int) override {}
+    void GrayMonitorChanged(int) override {}
+    void NextShown(int) override {}
+    void PullShown(int) override {}
+    void ScoreShown(int) override {}
 };
 
 // Writes each call as one line, then hands it on to the view it wraps, so a
@@ -133,6 +160,15 @@ public:
     int ScoreTextWidth(int player) override;
     void BlastErased(int player) override;
     void BlastDrawn(int player, int frame) override;
+
+    void FallingGraysErased(int player, int x, int bottom, int count) override;
+    void FallingGraysDrawn(int player, int x, int bottom, int count) override;
+    void GarbageLanded(int player) override;
+    void ColumnsBounced(int player, int blink) override;
+    void GrayMonitorChanged(int player) override;
+    void NextShown(int player) override;
+    void PullShown(int player) override;
+    void ScoreShown(int player) override;
 
 private:
     template <int N>
