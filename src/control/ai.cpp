@@ -43,15 +43,6 @@ static int Now()
     return static_cast<int>(GameTickCount());
 }
 
-int GetRowHeight(int player, int x)
-{
-    for (int y = kGridDown - 1; y > 0; y--) {
-        if (grid[player][x][y] == kEmpty)
-            return y;
-    }
-    return 0;
-}
-
 // base × 10^steps, held at the largest int once it no longer fits, so that
 // a longer chain is never worth less than a shorter one.
 static int64_t ChainBonus(int64_t base, int steps)

@@ -17,5 +17,4 @@ int ScoreTemporaryGrid();
 int TestTemporaryGrid();
 void QuickRemove(signed char board[kGridAcross][kGridDown], int x, int y, int color);
 int BestColor(int player, int x, int y);
-int GetRowHeight(int player, int x);
 int DetermineEmotion(int player);

@@ -8,6 +8,9 @@
 #include "control/control.h"
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
+#include "present/grayfall.h"
+#include "present/graymonitor.h"
+#include "present/opponent.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
@@ -242,24 +245,31 @@ void GameView::BlastDrawn(int player, int frame)
 }
 
 // Garbage on its way down, and the windows beside the board.
-void GameView::FallingGraysErased(int, int, int, int)
+void GameView::FallingGraysErased(int player, int x, int bottom, int count)
 {
+    EraseFallingStack(player, x, bottom, count);
 }
 
-void GameView::FallingGraysDrawn(int, int, int, int)
+void GameView::FallingGraysDrawn(int player, int x, int bottom, int count)
 {
+    DrawFallingStack(player, x, bottom, count);
 }
 
-void GameView::GarbageLanded(int)
+// The face between the boards is the right board's opponent.
+void GameView::GarbageLanded(int player)
 {
+    if (player == 1)
+        OpponentPissed();
 }
 
-void GameView::ColumnsBounced(int, int)
+void GameView::ColumnsBounced(int player, int blink)
 {
+    DrawBouncingColumns(player, blink);
 }
 
-void GameView::GrayMonitorChanged(int)
+void GameView::GrayMonitorChanged(int player)
 {
+    ShowGrayMonitor(player);
 }
 
 void GameView::NextShown(int)

@@ -49,6 +49,15 @@ void CheckSettledBoard(int player, BoardFaultReport report)
     }
 }
 
+int GetRowHeight(int player, int x)
+{
+    for (int y = kGridDown - 1; y > 0; y--) {
+        if (grid[player][x][y] == kEmpty)
+            return y;
+    }
+    return 0;
+}
+
 void InitPlayers()
 {
     playerWindowZRect = {0, 0, 288, 144};
