@@ -10,7 +10,9 @@
 #include "present/chaincount.h"
 #include "present/grayfall.h"
 #include "present/graymonitor.h"
+#include "present/nextwindow.h"
 #include "present/opponent.h"
+#include "present/scorewindow.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
@@ -272,14 +274,17 @@ void GameView::GrayMonitorChanged(int player)
     ShowGrayMonitor(player);
 }
 
-void GameView::NextShown(int)
+void GameView::NextShown(int player)
 {
+    ShowNext(player);
 }
 
-void GameView::PullShown(int)
+void GameView::PullShown(int player)
 {
+    ShowPull(player);
 }
 
-void GameView::ScoreShown(int)
+void GameView::ScoreShown(int player)
 {
+    ShowScore(player);
 }

@@ -5,6 +5,8 @@
 #include "boardfixture.h"
 #include "flow/level.h"
 #include "pictures.h"
+#include "present/nextwindow.h"
+#include "present/scorewindow.h"
 #include "present/zapshow.h"
 #include "render/font.h"
 #include "rules/grays.h"
