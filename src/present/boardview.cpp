@@ -23,6 +23,7 @@
 #include "rules/players.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/main.h"
 
 GameView gameView;
 
@@ -35,6 +36,14 @@ void InstallGameBoards()
     boardControllers[kPlayerControl] = &keyboard;
     boardControllers[kAIControl] = &computer;
     boardControllers[kAutoControl] = &autopilot;
+}
+
+void InitPlayers()
+{
+    playerWindowZRect = {0, 0, 288, 144};
+    playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
+    CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
+    CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
 }
 
 void GameView::BoardOpened(int player)
@@ -88,8 +97,9 @@ void GameView::CandyDrawn(int player, int x, int y)
     CleanSpriteArea(player, &rect);
 }
 
-void GameView::CandyGlowed(int player, int x, int y, int strength)
+void GameView::CandyGlowed(int player, int x, int y, int step)
 {
+    const int strength = glowArray[step];
     const int colour = grid[player][x][y];
     MRect rect;
     CalcBlobRect(x, y, &rect);

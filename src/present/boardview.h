@@ -10,7 +10,7 @@ public:
     void CellDrawn(int player, int x, int y, int shape) override;
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
     void CandyDrawn(int player, int x, int y) override;
-    void CandyGlowed(int player, int x, int y, int strength) override;
+    void CandyGlowed(int player, int x, int y, int step) override;
     void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardEmptied(int player) override;
     void ResultShown(int player, char label, int top, int value, char unit) override;
@@ -46,6 +46,9 @@ public:
 };
 
 extern GameView gameView;
+
+// The board windows' places on the screen.
+void InitPlayers();
 
 // The game's view and its keyboard, computer and autopilot controllers, put
 // where the boards look for them.

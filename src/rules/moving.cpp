@@ -1,6 +1,6 @@
 #include "rules/moving.h"
 
-#include "audio/fmodsoundfx.h"
+#include "audio/sound_numbers.h"
 #include "platform/gameticks.h"
 #include "rules/players.h"
 #include "rules/view.h"

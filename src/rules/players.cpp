@@ -1,7 +1,5 @@
 #include "rules/players.h"
 
-#include "shell/main.h"
-
 signed char grid[2][kGridAcross][kGridDown];
 signed char suction[2][kGridAcross][kGridDown];
 signed char charred[2][kGridAcross][kGridDown];
@@ -56,12 +54,4 @@ int GetRowHeight(int player, int x)
             return y;
     }
     return 0;
-}
-
-void InitPlayers()
-{
-    playerWindowZRect = {0, 0, 288, 144};
-    playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
-    CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
-    CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
 }

@@ -102,8 +102,6 @@ extern int startTime, endTime;
 extern MRect playerWindowZRect;
 extern MRect playerWindowRect[2];
 
-void InitPlayers();
-
 // The lowest empty row of a column, where the next candy dropped into it
 // lands; 0 when only the hidden row is left.
 int GetRowHeight(int player, int x);

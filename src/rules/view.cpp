@@ -46,10 +46,10 @@ void RecordingView::CandyDrawn(int player, int x, int y)
     inner_->CandyDrawn(player, x, y);
 }
 
-void RecordingView::CandyGlowed(int player, int x, int y, int strength)
+void RecordingView::CandyGlowed(int player, int x, int y, int step)
 {
-    Write("CandyGlowed", {player, x, y, strength});
-    inner_->CandyGlowed(player, x, y, strength);
+    Write("CandyGlowed", {player, x, y, step});
+    inner_->CandyGlowed(player, x, y, step);
 }
 
 void RecordingView::GrayDrawn(int player, int x, int y, int frame)

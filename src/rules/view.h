@@ -16,10 +16,10 @@ public:
     // A cell's contents drawn half a row below their place, with the half row
     // they leave behind cleared, during the first half of a drop step.
     virtual void CellHalfDropped(int player, int x, int y, int colour, int scorch) = 0;
-    // A settled candy drawn as its layers say, plain or lit up by `strength`
-    // in its own glow colour, over whatever the cell showed.
+    // A settled candy drawn as its layers say, plain or lit up in its own
+    // glow colour at step `step` of the hint's pulse, over whatever the cell showed.
     virtual void CandyDrawn(int player, int x, int y) = 0;
-    virtual void CandyGlowed(int player, int x, int y, int strength) = 0;
+    virtual void CandyGlowed(int player, int x, int y, int step) = 0;
     // A settled garbage candy drawn over the board at a frame of its blink.
     virtual void GrayDrawn(int player, int x, int y, int frame) = 0;
     // The losing board wiped to its bare picture once its candies have fallen out.
@@ -136,7 +136,7 @@ public:
     void CellDrawn(int player, int x, int y, int shape) override;
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
     void CandyDrawn(int player, int x, int y) override;
-    void CandyGlowed(int player, int x, int y, int strength) override;
+    void CandyGlowed(int player, int x, int y, int step) override;
     void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardEmptied(int player) override;
     void ResultShown(int player, char label, int top, int value, char unit) override;
