@@ -7,10 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUGARQUAKE_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j2 --target fuzz_font fuzz_picture fuzz_prefs >/dev/null
+cmake --build build-fuzz -j2 --target fuzz_font fuzz_picture fuzz_prefs fuzz_replay >/dev/null
 mkdir -p build-fuzz/artifacts
 failed=0
-for target in font picture prefs; do
+for target in font picture prefs replay; do
   mkdir -p "build-fuzz/corpus-$target"
   log="build-fuzz/fuzz-$target.log"
   # libpng warns about every damaged chunk it meets; only the fuzzer's own

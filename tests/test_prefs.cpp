@@ -505,6 +505,36 @@ TEST_F(PrefsFile, ASecondCopyNeverWritesTheFile)
     EXPECT_TRUE(FileExists(path.c_str()));
 }
 
+// Replays are records too: kept by the copy that keeps the preferences, in a
+// folder of the player's own beside them.
+TEST_F(PrefsFile, ReplaysAreKeptOnlyByTheCopyThatKeepsTheRecords)
+{
+    const std::string replays = folder + "/Replays/";
+    const int otherCopy = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(otherCopy, 0);
+    ASSERT_EQ(flock(otherCopy, LOCK_EX | LOCK_NB), 0);
+    LoadPrefs();
+    EXPECT_EQ(ReplayFolder(), "");
+    EXPECT_FALSE(FileExists(replays.c_str()));
+
+    close(otherCopy);
+    LoadPrefs();
+    EXPECT_EQ(ReplayFolder(), replays);
+    struct stat info;
+    ASSERT_EQ(stat(replays.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(PrefsFile, ReplaysAreNeverKeptThroughALink)
+{
+    const std::string elsewhere = MakeTemporaryFolder();
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/Replays").c_str()), 0);
+    LoadPrefs();
+    EXPECT_EQ(ReplayFolder(), "");
+    RemoveFolder(elsewhere);
+}
+
 TEST_F(PrefsFile, MissingFolderSavesNothingQuietly)
 {
     std::snprintf(PreferenceResource, kPathSize, "%s/Missing/", folder.c_str());

@@ -124,6 +124,33 @@ TEST_F(FolderLayout, ARunWithoutAPlayerKeepsNothingBesideTheData)
     EXPECT_STREQ(PreferenceData("Preferences", 0, ".ini"), "");
     SavePrefs();
     EXPECT_FALSE(FileExists((root + "/build/Configuration/Preferences.ini").c_str()));
+    EXPECT_EQ(ReplayFolder(), "");
+    EXPECT_FALSE(FileExists((root + "/build/Configuration").c_str()));
+}
+
+// Replays go beside the preferences file, wherever that is, in a folder
+// private to the player.
+TEST_F(FolderLayout, ReplaysAreKeptBesideThePreferences)
+{
+    struct Case {
+        const char* executable;
+        const char* replays;  // below the temporary root
+    };
+    const Case cases[] = {{"/build/sugarquake", "/build/Configuration/Replays/"},
+                          {"/usr/games/sugarquake", "/home/.config/sugarquake/Replays/"}};
+    MakeFolders("build/Sugarquake-Data");
+    MakeInstalledGame();
+    setenv("HOME", (root + "/home").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.executable);
+        BuildFolderPaths((root + c.executable).c_str());
+        LoadPrefs();
+        EXPECT_EQ(ReplayFolder(), root + c.replays);
+        struct stat info;
+        ASSERT_EQ(stat((root + c.replays).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
 }
 
 TEST_F(FolderLayout, InstalledGameKeepsThePreferencesInThePlayersConfigurationFolder)

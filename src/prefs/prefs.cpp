@@ -237,6 +237,25 @@ bool AnotherCopyKeepsTheRecords()
     return s_anotherCopyRuns;
 }
 
+std::string ReplayFolder()
+{
+    const std::string folder = PreferenceData("Replays", 0, "/");
+    if (folder.empty() || !s_recordsKept)
+        return "";
+    MakeConfigurationFolder();
+    MakePreferenceFolder();
+    if (s_folderLock < 0)
+        LockConfigurationFolder();
+    if (!s_recordsKept)
+        return "";
+    mkdir(folder.c_str(), 0700);
+    // A link there could send the files anywhere; only a real folder will do.
+    struct stat info;
+    if (lstat(folder.substr(0, folder.size() - 1).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return "";
+    return folder;
+}
+
 // Called whenever a stored value may have changed, and often: nothing is
 // written unless the bytes differ from the file's. The new file is written
 // beside the old one under a name no other process uses, flushed, and renamed

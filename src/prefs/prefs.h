@@ -5,6 +5,7 @@
 // buttons, each kept as a hex dump of its bytes behind a four-character key,
 // one line per value.
 #include <cstdint>
+#include <string>
 
 struct PrefEntry {
     uint32_t itemName;  // the key, its first character in the top byte
@@ -26,4 +27,9 @@ void LoadPrefs();
 void SavePrefs();
 // True when another copy of the game was first to take the Configuration folder.
 bool AnotherCopyKeepsTheRecords();
+// The folder replays are kept in ("Replays/" beside the preferences file),
+// made private to the player on first use. Empty when this run keeps no
+// records: without a player, with another copy running, or with a
+// preferences file it may not write.
+std::string ReplayFolder();
 const char* FindPrefsLine(const char* data, long length, uint32_t key, int count);
