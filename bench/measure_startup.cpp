@@ -13,6 +13,7 @@
 #include "platform/SDLU.h"
 #include "prefs/prefs.h"
 #include "render/gworld.h"
+#include "shell/hooks.h"
 #include "shell/main.h"
 
 // Milliseconds since the kernel started this process.
@@ -30,6 +31,7 @@ static double SinceProcessStart()
 
 int main()
 {
+    InstallPlatformHooks();
     Initialize();
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Fails on an #include that points up the layers. Each module may include
 # only the modules listed for it (and itself, and system headers):
-#   rules/    the board rules run alone: rules/, the clock and rectangles of platform/
-#             and the sound numbers they name
+#   rules/    the board rules run alone: rules/ and the clock and rectangles of platform/
 #   platform/ reports through hooks and includes nothing of the game
 #   render/, audio/  may read the board state, never what calls them
 #   control/  the keyboard and the computer steer through rules/; the key-settings dialog aside
@@ -17,14 +16,7 @@ allowed() {
     local module=${file%%/*} wanted=${target%%/*}
     [ "$module" = "$wanted" ] && return 0
     case "$module" in
-    rules)
-        case "$target" in
-        platform/MTypes.h | platform/gameticks.h) return 0 ;;
-        # The sounds' numbers are a table shared with the generator, with nothing behind it.
-        audio/sound_numbers.h) return 0 ;;
-        *) return 1 ;;
-        esac
-        ;;
+    rules) [ "$target" = platform/MTypes.h ] || [ "$target" = platform/gameticks.h ] ;;
     platform) return 1 ;;
     render | audio) case "$wanted" in flow | present | control | shell) return 1 ;; esac ;;
     control)

@@ -14,6 +14,7 @@
 #include "render/gworld.h"
 #include "rules/players.h"
 #include "shell/main.h"
+#include "shell/opening.h"
 
 namespace {
 

@@ -2,19 +2,22 @@
 // stage-number window.
 #include "flowfixture.h"
 
+#include "flow/verdicts.h"
 #include "rules/victory.h"
 
 namespace {
 
 class Level : public FlowTest {
 protected:
-    // Takes a keyboard loser in a one-player game through its loss sequence.
+    // Takes a keyboard loser in a one-player game through its loss sequence,
+    // with its verdict carried out as the main loop does after its turn.
     static void LoseRound()
     {
         EndRound(0);
         for (int tick = 0; tick < 260 && !showStartMenu; tick++) {
             Advance(1);
             Lose(0);
+            CarryOutRequests();
         }
     }
 };
@@ -276,13 +279,26 @@ TEST_F(Level, AKeyboardWinnerStartsTheNextStage)
     level = 3;
     BeginRound(0);
     BeginVictory(0);
-    for (int tick = 0; tick < 300 && level == 3; tick++) {
+    int passes = 0;
+    for (; passes < 300 && level == 3; passes++) {
         Advance(1);
-        Win(0);
+        HandlePlayers();
     }
+    EXPECT_EQ(passes, 280);
     EXPECT_EQ(level, 4);
     EXPECT_EQ(character[1].picture, 3);
     EXPECT_EQ(role[0], kWaitForRetrieval);
+    // The computer's board took the first turn of the new round in the same
+    // pass, after the left board's verdict, and took its first pair.
+    EXPECT_EQ(role[1], kFalling);
+
+    // Carried out once: the next passes play the new stage.
+    for (int pass = 0; pass < 5; pass++) {
+        Advance(1);
+        HandlePlayers();
+    }
+    EXPECT_EQ(level, 4);
+    EXPECT_EQ(role[0], kFalling);
 }
 
 class Chooser : public FlowTest {

@@ -23,6 +23,7 @@ protected:
         finished = true;
         millisecondSource = [] { return fakeMilliseconds += 17; };
         Lose(player);
+        CarryOutRequests();
         UseFakeClock(fakeMilliseconds);
         finished = false;
         Advance(1);

@@ -1,6 +1,6 @@
 #include "audio/fmodmusic.h"
 
-#include "shell/main.h"
+#include "platform/folders.h"
 
 bool musicOn = true;
 int musicSelection = -1;

@@ -1,7 +1,7 @@
 #pragma once
 // One looping music module at a time, chosen by number.
 #include "audio/mixer.h"
-#include "audio/sound_numbers.h"
+#include "rules/sound_numbers.h"
 
 extern bool musicOn;
 extern int musicSelection;

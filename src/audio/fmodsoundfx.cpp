@@ -1,7 +1,8 @@
 #include "audio/fmodsoundfx.h"
 
 #include "audio/fmodmusic.h"
-#include "shell/main.h"
+#include "platform/SDLU.h"
+#include "platform/folders.h"
 
 MixerSample* sound[kNumSounds];
 bool soundOn = true;
@@ -15,7 +16,7 @@ void InitSound()
     for (int which = 0; which < kNumSounds; which++) {
         sound[which] = LoadMixerSample(QuickResourceName("snd", kFirstSoundFile + which, ".wav"));
         if (sound[which] == nullptr)
-            Error("InitSound: files are missing");
+            SDLU_Fatal("InitSound: files are missing");
     }
 }
 

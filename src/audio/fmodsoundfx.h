@@ -1,7 +1,7 @@
 #pragma once
 // The sixteen sound effects, played centred or on the side of a board.
 #include "audio/mixer.h"
-#include "audio/sound_numbers.h"
+#include "rules/sound_numbers.h"
 
 
 extern MixerSample* sound[kNumSounds];

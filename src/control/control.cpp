@@ -4,12 +4,11 @@
 
 #include <SDL.h>
 
-#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
 #include "rules/moving.h"
-#include "shell/main.h"
+#include "rules/stage.h"
 
 const int defaultPlayerKeys[2][kClassicKeyActions] = {
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
@@ -42,7 +41,7 @@ int8_t padButtons[2][kKeyActions] = {
     {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
 };
 int timeMove[2];
-int emotions[2];
+bool pauseKey = false;
 
 // Ticks between sideways steps while a key is held: five cells a second.
 static const int kMoveRepeat = 12;

@@ -1,7 +1,9 @@
 #pragma once
-// Keyboard and pad control of a board, and the moods the computer opponent keeps for
-// each board.
+// Keyboard and pad control of a board. Each board's mood, which this header
+// used to declare, lives with the board weighing in the rules.
 #include <cstdint>
+
+#include "rules/weigh.h"
 
 enum { kKeyLeft = 0, kKeyRight = 1, kKeyDrop = 2, kKeyRotate = 3, kKeyRotateBack = 4, kKeyHardDrop = 5 };
 const int kClassicKeyActions = 4;
@@ -20,10 +22,9 @@ const int8_t kNoPadButton = -1;
 extern int8_t padButtons[2][kKeyActions];
 extern const int8_t defaultPadButtons[2][kKeyActions];
 extern int timeMove[2];
+// Escape or a pad's start button held: the main loop opens the pause dialog.
+extern bool pauseKey;
 
-enum { kEmotionCalm = 0, kEmotionWorried = 1, kEmotionSmug = 2, kEmotionPanic = 3 };
-
-extern int emotions[2];
 
 int& BoundKey(int set, int action);
 void ResetKeys();

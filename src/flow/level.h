@@ -7,15 +7,11 @@
 #include "platform/MTypes.h"
 #include "rules/stage.h"
 
-extern const Character stageTable[kStageCount];
-
 extern MRect stageWindowZRect;
 extern MRect stageWindowRect;
 extern int backgroundID;
 
-
 void InitGame(int control0, int control1);
-bool InitCharacter(int player, int index);
 void BeginRound(signed char playMusic);
 void IncrementLevel();
 void SelectRandomLevel();

@@ -46,7 +46,7 @@ void (*focusLostHook)() = NothingHappens;
 void (*focusRegainedHook)() = NothingHappens;
 void (*fatalErrorHook)(const char* message) = WriteFatalError;
 
-[[noreturn]] static void Fatal(const char* message)
+void SDLU_Fatal(const char* message)
 {
     fatalErrorHook(message);
     std::exit(1);
@@ -108,7 +108,7 @@ SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth)
         break;
     }
     if (surface == nullptr)
-        Fatal("SDLU_InitSurface: SDL_CreateRGBSurface");
+        SDLU_Fatal("SDLU_InitSurface: SDL_CreateRGBSurface");
     return surface;
 }
 
@@ -312,7 +312,7 @@ void SDLU_BlitFrontSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Rect* dstRec
 void SDLU_AcquireSurface(SDL_Surface* surface)
 {
     if (s_acquireHead + 1 >= k_acquireMax)
-        Fatal("SDLU_AcquireSurface: overflow");
+        SDLU_Fatal("SDLU_AcquireSurface: overflow");
     s_acquireList[++s_acquireHead] = surface;
 }
 
@@ -324,9 +324,9 @@ SDL_Surface* SDLU_GetCurrentSurface()
 void SDLU_ReleaseSurface(SDL_Surface* surface)
 {
     if (s_acquireHead < 0)
-        Fatal("SDLU_ReleaseSurface: underflow");
+        SDLU_Fatal("SDLU_ReleaseSurface: underflow");
     if (s_acquireList[s_acquireHead] != surface)
-        Fatal("SDLU_ReleaseSurface: out of order");
+        SDLU_Fatal("SDLU_ReleaseSurface: out of order");
     s_acquireHead--;
 }
 
@@ -404,7 +404,7 @@ void SDLU_ToggleFullscreen()
     if (!OpenChosenScreen()) {
         displayChoice.windowed = displayChoice.windowed != 0 ? 0 : 1;
         if (!OpenChosenScreen())
-            Fatal("SDLU_ToggleFullscreen: SDL_SetVideoMode");
+            SDLU_Fatal("SDLU_ToggleFullscreen: SDL_SetVideoMode");
     }
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);

@@ -76,6 +76,8 @@ extern void (*focusRegainedHook)();  // ...and got it back
 // that writes the message to stderr; should a hook return, the program ends
 // with status 1 all the same.
 extern void (*fatalErrorHook)(const char* message);
+// Reports such a fault through the hook.
+[[noreturn]] void SDLU_Fatal(const char* message);
 int SDLU_EventFilter(const SDL_Event* event);
 // SIGTERM and SIGINT reach quitHook at the next pump or yield.
 void SDLU_CatchQuitSignals();

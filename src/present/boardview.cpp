@@ -6,6 +6,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
 #include "present/grayfall.h"
@@ -36,6 +37,8 @@ void InstallGameBoards()
     boardControllers[kPlayerControl] = &keyboard;
     boardControllers[kAIControl] = &computer;
     boardControllers[kAutoControl] = &autopilot;
+    static FunctionController chooser(ChooseDifficulty);
+    difficultyChooser = &chooser;
 }
 
 void InitPlayers()
@@ -124,6 +127,13 @@ void GameView::BoardEmptied(int player)
     SurfaceDrawBoard(player, &kWholeBoard);
     BoardClosed(player);
     CleanSpriteArea(player, &kWholeBoard);
+}
+
+DuroveziFont* victoryFont;
+
+void InitVictory()
+{
+    victoryFont = GetFont(256);
 }
 
 static const int kResultShadow = 1;
@@ -297,4 +307,38 @@ void GameView::PullShown(int player)
 void GameView::ScoreShown(int player)
 {
     ShowScore(player);
+}
+
+// One column of the losing board, drawn `offset` pixels below its place.
+// (Once the offset is past the bottom, nothing is left to draw.)
+static void DrawFallenColumn(int player, int x, int offset)
+{
+    MRect rect = {static_cast<int16_t>(offset), static_cast<int16_t>(kBlobSize * x),
+                  static_cast<int16_t>(offset + kBlobSize), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
+    for (int y = 0; y < kGridDown && rect.top < kBoardHeight; y++, OffsetMRect(&rect, 0, kBlobSize)) {
+        const int colour = grid[player][x][y];
+        if (colour == kGray) {
+            SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
+        } else if (colour != kEmpty) {
+            // Sideways joins break as the columns part.
+            const int shape = suction[player][x][y] & (kJoinUp | kJoinDown);
+            SurfaceDrawBlob(player, &rect, colour, shape ? shape : 16, charred[player][x][y]);
+        }
+    }
+}
+
+void GameView::ColumnFallen(int player, int x, int from, int offset)
+{
+    SDLU_AcquireSurface(playerSpriteSurface[player]);
+    const MRect old = {static_cast<int16_t>(from), static_cast<int16_t>(kBlobSize * x),
+                       static_cast<int16_t>(kBoardHeight), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
+    SurfaceDrawBoard(player, &old);
+    SetUpdateRect(player, &old);
+    DrawFallenColumn(player, x, offset);
+    SDLU_ReleaseSurface(playerSpriteSurface[player]);
+}
+
+void GameView::StagePicturesChosen(int pictureSet)
+{
+    PrepareStageGraphics(pictureSet);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The boards as the player sees and hears them: the game's own view,
 // drawing with render/ and sounding with audio/.
+#include "render/font.h"
 #include "rules/view.h"
 
 class GameView : public BoardView {
@@ -43,12 +44,19 @@ public:
     void NextShown(int player) override;
     void PullShown(int player) override;
     void ScoreShown(int player) override;
+
+    void ColumnFallen(int player, int x, int from, int offset) override;
+    void StagePicturesChosen(int pictureSet) override;
 };
 
 extern GameView gameView;
 
 // The board windows' places on the screen.
 void InitPlayers();
+
+// The yellow labels of a keyboard winner's results.
+extern DuroveziFont* victoryFont;
+void InitVictory();
 
 // The game's view and its keyboard, computer and autopilot controllers, put
 // where the boards look for them.

@@ -6,6 +6,7 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/grays.h"
+#include "rules/weigh.h"
 
 // How far apart the cells of a landing column are drawn, frame by frame: the
 // stack squeezes toward the floor and springs back.

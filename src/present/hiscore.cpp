@@ -11,6 +11,7 @@
 #include "present/graymonitor.h"
 #include "present/pause.h"
 #include "present/scorewindow.h"
+#include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -39,7 +40,6 @@ const Combo defaultBest = {
 
 Combo best = defaultBest;
 Combo evenBetter;
-Combo potentialCombo[2];
 
 // The name of the initial entries, and of a record whose entry was cut short
 // by a quit before any letter was typed.

@@ -5,21 +5,7 @@
 #include <cstdint>
 
 #include "present/tutorial.h"
-
-struct Combo {
-    signed char cells[6][13];
-    signed char pairColorA;
-    signed char pairColorB;
-    signed char pairMagic;
-    signed char pairGrenade;
-    signed char stage;
-    signed char column;
-    signed char rotation;
-    signed char player;
-    int32_t points;
-    char name[40];
-};
-static_assert(sizeof(Combo) == 132, "Combo is stored byte for byte in the preferences file");
+#include "rules/combo.h"
 
 struct HighScore {
     char name[40];
@@ -36,7 +22,6 @@ const int kHiScorePatternSteps = 6;
 extern Combo best;
 extern const Combo defaultBest;
 extern Combo evenBetter;
-extern Combo potentialCombo[2];
 extern HighScore scores[kHallOfFameSize];
 extern char highScoreName[kHighScoreNameSize];
 extern const char* highScoreText;

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "render/graphics.h"
+#include "render/gworld.h"
 #include "rules/players.h"
 #include "rules/turn.h"
 
@@ -79,6 +81,68 @@ void TweakSecondBlob(int player, MRect* rect)
             dx = -dx;
     }
     OffsetMRect(rect, dx, dy);
+}
+
+// Where the two candies of the falling pair are drawn right now.
+static void PairRects(int player, MRect* first, MRect* second)
+{
+    CalcBlobRect(blobX[player], blobY[player], first);
+    if (halfway[player])
+        OffsetMRect(first, 0, 12);
+    TweakFirstBlob(player, first);
+    *second = *first;
+    TweakSecondBlob(player, second);
+}
+
+// A candy's cell with room for the outline of its halo and its shadow's offset.
+static void CleanAroundCandy(int player, const MRect* candy)
+{
+    const MRect area = {static_cast<int16_t>(candy->top - 2), static_cast<int16_t>(candy->left - 2),
+                        static_cast<int16_t>(candy->bottom + 8), static_cast<int16_t>(candy->right + 8)};
+    CleanSpriteArea(player, &area);
+}
+
+void DrawSpriteBlobs(int player, int style)
+{
+    if (grenade[player])
+        style += 3;
+    SDLU_AcquireSurface(playerSpriteSurface[player]);
+
+    const unsigned char* firstFrames = blobAnimation[style][0];
+    const unsigned char* secondFrames = blobAnimation[style][1];
+    // A counter that ran past a table without markers starts the table over.
+    if (anim[player] < 0 || anim[player] >= kAnimationFrames)
+        anim[player] = 0;
+    if (firstFrames[anim[player]] == kAnimationHold)
+        anim[player]--;
+    if (firstFrames[anim[player]] == kAnimationRestart)
+        anim[player] = 0;
+    const int firstShape = firstFrames[anim[player]];
+    const int secondShape = secondFrames[anim[player]];
+
+    MRect first, second;
+    PairRects(player, &first, &second);
+    CleanAroundCandy(player, &first);
+    CleanAroundCandy(player, &second);
+
+    MRect firstShadow = first, secondShadow = second;
+    OffsetMRect(&firstShadow, shadowDepth[player], shadowDepth[player]);
+    OffsetMRect(&secondShadow, shadowDepth[player], shadowDepth[player]);
+    SurfaceDrawShadow(&firstShadow, colorA[player], firstShape);
+    SurfaceDrawShadow(&secondShadow, colorB[player], secondShape);
+
+    SurfaceDrawSprite(&first, colorA[player], firstShape);
+    SurfaceDrawSprite(&second, colorB[player], secondShape);
+
+    SDLU_ReleaseSurface(playerSpriteSurface[player]);
+}
+
+void EraseSpriteBlobs(int player)
+{
+    MRect first, second;
+    PairRects(player, &first, &second);
+    CleanAroundCandy(player, &first);
+    CleanAroundCandy(player, &second);
 }
 
 static bool Due(uint32_t now, int time, int countdown)

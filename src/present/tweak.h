@@ -22,3 +22,7 @@ void StartTweak(int player, int xDir, int turns, int fall);
 void TweakFirstBlob(int player, MRect* rect);
 void TweakSecondBlob(int player, MRect* rect);
 void UpdateTweak(int player, int style);
+// The falling pair on its board's sprite layer where its animation has it,
+// with its shadow, and wiped from there again.
+void DrawSpriteBlobs(int player, int style);
+void EraseSpriteBlobs(int player);

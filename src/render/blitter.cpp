@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "render/gworld.h"
+#include "rules/stage.h"
 
 bool update[2][kGridAcross][kGridDown];
 bool refresh[2];

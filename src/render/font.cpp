@@ -4,7 +4,6 @@
 
 #include "platform/SDLU.h"
 #include "render/gworld.h"
-#include "shell/main.h"
 
 #define LETTERS "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 #define DIGITS "0123456789"
@@ -34,7 +33,7 @@ void InitFont()
 {
     char message[64];
     std::snprintf(message, sizeof message, "LoadFont: files are missing or corrupt (PICT_%d)", picture);
-    Error(message);
+    SDLU_Fatal(message);
 }
 
 DuroveziFont* LoadFont(DuroveziFont* font, int picture, const unsigned char* characters)
@@ -80,7 +79,7 @@ DuroveziFont* LoadFont(DuroveziFont* font, int picture, const unsigned char* cha
 DuroveziFont* GetFont(int number)
 {
     if (number < kFirstFont || number >= kFirstFont + kFontCount)
-        Error("GetFont: fontID");
+        SDLU_Fatal("GetFont: fontID");
     return &s_fonts[number - kFirstFont];
 }
 

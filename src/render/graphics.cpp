@@ -1,14 +1,11 @@
 #include "render/graphics.h"
 
-#include "audio/fmodmusic.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/players.h"
-#include "shell/main.h"
 
 SDL_Surface* backdropSurface;
 
@@ -126,68 +123,6 @@ void CleanSpriteArea(int player, const MRect* rect)
     SetUpdateRect(player, rect);
 }
 
-// Where the two candies of the falling pair are drawn right now.
-static void PairRects(int player, MRect* first, MRect* second)
-{
-    CalcBlobRect(blobX[player], blobY[player], first);
-    if (halfway[player])
-        OffsetMRect(first, 0, 12);
-    TweakFirstBlob(player, first);
-    *second = *first;
-    TweakSecondBlob(player, second);
-}
-
-// A candy's cell with room for the outline of its halo and its shadow's offset.
-static void CleanAroundCandy(int player, const MRect* candy)
-{
-    const MRect area = {static_cast<int16_t>(candy->top - 2), static_cast<int16_t>(candy->left - 2),
-                        static_cast<int16_t>(candy->bottom + 8), static_cast<int16_t>(candy->right + 8)};
-    CleanSpriteArea(player, &area);
-}
-
-void DrawSpriteBlobs(int player, int style)
-{
-    if (grenade[player])
-        style += 3;
-    SDLU_AcquireSurface(playerSpriteSurface[player]);
-
-    const unsigned char* firstFrames = blobAnimation[style][0];
-    const unsigned char* secondFrames = blobAnimation[style][1];
-    // A counter that ran past a table without markers starts the table over.
-    if (anim[player] < 0 || anim[player] >= kAnimationFrames)
-        anim[player] = 0;
-    if (firstFrames[anim[player]] == kAnimationHold)
-        anim[player]--;
-    if (firstFrames[anim[player]] == kAnimationRestart)
-        anim[player] = 0;
-    const int firstShape = firstFrames[anim[player]];
-    const int secondShape = secondFrames[anim[player]];
-
-    MRect first, second;
-    PairRects(player, &first, &second);
-    CleanAroundCandy(player, &first);
-    CleanAroundCandy(player, &second);
-
-    MRect firstShadow = first, secondShadow = second;
-    OffsetMRect(&firstShadow, shadowDepth[player], shadowDepth[player]);
-    OffsetMRect(&secondShadow, shadowDepth[player], shadowDepth[player]);
-    SurfaceDrawShadow(&firstShadow, colorA[player], firstShape);
-    SurfaceDrawShadow(&secondShadow, colorB[player], secondShape);
-
-    SurfaceDrawSprite(&first, colorA[player], firstShape);
-    SurfaceDrawSprite(&second, colorB[player], secondShape);
-
-    SDLU_ReleaseSurface(playerSpriteSurface[player]);
-}
-
-void EraseSpriteBlobs(int player)
-{
-    MRect first, second;
-    PairRects(player, &first, &second);
-    CleanAroundCandy(player, &first);
-    CleanAroundCandy(player, &second);
-}
-
 void InitBackdrop()
 {
     backdropSurface = LoadRequiredPICT(BackdropPicture(0), 16, 640, 480);
@@ -197,11 +132,6 @@ void DrawBackdrop()
 {
     SDL_Rect from = {0, 0, 640, 480}, to = from;
     SDLU_BlitFrontSurface(backdropSurface, &from, &to);
-}
-
-void OpeningProgress(int, int)
-{
-    ChooseMusic(kLoadingMusic);
 }
 
 void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
@@ -245,69 +175,4 @@ void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
         if (level == to)
             break;
     }
-}
-
-namespace {
-
-enum ScreenEnd { kEndsOnClick, kEndsWhenLoaded };
-
-void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
-{
-    // A key held since before the picture came up does not count.
-    const Uint32 pressesBefore = SDLU_PressCount();
-    DrawPICTInSurface(frontSurface, picture);
-    SDLU_Flip(frontSurface);
-    QuickFadeIn(nullptr);
-    const Uint32 deadline = MTickCount() + displayTicks;
-    // A request to quit (window closed, Alt+F4) cuts every screen short.
-    if (end == kEndsWhenLoaded) {
-        RetrieveResources();
-        // A button held through the loading keeps the title up a while.
-        while (SDLU_Button() && MTickCount() < deadline && !finished)
-            SDLU_Yield();
-    } else {
-        while (MTickCount() < deadline && !SDLU_Button() && !SDLU_FreshPress(pressesBefore) && !finished)
-            SDLU_Yield();
-    }
-    WaitForRelease();
-    QuickFadeOut(nullptr);
-    SDL_FillRect(frontSurface, nullptr, 0);
-    SDLU_Flip(frontSurface);
-}
-
-}  // namespace
-
-void ShowTitle()
-{
-    ShowPictureScreen(kTitlePicture, 1013, kEndsWhenLoaded);
-}
-
-void ShowStory()
-{
-    ShowPictureScreen(kStoryPicture, 3013, kEndsOnClick);
-}
-
-void ShowTaviksCredits()
-{
-    ShowPictureScreen(kOpeningCreditsPicture, 1013, kEndsOnClick);
-}
-
-void ShowWindowsPicture()
-{
-    ShowPictureScreen(kWindowsPicture, 1005, kEndsOnClick);
-}
-
-void ShowAuthorsIntro()
-{
-    ShowPictureScreen(kAuthorsIntroPicture, 3013, kEndsOnClick);
-}
-
-void ShowTaviksPicture()
-{
-    ShowPictureScreen(kTaviksPicture, 1005, kEndsOnClick);
-}
-
-void ShowControlsPicture()
-{
-    ShowPictureScreen(kControlsPicture, 1005, kEndsOnClick);
 }

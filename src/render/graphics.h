@@ -1,6 +1,6 @@
 #pragma once
 // Drawing the boards: candy cells from the sheet, the falling pair over the
-// settled board, the backdrop, the banded fade and the opening screens.
+// settled board, the backdrop and the banded fade.
 #include <SDL.h>
 
 #include "platform/MTypes.h"
@@ -27,18 +27,7 @@ void SurfaceDrawBoard(int player, const MRect* rect);
 void SurfaceDrawBlob(int player, const MRect* rect, int colour, int shape, int charred);
 
 void CleanSpriteArea(int player, const MRect* rect);
-void DrawSpriteBlobs(int player, int style);
-void EraseSpriteBlobs(int player);
 
 void InitBackdrop();
 void DrawBackdrop();
-void OpeningProgress(int step, int steps);
 void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to);
-
-void ShowTitle();
-void ShowStory();
-void ShowTaviksCredits();
-void ShowWindowsPicture();
-void ShowAuthorsIntro();
-void ShowTaviksPicture();
-void ShowControlsPicture();

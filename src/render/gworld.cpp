@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "platform/SDLU.h"
+#include "platform/folders.h"
 #include "render/picture_numbers.h"
 #include "rules/players.h"
-#include "shell/main.h"
 
 SDL_Surface* boardSurface[2];
 SDL_Surface* blobSurface;
@@ -116,13 +116,13 @@ SDL_Surface* LoadRequiredPICT(int n, int depth, int minimumWidth, int minimumHei
     SDL_Surface* surface = LoadPICTAsSurface(n, depth);
     if (surface == nullptr) {
         std::snprintf(message, sizeof message, "Picture %d (PICT_%d) is missing or corrupt", n, n);
-        Error(message);
+        SDLU_Fatal(message);
     }
     // The drawing trusts these sizes, so a short picture must not get past here.
     if (surface->w < minimumWidth || surface->h < minimumHeight) {
         std::snprintf(message, sizeof message, "Picture %d (PICT_%d) is smaller than %d x %d", n, n,
                       minimumWidth, minimumHeight);
-        Error(message);
+        SDLU_Fatal(message);
     }
     return surface;
 }

@@ -1,9 +1,10 @@
 #include "rules/grays.h"
 
-#include "audio/sound_numbers.h"
 #include "platform/gameticks.h"
 #include "rules/random.h"
+#include "rules/sound_numbers.h"
 #include "rules/view.h"
+#include "rules/weigh.h"
 
 int unallocatedGrays[2];
 int lockGrays[2];

@@ -8,6 +8,7 @@
 #include "rules/random.h"
 #include "rules/stage.h"
 #include "rules/view.h"
+#include "rules/weigh.h"
 #include "rules/zap.h"
 
 static const int kHintTicks = 3;

@@ -102,10 +102,6 @@ extern int startTime, endTime;
 extern MRect playerWindowZRect;
 extern MRect playerWindowRect[2];
 
-// The lowest empty row of a column, where the next candy dropped into it
-// lands; 0 when only the hidden row is left.
-int GetRowHeight(int player, int x);
-
 // A board just settled is sound: only empty cells, candies and garbage are
 // stored, nothing floats, and only candies carry scorch marks. Each fault is
 // reported with the cell it is in and the value found there.

@@ -1,8 +1,8 @@
 #pragma once
-// The game and the stage as the boards see them: how many play, the stage
-// and its settings for each board, the garbage divisor each board plays
-// with, and which board windows the game shows. The round set-up above
-// fills them in; the rules only read them.
+// The game the boards are playing: its kind (how many keyboard players, the
+// tries left), the stage and each board's stage settings. The start menu and
+// the round set-up above write these; the board rules, the computer opponent
+// and the drawing read them.
 #include <cstdint>
 
 struct CharacterGlow {
@@ -29,6 +29,8 @@ const int kStageCount = 15;
 const int kLastStage = 12;
 const int kTutorialStage = 14;
 
+extern const Character stageTable[kStageCount];
+
 extern int level;
 extern int players;
 extern int credits;
@@ -37,3 +39,7 @@ extern Character character[2];
 
 // Which board windows the current game shows.
 extern bool playerWindowVisible[2];
+
+// Copies the stage's settings to the board; false for an end marker, whose
+// settings are copied all the same.
+bool InitCharacter(int player, int index);

@@ -4,23 +4,22 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/fmodsoundfx.h"
-#include "control/ai.h"
-#include "control/control.h"
-#include "flow/endings.h"
-#include "flow/level.h"
 #include "platform/gameticks.h"
-#include "present/hiscore.h"
+#include "rules/combo.h"
 #include "rules/controller.h"
-#include "rules/moving.h"
 #include "rules/grays.h"
 #include "rules/hint.h"
+#include "rules/moving.h"
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
+#include "rules/requests.h"
 #include "rules/score.h"
-#include "rules/view.h"
+#include "rules/sound_numbers.h"
+#include "rules/stage.h"
 #include "rules/victory.h"
+#include "rules/view.h"
+#include "rules/weigh.h"
 #include "rules/zap.h"
 
 static const int kFallingShadow = 6;
@@ -58,6 +57,7 @@ static void RedrawCell(int player, int x, int y)
 }
 
 BoardController* boardControllers[kControlKinds];
+BoardController* difficultyChooser;
 
 static void ControlStep(int player)
 {
@@ -65,79 +65,78 @@ static void ControlStep(int player)
         controller->Steer(player);
 }
 
-void HandlePlayers()
+void HandlePlayer(int player)
 {
-    for (int player = 0; player < 2; player++) {
-        UpdateScore(player);
-        UpdateNext(player);
-        BlinkGrays(player);
-        GlowBlobs(player);
-        BlinkBored(player);
-        FadeCharred(player);
+    UpdateScore(player);
+    UpdateNext(player);
+    BlinkGrays(player);
+    GlowBlobs(player);
+    BlinkBored(player);
+    FadeCharred(player);
 
-        switch (role[player]) {
-        case kFalling:
-            Falling(player);
-            break;
-        case kWaitForRetrieval:
-            // The autopilot says when the tutorial's next pair comes.
-            if (control[player] == kAutoControl) {
-                ControlStep(player);
-                break;
-            }
-            role[player] = kRetrieveBlobs;
-            LockGrays(Other(player));
-            RetrieveBlobs(player);
-            break;
-        case kRetrieveBlobs:
-            LockGrays(Other(player));
-            RetrieveBlobs(player);
-            break;
-        case kPlaceBlobs:
-            PlaceBlobs(player);
-            break;
-        case kJiggleBlobs:
-            JiggleBlobs(player);
-            break;
-        case kFastJiggleBlobs:
-            FastJiggleBlobs(player);
-            break;
-        case kLockdownBlobs:
-            LockdownBlobs(player);
-            break;
-        case kDropBlobs:
-            DropBlobs(player);
-            break;
-        case kZapBlobs:
-            ZapBlobs(player);
-            break;
-        case kKillBlobs:
-            KillBlobs(player);
-            break;
-        case kDropGrays:
-            DropGrays(player);
-            break;
-        case kLosing:
-            Lose(player);
-            break;
-        case kWinning:
-            Win(player);
-            break;
-        case kChooseDifficulty:
-            ChooseDifficulty(player);
-            break;
-        case kWaitingForOther:
-            if (role[Other(player)] == kWaitingForOther)
-                role[0] = role[1] = kZapBlobs;
-            break;
-        default:
+    switch (role[player]) {
+    case kFalling:
+        Falling(player);
+        break;
+    case kWaitForRetrieval:
+        // The autopilot says when the tutorial's next pair comes.
+        if (control[player] == kAutoControl) {
+            ControlStep(player);
             break;
         }
-
-        // Drawn last, over whatever the handler cleaned in this pass.
-        boardView->ChainCountStep(player);
-        boardView->BoardShown(player);
+        role[player] = kRetrieveBlobs;
+        LockGrays(Other(player));
+        RetrieveBlobs(player);
+        break;
+    case kRetrieveBlobs:
+        LockGrays(Other(player));
+        RetrieveBlobs(player);
+        break;
+    case kPlaceBlobs:
+        PlaceBlobs(player);
+        break;
+    case kJiggleBlobs:
+        JiggleBlobs(player);
+        break;
+    case kFastJiggleBlobs:
+        FastJiggleBlobs(player);
+        break;
+    case kLockdownBlobs:
+        LockdownBlobs(player);
+        break;
+    case kDropBlobs:
+        DropBlobs(player);
+        break;
+    case kZapBlobs:
+        ZapBlobs(player);
+        break;
+    case kKillBlobs:
+        KillBlobs(player);
+        break;
+    case kDropGrays:
+        DropGrays(player);
+        break;
+    case kLosing:
+        Lose(player);
+        break;
+    case kWinning:
+        Win(player);
+        break;
+    case kChooseDifficulty:
+        if (difficultyChooser != nullptr)
+            difficultyChooser->Steer(player);
+        break;
+    case kWaitingForOther:
+        if (role[Other(player)] == kWaitingForOther)
+            role[0] = role[1] = kZapBlobs;
+        break;
+    default:
+        break;
     }
+
+    // Drawn last, over whatever the handler cleaned in this pass.
+    boardView->ChainCountStep(player);
+    boardView->BoardShown(player);
 }
 
 // A solo game climbs a stage whenever the score passes the current stage's
@@ -153,14 +152,14 @@ static bool AdvanceSoloStage(int player)
     level++;
     if (!InitCharacter(1, level)) {
         UnfreezeGameTickCount();
-        TotalVictory();
+        PostRequest(kTotalVictory, player);
         return false;
     }
     character[0] = character[1];
     character[0].zapStyle = 0;
     if (level == 2 || level == 4 || level == 7 || level == 9)
         AddExtraPiece();
-    PrepareStageGraphics(character[1].picture);
+    boardView->StagePicturesChosen(character[1].picture);
     boardView->MusicChosen(character[1].music);
     UnfreezeGameTickCount();
     return true;

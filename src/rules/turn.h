@@ -2,7 +2,9 @@
 // Each board's state machine: one pass of both boards, and the handlers that
 // carry a pair from the queue into the board and settle what it left loose.
 
-void HandlePlayers();
+// One board's turn of a pass: its continuous effects, then its role's
+// handler; what the turn decides for the game is posted as requests.
+void HandlePlayer(int player);
 void RetrieveBlobs(int player);
 void Falling(int player);
 void JiggleBlobs(int player);

@@ -1,32 +1,22 @@
 #include "rules/victory.h"
 
 #include <cstdint>
-#include <cstdio>
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
-#include "control/control.h"
-#include "flow/endings.h"
-#include "flow/level.h"
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "present/hiscore.h"
-#include "present/pause.h"
-#include "render/blitter.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
 #include "rules/grays.h"
+#include "rules/requests.h"
 #include "rules/score.h"
+#include "rules/sound_numbers.h"
+#include "rules/stage.h"
 #include "rules/view.h"
+#include "rules/weigh.h"
 #include "rules/zap.h"
-#include "shell/main.h"
 
 int loseTime;
 int loseStage;
 int winTime;
 int winStage;
 float last[kGridAcross];
-DuroveziFont* victoryFont;
 
 static const int kFrozenBounce = 99;
 
@@ -61,11 +51,6 @@ static void FreezeBounces(int player)
 {
     for (int x = 0; x < kGridAcross; x++)
         rowBounce[player][x] = kFrozenBounce;
-}
-
-void InitVictory()
-{
-    victoryFont = GetFont(256);
 }
 
 void EndRound(int player)
@@ -119,54 +104,28 @@ void Lose(int player)
         if (players == 1 && control[player] == kPlayerControl) {
             credits--;
             if (credits > 0) {
-                HandleDialog(kContinueDialog);
+                PostRequest(kAskToContinue, player);
             } else {
-                AddHiscore(score[player]);
-                ShowGameOverScreen();
-                showStartMenu = true;
+                PostRequest(kEnterHallOfFame, player, score[player]);
+                PostRequest(kGameOver, player);
             }
         } else if (players == 2) {
-            AddHiscore(score[player]);
-        }
-    }
-}
-
-// One column of the losing board, drawn `offset` pixels below its place.
-static void DrawFallenColumn(int player, int x, int offset)
-{
-    MRect rect = {static_cast<int16_t>(offset), static_cast<int16_t>(kBlobSize * x),
-                  static_cast<int16_t>(offset + kBlobSize), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
-    for (int y = 0; y < kGridDown && rect.top < kBoardHeight; y++, OffsetMRect(&rect, 0, kBlobSize)) {
-        const int colour = grid[player][x][y];
-        if (colour == kGray) {
-            SurfaceDrawAlpha(&rect, kGray, kGray + 1, 0);
-        } else if (colour != kEmpty) {
-            // Sideways joins break as the columns part.
-            const int shape = suction[player][x][y] & (kJoinUp | kJoinDown);
-            SurfaceDrawBlob(player, &rect, colour, shape ? shape : 16, charred[player][x][y]);
+            PostRequest(kEnterHallOfFame, player, score[player]);
         }
     }
 }
 
 void DropLosers(int player, int steps)
 {
-    SDLU_AcquireSurface(playerSpriteSurface[player]);
     for (int x = 0; x < kGridAcross; x++) {
         if (loseStage < columnStart[x])
             continue;
         const float fallen = last[x] + steps * (last[x] / 12 + 0.7f);
-
-        const MRect old = {static_cast<int16_t>(last[x]), static_cast<int16_t>(kBlobSize * x),
-                           static_cast<int16_t>(kBoardHeight), static_cast<int16_t>(kBlobSize * x + kBlobSize)};
-        SurfaceDrawBoard(player, &old);
-        SetUpdateRect(player, &old);
-
-        if (fallen < kBoardHeight) {
-            DrawFallenColumn(player, x, static_cast<int>(fallen));
+        boardView->ColumnFallen(player, x, static_cast<int>(last[x]), static_cast<int>(fallen));
+        // A column that has left the board keeps its last offset and is only wiped.
+        if (fallen < kBoardHeight)
             last[x] = fallen;
-        }
     }
-    SDLU_ReleaseSurface(playerSpriteSurface[player]);
 }
 
 // Row by row from the bottom, turning at each pair of rows like a plough.
@@ -207,10 +166,8 @@ void Win(int player)
 
     // Only a keyboard winner moves the game on; a computer winner waits for
     // the loser's continue or game over.
-    if (winStage >= kNextRoundStage && keyboard) {
-        IncrementLevel();
-        BeginRound(1);
-    }
+    if (winStage >= kNextRoundStage && keyboard)
+        PostRequest(kNextRound, player);
 }
 
 static int RoundSeconds()

@@ -1,7 +1,6 @@
 #pragma once
 // The end of a round: the loser's columns falling out, the winner's sweep
 // for points, and a keyboard winner's round time and time bonus.
-#include "render/font.h"
 #include "rules/players.h"
 
 extern int loseTime;
@@ -9,9 +8,7 @@ extern int loseStage;
 extern int winTime;
 extern int winStage;
 extern float last[kGridAcross];
-extern DuroveziFont* victoryFont;
 
-void InitVictory();
 void EndRound(int player);
 void BeginVictory(int player);
 void Lose(int player);

@@ -232,3 +232,15 @@ void RecordingView::ScoreShown(int player)
     Write("ScoreShown", {player});
     inner_->ScoreShown(player);
 }
+
+void RecordingView::ColumnFallen(int player, int x, int from, int offset)
+{
+    Write("ColumnFallen", {player, x, from, offset});
+    inner_->ColumnFallen(player, x, from, offset);
+}
+
+void RecordingView::StagePicturesChosen(int pictureSet)
+{
+    Write("StagePicturesChosen", {pictureSet});
+    inner_->StagePicturesChosen(pictureSet);
+}

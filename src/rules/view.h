@@ -79,6 +79,14 @@ public:
     virtual void PullShown(int player) = 0;
     // The score window brought up to the count shown.
     virtual void ScoreShown(int player) = 0;
+
+    // The end of a round and the solo stage climb.
+    // A column of the losing board falling out: wiped from `from` pixels
+    // down, then drawn `offset` pixels below its place (past the bottom,
+    // nothing is drawn).
+    virtual void ColumnFallen(int player, int x, int from, int offset) = 0;
+    // A new stage's pictures put up behind both boards and around them.
+    virtual void StagePicturesChosen(int pictureSet) = 0;
 };
 
 // Sees and hears nothing: for runs where only the outcome counts.
@@ -122,6 +130,9 @@ public:
     void NextShown(int) override {}
     void PullShown(int) override {}
     void ScoreShown(int) override {}
+
+    void ColumnFallen(int, int, int, int) override {}
+    void StagePicturesChosen(int) override {}
 };
 
 // Writes each call as one line, then hands it on to the view it wraps, so a
@@ -169,6 +180,9 @@ public:
     void NextShown(int player) override;
     void PullShown(int player) override;
     void ScoreShown(int player) override;
+
+    void ColumnFallen(int player, int x, int from, int offset) override;
+    void StagePicturesChosen(int pictureSet) override;
 
 private:
     template <int N>

@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/sound_numbers.h"
 #include "platform/gameticks.h"
-#include "present/hiscore.h"
+#include "rules/combo.h"
 #include "rules/grays.h"
+#include "rules/requests.h"
 #include "rules/score.h"
+#include "rules/sound_numbers.h"
 #include "rules/stage.h"
 #include "rules/view.h"
 
@@ -200,7 +201,7 @@ void ZapBlobs(int player)
     }
 
     if (control[player] == kPlayerControl)
-        SubmitCombo(&potentialCombo[player]);
+        PostRequest(kOfferCombo, player);
     SetupGrays(player);
     role[player] = kDropGrays;
     if (BusyDroppingGrays(player))

@@ -14,7 +14,10 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/level.h"
 #include "flow/startmenu.h"
+#include "flow/startmenu.h"
+#include "flow/verdicts.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
@@ -42,13 +45,13 @@
 #include "rules/victory.h"
 #include "rules/zap.h"
 #include "shell/hooks.h"
+#include "shell/opening.h"
 #include "shell/options.h"
 #include "shell/splash.h"
 
 bool finished = false;
 bool quitRequested = false;
 bool showStartMenu = true;
-bool pauseKey = false;
 bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
 
@@ -82,7 +85,6 @@ static void FindFolders()
 
 void Initialize()
 {
-    InstallPlatformHooks();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         Error("SDL_Init failed");
     std::atexit(SDL_Quit);
@@ -331,6 +333,8 @@ void MainLoop()
 
 int SDL_main(const LaunchOptions& options)
 {
+    // First of all: a missing data folder is already told through Error.
+    InstallPlatformHooks();
     FindFolders();
     CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();

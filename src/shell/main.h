@@ -1,9 +1,10 @@
 #pragma once
 // Start-up, the main loop, fatal errors and the helpers every screen shares.
 #include <SDL.h>
+#include "control/control.h"
 #include "platform/MTypes.h"
 #include "platform/SDLU.h"
-#include "shell/folders.h"
+#include "platform/folders.h"
 
 extern bool finished;
 // A window close, Alt+F4, SIGTERM or SIGINT: every screen ends at once, with
@@ -11,7 +12,6 @@ extern bool finished;
 // finished, which the ending after the last stage sets on a mere click.)
 extern bool quitRequested;
 extern bool showStartMenu;
-extern bool pauseKey;
 extern bool needsRefresh;
 extern void (*DoFullRepaint)();
 

@@ -19,6 +19,7 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/verdicts.h"
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -40,6 +41,7 @@
 #include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
+#include "rules/requests.h"
 #include "rules/score.h"
 #include "rules/turn.h"
 #include "rules/victory.h"
@@ -295,6 +297,10 @@ protected:
         randomSeed[0] = randomSeed[1] = 7;
         pieceCount[0] = pieceCount[1] = 0;
         grenadeTimer[0] = grenadeTimer[1] = 40;
+        // What an earlier case's handlers asked for and nobody carried out.
+        Request request;
+        while (TakeRequest(&request)) {
+        }
     }
 
     // Paints every sheet cell with a word that names its colour and shape,

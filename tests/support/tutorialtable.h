@@ -16,6 +16,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/verdicts.h"
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"

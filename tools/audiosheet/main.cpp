@@ -13,7 +13,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
-#include "audio/sound_numbers.h"
+#include "rules/sound_numbers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/sound_numbers.h"
+#include "rules/sound_numbers.h"
 #include "composer.h"
 
 // A tune's main parts, grouped the way a musician reads a lead sheet: who

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "audio/sound_numbers.h"
+#include "rules/sound_numbers.h"
 #include "datagen.h"
 #include "synth.h"
 #include "wav_writer.h"

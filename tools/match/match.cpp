@@ -12,6 +12,7 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/verdicts.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"

@@ -13,7 +13,7 @@ extern char PreferenceResource[kPathSize];
 extern const char* const kInstalledDataFolder;
 
 void BuildFolderPaths(const char* executablePath);
-// Ends the game through Error, naming every place looked in, when
+// Ends the game through the fatal-error hook, naming every place looked in, when
 // BuildFolderPaths found the data folder nowhere.
 void RequireDataFolder();
 // The build folder's Configuration is made at start-up; the player's own

@@ -1,4 +1,4 @@
-#include "shell/folders.h"
+#include "platform/folders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "shell/main.h"
+#include "platform/SDLU.h"
 
 char sugarquakeResources[kPathSize] = "";
 char PreferenceResource[kPathSize] = "";
@@ -93,7 +93,7 @@ void BuildFolderPaths(const char* executablePath)
 void RequireDataFolder()
 {
     if (!s_missingData.empty())
-        Error(("Sugarquake-Data is missing: looked in " + s_missingData).c_str());
+        SDLU_Fatal(("Sugarquake-Data is missing: looked in " + s_missingData).c_str());
 }
 
 void KeepNoPreferences()

@@ -1,0 +1,54 @@
+#include "flow/verdicts.h"
+
+#include "flow/endings.h"
+#include "flow/level.h"
+#include "present/hiscore.h"
+#include "present/pause.h"
+#include "rules/requests.h"
+#include "rules/turn.h"
+#include "shell/main.h"
+
+void HandlePlayers()
+{
+    // Each board's requests are carried out before the other board's turn,
+    // as when the rules opened dialogs and started rounds themselves: the
+    // right board's turn after a won, continued or lost round on the left
+    // is already the first of the next round, on the same tick.
+    for (int player = 0; player < 2; player++) {
+        HandlePlayer(player);
+        CarryOutRequests();
+    }
+}
+
+static void CarryOut(const Request& request)
+{
+    switch (request.kind) {
+    case kAskToContinue:
+        HandleDialog(kContinueDialog);
+        break;
+    case kEnterHallOfFame:
+        AddHiscore(request.points);
+        break;
+    case kGameOver:
+        ShowGameOverScreen();
+        showStartMenu = true;
+        break;
+    case kNextRound:
+        IncrementLevel();
+        BeginRound(1);
+        break;
+    case kTotalVictory:
+        TotalVictory();
+        break;
+    case kOfferCombo:
+        SubmitCombo(&potentialCombo[request.player]);
+        break;
+    }
+}
+
+void CarryOutRequests()
+{
+    Request request;
+    while (TakeRequest(&request))
+        CarryOut(request);
+}

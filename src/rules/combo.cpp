@@ -1,0 +1,3 @@
+#include "rules/combo.h"
+
+Combo potentialCombo[2];
