@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
 #include "flow/level.h"
 #include "match.h"
 #include "platform/SDLU.h"
@@ -24,6 +26,7 @@
 #include "rules/random.h"
 #include "rules/turn.h"
 #include "rules/view.h"
+#include "shell/main.h"
 #include "tutorialtable.h"
 
 namespace {
@@ -104,11 +107,24 @@ void CompareWithRecording(const char* name, const std::string& recorded)
     EXPECT_TRUE(expected == recorded) << name << " differs at " << FirstDifference(expected, recorded);
 }
 
+// The match runner opens no screen; the game's view needs one, with the
+// pictures the boards draw with, silent.
+void OpenDummyScreen()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+    soundOn = false;
+    musicOn = false;
+    LoadSilentResources();
+}
+
 } // namespace
 
 TEST(ViewRecording, AComputerMatchAtTheLastStageShowsAndSoundsAsRecorded)
 {
     StartMatch(12);
+    OpenDummyScreen();
     RecordingView recorder(&gameView);
     boardView = &recorder;
     BeginMatchRound(12, 1);

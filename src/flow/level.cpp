@@ -24,6 +24,7 @@
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/view.h"
 #include "shell/main.h"
 
 MRect stageWindowZRect;
@@ -159,10 +160,10 @@ void BeginRound(signed char playMusic)
         role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
     }
 
-    PrepareStageGraphics(character[1].picture);
+    boardView->StagePicturesChosen(character[1].picture);
 
     if (playMusic)
-        ChooseMusic(character[1].music);
+        boardView->MusicChosen(character[1].music);
 
     const int now = static_cast<int>(GameTickCount());
     startTime = now;

@@ -30,10 +30,15 @@ GameView gameView;
 
 void InstallGameBoards()
 {
+    boardView = &gameView;
+    InstallBoardControllers();
+}
+
+void InstallBoardControllers()
+{
     static FunctionController keyboard(PlayerControl);
     static FunctionController computer(AIControl, ChooseAIDestination);
     static FunctionController autopilot(AutoControl);
-    boardView = &gameView;
     boardControllers[kPlayerControl] = &keyboard;
     boardControllers[kAIControl] = &computer;
     boardControllers[kAutoControl] = &autopilot;

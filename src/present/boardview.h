@@ -61,3 +61,5 @@ void InitVictory();
 // The game's view and its keyboard, computer and autopilot controllers, put
 // where the boards look for them.
 void InstallGameBoards();
+// The controllers alone, for runs that show nothing.
+void InstallBoardControllers();
