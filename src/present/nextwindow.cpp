@@ -15,7 +15,6 @@ bool nextWindowVisible[2] = {true, true};
 SDL_Surface* nextSurface;
 SDL_Surface* nextDrawSurface;
 
-static const int kFlashShape = 26;
 // The window picture, and the surface each frame is drawn in.
 static const int kNextWidth = 32;
 static const int kNextHeight = 72;

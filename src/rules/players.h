@@ -36,6 +36,9 @@ enum {
     kSquashDone = 36,
     kDying = 37
 };
+// The candy sheet's column of a flashing candy: a magic candy, and a candy
+// waiting to vaporize every other step.
+const int kFlashShape = 26;
 
 // The glow of each candy colour and of the bomb's grey, 5-bit red, green, blue.
 extern const int glowColors[9][3];

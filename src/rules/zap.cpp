@@ -34,7 +34,6 @@ static const int kLastBlastFrame = 13;
 static const int kCandyWait = -12;
 static const int kGrayWait = -8;
 static const int kRecursionDelay = 3;
-static const int kFlashShape = 26;
 
 static const int vaporizeFrame[kZapSteps] = {16, 16, 16, 16, 19, 19, 19, 19, 20, 20,
                                              20, 20, 21, 21, 21, 21, 22, 22, 22, 22};
@@ -182,7 +181,7 @@ void ZapBlobs(int player)
         CalculateGrays(1 - player, points * multiplier / difficulty[player]);
         potentialCombo[player].points += points * multiplier;
         // The stage factor rewards the player's score, never the garbage.
-        if (players == 1 && level <= 12)
+        if (players == 1 && level <= kLastStage)
             points *= level;
         score[player] += points * multiplier;
         ZapScoreDisplay(player, points, multiplier, lastX, lastY, lastColor);
