@@ -37,13 +37,19 @@ private:
     std::string folder;
 };
 
-void BM_SavePrefsUnchanged(benchmark::State& state)
+// The work repeated in a folder that already holds the saved file.
+void AfterASave(benchmark::State& state, void (*work)(), const char* budget)
 {
     PrefsFolder folder;
     SavePrefs();
     for (auto _ : state)
-        SavePrefs();
-    Budget(state, "1.67 ms");
+        work();
+    Budget(state, budget);
+}
+
+void BM_SavePrefsUnchanged(benchmark::State& state)
+{
+    AfterASave(state, SavePrefs, "1.67 ms");
 }
 BENCHMARK(BM_SavePrefsUnchanged)->Unit(benchmark::kMicrosecond);
 
@@ -62,11 +68,7 @@ BENCHMARK(BM_SavePrefsChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadPrefs(benchmark::State& state)
 {
-    PrefsFolder folder;
-    SavePrefs();
-    for (auto _ : state)
-        LoadPrefs();
-    Budget(state, "16.7 ms");
+    AfterASave(state, LoadPrefs, "16.7 ms");
 }
 BENCHMARK(BM_LoadPrefs)->Unit(benchmark::kMicrosecond);
 

@@ -29,6 +29,18 @@ protected:
         startTime = static_cast<int>(GameTickCount()) - 3601;
     }
 
+    // Two blues under a red, three reds along the floor, and a blue pair to
+    // place: a blue pair beside the blues clears them, and the red falls onto
+    // the others.
+    static void ChainWithinReach()
+    {
+        PastTheOpening();
+        grid[1][0][12] = grid[1][0][11] = 3;
+        grid[1][0][10] = 1;
+        grid[1][1][12] = grid[1][2][12] = grid[1][3][12] = 1;
+        colorA[1] = colorB[1] = 3;
+    }
+
     static int EmptyBoardValue()
     {
         std::memset(tempGrid, 0, sizeof tempGrid);
@@ -143,13 +155,7 @@ TEST_F(Computer, TheSearchNeverLetsCandyBLeaveTheBoard)
 
 TEST_F(Computer, ASkilledCharacterFindsTheChain)
 {
-    PastTheOpening();
-    // Two blues under a red, three reds along the floor: a blue pair beside
-    // the blues clears them, and the red falls onto the others.
-    grid[1][0][12] = grid[1][0][11] = 3;
-    grid[1][0][10] = 1;
-    grid[1][1][12] = grid[1][2][12] = grid[1][3][12] = 1;
-    colorA[1] = colorB[1] = 3;
+    ChainWithinReach();
     std::memcpy(tempGrid, grid[1], sizeof tempGrid);
     ASSERT_EQ(TestTemporaryGrid(), 0);
 
@@ -167,11 +173,7 @@ TEST_F(Computer, ASkilledCharacterFindsTheChain)
 
 TEST_F(Computer, AWeakCharacterSeesOnlyAFewPlacements)
 {
-    PastTheOpening();
-    grid[1][0][12] = grid[1][0][11] = 3;
-    grid[1][0][10] = 1;
-    grid[1][1][12] = grid[1][2][12] = grid[1][3][12] = 1;
-    colorA[1] = colorB[1] = 3;
+    ChainWithinReach();
     character[1].intelligence = 1;
     int missed = 0;
     for (int trial = 0; trial < 40; trial++) {

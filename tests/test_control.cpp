@@ -71,17 +71,30 @@ TEST_F(Keyboard, BlockedMoveStillUsesUpItsPeriod)
     EXPECT_EQ(blobX[0], 3);
 }
 
-TEST_F(Keyboard, RotationHappensOncePerPress)
+// Held, a turn key turns the pair once; only a fresh press turns it again.
+TEST_F(Keyboard, TurnKeysTurnOncePerPress)
 {
-    HoverPair(0, 2);
-    Press(SDLK_UP);
-    Run(30);
-    EXPECT_EQ(blobR[0], 0);
-    Press(SDLK_UP, false);
-    Run(1);
-    Press(SDLK_UP);
-    Run(1);
-    EXPECT_EQ(blobR[0], 1);
+    struct Case { int players, player, action, afterHold, afterFreshPress; };
+    const Case cases[] = {
+        {1, 0, kKeyRotate, 0, 1},
+        {2, 0, kKeyRotateBack, 2, 1},
+        {2, 1, kKeyRotateBack, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.player << " of " << c.players << ", action " << c.action);
+        players = c.players;
+        HoverPair(c.player, 2);
+        const SDLKey key = static_cast<SDLKey>(BoundKey(c.player, c.action));
+        Press(key);
+        Run(30);
+        EXPECT_EQ(blobR[c.player], c.afterHold);
+        Press(key, false);
+        Run(1);
+        Press(key);
+        Run(1);
+        EXPECT_EQ(blobR[c.player], c.afterFreshPress);
+        Press(key, false);
+    }
 }
 
 TEST_F(Keyboard, DropLastsAsLongAsADropKeyIsHeld)
@@ -128,24 +141,6 @@ TEST_F(Keyboard, OneKeyboardPlayerAnswersToBothKeySets)
     Press(SDLK_DOWN);
     Run(1);
     EXPECT_EQ(dropping[0], 1);
-}
-
-TEST_F(Keyboard, TurnBackKeyTurnsTheOtherWayOncePerPress)
-{
-    players = 2;
-    for (int player = 0; player < 2; player++) {
-        HoverPair(player, 2);
-        const SDLKey key = static_cast<SDLKey>(BoundKey(player, kKeyRotateBack));
-        Press(key);
-        Run(20);
-        EXPECT_EQ(blobR[player], 2) << player;
-        Press(key, false);
-        Run(1);
-        Press(key);
-        Run(1);
-        EXPECT_EQ(blobR[player], 1) << player;
-        Press(key, false);
-    }
 }
 
 TEST_F(Keyboard, HardDropKeyPlacesThePairInItsColumn)

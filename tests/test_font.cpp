@@ -5,19 +5,11 @@
 #include "headless.h"
 #include "pictures.h"
 #include "render/font.h"
-#include "shell/main.h"
 
 namespace {
 
-class Fonts : public ::testing::Test {
+class Fonts : public ResourceFolderTest {
 protected:
-    void SetUp() override
-    {
-        folder = MakeTemporaryFolder();
-        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
-    }
-    void TearDown() override { RemoveFolder(folder); }
-
     // A strip of the given height whose bottom row is made of runs:
     // alternately white and black, starting with white.
     void WriteMarkerStrip(int picture, std::initializer_list<int> runs, int height = 3)
@@ -38,8 +30,6 @@ protected:
             strip.Set(column, 0, static_cast<uint8_t>(column * 9));
         WritePNG(PictureFile(folder, picture, ".png"), strip);
     }
-
-    std::string folder;
 };
 
 const unsigned char* Characters(const char* text)

@@ -7,19 +7,11 @@
 #include "pictures.h"
 #include "platform/SDLU.h"
 #include "render/gworld.h"
-#include "shell/main.h"
 
 namespace {
 
-class Pictures : public ::testing::Test {
+class Pictures : public ResourceFolderTest {
 protected:
-    void SetUp() override
-    {
-        folder = MakeTemporaryFolder();
-        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
-    }
-    void TearDown() override { RemoveFolder(folder); }
-
     static RGBPicture Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b)
     {
         RGBPicture picture = MakeRGBPicture(width, height);
@@ -28,8 +20,6 @@ protected:
                 picture.Set(x, y, r, g, b);
         return picture;
     }
-
-    std::string folder;
 };
 
 bool MaskBit(const SDL_Surface* mask, int x, int y)

@@ -39,28 +39,27 @@ protected:
     Combo savedBest, savedEvenBetter;
 };
 
+// Submitted in turn against a stored record of 490: each is kept whole, or
+// the candidate stays as it was.
 TEST_F(Records, OnlyAComboBeatingBothRecordsIsKept)
 {
     best = Worth(490);
     evenBetter = Worth(0);
-
-    Combo equal = Worth(490);
-    SubmitCombo(&equal);
-    EXPECT_EQ(evenBetter.points, 0);
-
-    Combo better = Worth(600);
-    better.column = 4;
-    SubmitCombo(&better);
-    EXPECT_EQ(std::memcmp(&evenBetter, &better, sizeof better), 0);
-
-    // Above the stored record but not above this run's candidate.
-    Combo between = Worth(550);
-    SubmitCombo(&between);
-    EXPECT_EQ(evenBetter.points, 600);
-    Combo tie = Worth(600);
-    tie.column = 0;
-    SubmitCombo(&tie);
-    EXPECT_EQ(evenBetter.column, 4);
+    struct Case { int points, column; bool kept; };
+    const Case submitted[] = {
+        {490, 0, false},  // equals the stored record
+        {600, 4, true},
+        {550, 0, false},  // above the stored record but not above this run's candidate
+        {600, 0, false},  // a tie with the candidate
+    };
+    for (const Case& c : submitted) {
+        Combo combo = Worth(c.points);
+        combo.column = c.column;
+        const Combo before = evenBetter;
+        SubmitCombo(&combo);
+        const Combo& expected = c.kept ? combo : before;
+        EXPECT_EQ(std::memcmp(&evenBetter, &expected, sizeof expected), 0) << c.points << " at column " << c.column;
+    }
 }
 
 TEST_F(Records, InitialRecordIsTheTutorialsChain)

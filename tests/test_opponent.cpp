@@ -13,7 +13,6 @@
 #include "platform/gameticks.h"
 #include "present/opponent.h"
 #include "rules/random.h"
-#include "shell/main.h"
 
 namespace {
 
@@ -42,19 +41,16 @@ Uint16 TintedFrame(int frame, int r, int g, int b, int weight)
                                Tinted(kFrameBlue, b, weight));
 }
 
-class Face : public ::testing::Test {
+class Face : public ResourceFolderTest {
 protected:
-    std::string folder;
-
     void SetUp() override
     {
+        ResourceFolderTest::SetUp();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
         UseFakeClock(0);
         SetTick(500);
         InitGameTickCount();
-        folder = MakeTemporaryFolder();
-        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
         WriteFacePictures();
 
         InitOpponent();
@@ -73,7 +69,7 @@ protected:
         }
         UseRealClock();
         SDL_Quit();
-        RemoveFolder(folder);
+        ResourceFolderTest::TearDown();
     }
 
     // Faces in their colours; the flash mask covers whole frames, glow layer 0

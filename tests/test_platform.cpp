@@ -156,36 +156,26 @@ TEST(SurfacesDeathTest, UnknownDepthIsFatal)
                 "SDLU_InitSurface: SDL_CreateRGBSurface");
 }
 
-TEST(Converters, FifteenToSixteenWidensGreenWithItsTopBit)
+// Fifteen to sixteen bits widens green with its top bit; sixteen to fifteen
+// drops green's low bit.
+TEST(Converters, GreenGainsItsTopBitGoingToSixteenAndLosesItsLowBitComingBack)
 {
-    struct Case { Uint16 in, out; };
-    const Case cases[] = {{0x7FFF, 0xFFFF}, {0x0200, 0x0420}, {0x001F, 0x001F}, {0x7C00, 0xF800}, {0, 0}};
-    SDL_Surface* src = Make15(1, 1);
-    SDL_Surface* dst = Make16(1, 1);
+    struct Case { bool toSixteen; Uint16 in, out; };
+    const Case cases[] = {
+        {true, 0x7FFF, 0xFFFF},  {true, 0x0200, 0x0420},  {true, 0x001F, 0x001F},  {true, 0x7C00, 0xF800},
+        {true, 0, 0},            {false, 0xFFFF, 0x7FFF}, {false, 0x07E0, 0x03E0}, {false, 0x0020, 0x0000},
+        {false, 0xF81F, 0x7C1F},
+    };
     for (const Case& c : cases) {
+        SDL_Surface* src = c.toSixteen ? Make15(1, 1) : Make16(1, 1);
+        SDL_Surface* dst = c.toSixteen ? Make16(1, 1) : Make15(1, 1);
         SetWordAt(src, 0, 0, c.in);
         SDL_Rect s = {0, 0, 1, 1}, d = {0, 0, 1, 1};
         EXPECT_EQ(SDLU_BlitSurface(src, &s, dst, &d), 0);
-        EXPECT_EQ(WordAt(dst, 0, 0), c.out) << std::hex << c.in;
+        EXPECT_EQ(WordAt(dst, 0, 0), c.out) << std::hex << c.in << (c.toSixteen ? " to sixteen" : " to fifteen");
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
     }
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
-}
-
-TEST(Converters, SixteenToFifteenDropsGreensLowBit)
-{
-    struct Case { Uint16 in, out; };
-    const Case cases[] = {{0xFFFF, 0x7FFF}, {0x07E0, 0x03E0}, {0x0020, 0x0000}, {0xF81F, 0x7C1F}};
-    SDL_Surface* src = Make16(1, 1);
-    SDL_Surface* dst = Make15(1, 1);
-    for (const Case& c : cases) {
-        SetWordAt(src, 0, 0, c.in);
-        SDL_Rect s = {0, 0, 1, 1}, d = {0, 0, 1, 1};
-        SDLU_BlitSurface(src, &s, dst, &d);
-        EXPECT_EQ(WordAt(dst, 0, 0), c.out) << std::hex << c.in;
-    }
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
 }
 
 TEST(Converters, DestinationWhollyOutsideEmptiesTheRectangleAndWritesNothing)
@@ -207,30 +197,49 @@ TEST(Converters, DestinationWhollyOutsideEmptiesTheRectangleAndWritesNothing)
     SDL_FreeSurface(dst);
 }
 
-TEST(Converters, NegativeDestinationShiftsTheSourceAndClipsToTheSurface)
+// The word copy takes a row numbered 1 to 4 onto three white pixels; the
+// dithered copy takes pure red onto four black ones.
+TEST(Converters, ClippingAgainstBothSurfacesMovesSourceAndDestinationTogether)
 {
-    SDL_Surface* src = Make15(4, 1);
-    for (int x = 0; x < 4; x++)
-        SetWordAt(src, x, 0, static_cast<Uint16>(x + 1));
-    SDL_Surface* dst = Make16(3, 1);
-    SDL_FillRect(dst, nullptr, 0xFFFF);
-    SDL_Rect s = {0, 0, 4, 1}, d = {-1, 0, 4, 1};
-    SDLU_BlitSurface(src, &s, dst, &d);
-    EXPECT_EQ(d.x, 0);
-    EXPECT_EQ(d.w, 3);
-    EXPECT_EQ(WordAt(dst, 0, 0), 2);
-    EXPECT_EQ(WordAt(dst, 2, 0), 4);
-
-    // A negative source position moves the destination right instead.
-    SDL_FillRect(dst, nullptr, 0xFFFF);
-    SDL_Rect s2 = {-1, 0, 3, 1}, d2 = {0, 0, 3, 1};
-    SDLU_BlitSurface(src, &s2, dst, &d2);
-    EXPECT_EQ(d2.x, 1);
-    EXPECT_EQ(d2.w, 2);
-    EXPECT_EQ(WordAt(dst, 0, 0), 0xFFFF);
-    EXPECT_EQ(WordAt(dst, 1, 0), 1);
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
+    struct Case {
+        const char* what;
+        bool dithered;
+        SDL_Rect source, dest;
+        Sint16 x;  // where the copy lands, when anything is copied
+        Uint16 w, h;
+        std::vector<Uint16> row;  // the destination's first row afterwards
+    };
+    const Case cases[] = {
+        {"negative destination shifts the source", false, {0, 0, 4, 1}, {-1, 0, 4, 1}, 0, 3, 1, {2, 3, 4}},
+        {"negative source moves the destination right", false, {-1, 0, 3, 1}, {0, 0, 3, 1}, 1, 2, 1,
+         {0xFFFF, 1, 2}},
+        // The destination clip moves the source to x 3, whose row has one pixel left.
+        {"dithered, clipped on both sides", true, {2, 0, 4, 4}, {-1, 0, 4, 4}, 0, 1, 4, {0x7C00, 0, 0, 0}},
+        {"dithered, below the destination", true, {0, 0, 4, 4}, {0, 5, 4, 4}, 0, 0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* src = c.dithered ? Make24(4, 4, 255, 0, 0) : Make15(4, 1);
+        SDL_Surface* dst = c.dithered ? Make15(4, 4) : Make16(3, 1);
+        if (!c.dithered) {
+            for (int x = 0; x < 4; x++)
+                SetWordAt(src, x, 0, static_cast<Uint16>(x + 1));
+        }
+        SDL_FillRect(dst, nullptr, c.dithered ? 0 : 0xFFFF);
+        SDL_Rect s = c.source, d = c.dest;
+        (c.dithered ? SDLU_BlitSurfaceHQ : SDLU_BlitSurface)(src, &s, dst, &d);
+        if (c.w != 0) {
+            EXPECT_EQ(d.x, c.x);
+        }
+        EXPECT_EQ(d.w, c.w);
+        EXPECT_EQ(d.h, c.h);
+        std::vector<Uint16> row;
+        for (int x = 0; x < dst->w; x++)
+            row.push_back(WordAt(dst, x, 0));
+        EXPECT_EQ(row, c.row);
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+    }
 }
 
 TEST(Converters, DitheredTrueColourMakesACheckerboardFromTheFirstCopiedPixel)
@@ -254,27 +263,6 @@ TEST(Converters, DitheredTrueColourMakesACheckerboardFromTheFirstCopiedPixel)
         SDL_FreeSurface(src);
         SDL_FreeSurface(dst);
     }
-}
-
-TEST(Converters, DitheredCopyClipsAgainstBothSurfaces)
-{
-    SDL_Surface* src = Make24(4, 4, 255, 0, 0);
-    SDL_Surface* dst = Make15(4, 4);
-    SDL_FillRect(dst, nullptr, 0);
-    SDL_Rect s = {2, 0, 4, 4}, d = {-1, 0, 4, 4};
-    SDLU_BlitSurfaceHQ(src, &s, dst, &d);
-    // Destination clip moves the source to x 3, whose row has one pixel left.
-    EXPECT_EQ(d.x, 0);
-    EXPECT_EQ(d.w, 1);
-    EXPECT_EQ(WordAt(dst, 0, 0), 0x7C00);
-    EXPECT_EQ(WordAt(dst, 1, 0), 0);
-
-    SDL_Rect s2 = {0, 0, 4, 4}, d2 = {0, 5, 4, 4};
-    SDLU_BlitSurfaceHQ(src, &s2, dst, &d2);
-    EXPECT_EQ(d2.w, 0);
-    EXPECT_EQ(d2.h, 0);
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(dst);
 }
 
 TEST(Converters, GreyToMaskSetsBitsOnlyWhereThePaletteIsBlack)
@@ -391,6 +379,36 @@ protected:
         event.key.keysym.unicode = unicode;
         event.key.keysym.mod = mod;
         EXPECT_EQ(SDLU_EventFilter(&event), 0);
+    }
+    // A mouse event, then what the game sees: the left button down or not and
+    // where the mouse is in the picture. The button is the one pressed or
+    // released, or for a motion the buttons held.
+    struct MouseStep {
+        Uint8 type, button;
+        Uint16 x, y;
+        int pressed, h, v;
+    };
+    static void ExpectMouse(const std::vector<MouseStep>& steps)
+    {
+        for (const MouseStep& step : steps) {
+            SDL_Event event = {};
+            event.type = step.type;
+            if (step.type == SDL_MOUSEMOTION) {
+                event.motion.x = step.x;
+                event.motion.y = step.y;
+                event.motion.state = step.button;
+            } else {
+                event.button.button = step.button;
+                event.button.x = step.x;
+                event.button.y = step.y;
+            }
+            SDLU_EventFilter(&event);
+            SCOPED_TRACE(testing::Message() << "event " << int(step.type) << " of " << int(step.button) << " at "
+                                            << step.x << "," << step.y);
+            EXPECT_EQ(s_mouseButton, step.pressed);
+            EXPECT_EQ(s_mousePosition.h, step.h);
+            EXPECT_EQ(s_mousePosition.v, step.v);
+        }
     }
     static void Focus(bool gain)
     {
@@ -541,28 +559,11 @@ TEST(QuitSignalsDeathTest, TermAndIntAreQuitRequestsSeenAtTheNextPump)
 
 TEST_F(EventFilter, MouseKeepsPositionYFirstAndTheLeftButton)
 {
-    SDL_Event event = {};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_RIGHT;
-    event.button.x = 30;
-    event.button.y = 40;
-    SDLU_EventFilter(&event);
-    EXPECT_EQ(s_mouseButton, 0);
-    EXPECT_EQ(s_mousePosition.v, 40);
-    EXPECT_EQ(s_mousePosition.h, 30);
-    event.button.button = SDL_BUTTON_LEFT;
-    SDLU_EventFilter(&event);
-    EXPECT_EQ(s_mouseButton, 1);
-
-    event = {};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = 7;
-    event.motion.y = 9;
-    event.motion.state = 0;
-    SDLU_EventFilter(&event);
-    EXPECT_EQ(s_mouseButton, 0);
-    EXPECT_EQ(s_mousePosition.v, 9);
-    EXPECT_EQ(s_mousePosition.h, 7);
+    ExpectMouse({
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40, 0, 30, 40},
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40, 1, 30, 40},
+        {SDL_MOUSEMOTION, 0, 7, 9, 0, 7, 9},
+    });
 }
 
 // With the picture at 2x on a 1920 x 1080 screen, a press on the black bars
@@ -571,40 +572,15 @@ TEST_F(EventFilter, MouseKeepsPositionYFirstAndTheLeftButton)
 TEST_F(EventFilter, PressesOnTheBarsAreIgnoredAndPositionsAreInThePicture)
 {
     s_placement = {2, 320, 60};
-    const auto send = [](Uint8 type, Uint16 x, Uint16 y, Uint8 held) {
-        SDL_Event event = {};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.state = held;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        SDLU_EventFilter(&event);
-    };
-    struct Step {
-        Uint8 type;
-        Uint16 x, y;
-        int button, h, v;
-    };
-    const Uint8 left = SDL_BUTTON(SDL_BUTTON_LEFT);
-    const Step steps[] = {
-        {SDL_MOUSEBUTTONDOWN, 100, 540, 0, 0, 240},
-        {SDL_MOUSEMOTION, 950, 560, 0, 315, 250},
-        {SDL_MOUSEBUTTONUP, 950, 560, 0, 315, 250},
-        {SDL_MOUSEBUTTONDOWN, 950, 560, 1, 315, 250},
-        {SDL_MOUSEMOTION, 1700, 1050, 1, 639, 479},
-        {SDL_MOUSEBUTTONUP, 1700, 1050, 0, 639, 479},
-    };
-    for (const Step& step : steps) {
-        send(step.type, step.x, step.y, step.type == SDL_MOUSEMOTION ? left : 0);
-        EXPECT_EQ(s_mouseButton, step.button) << "event " << int(step.type) << " at " << step.x << "," << step.y;
-        EXPECT_EQ(s_mousePosition.h, step.h) << "event " << int(step.type) << " at " << step.x << "," << step.y;
-        EXPECT_EQ(s_mousePosition.v, step.v) << "event " << int(step.type) << " at " << step.x << "," << step.y;
-    }
+    const Uint8 held = SDL_BUTTON(SDL_BUTTON_LEFT);
+    ExpectMouse({
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 540, 0, 0, 240},
+        {SDL_MOUSEMOTION, held, 950, 560, 0, 315, 250},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 950, 560, 0, 315, 250},
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 950, 560, 1, 315, 250},
+        {SDL_MOUSEMOTION, held, 1700, 1050, 1, 639, 479},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1700, 1050, 0, 639, 479},
+    });
 }
 
 // Window managers repeat focus events; the game hears of each change once.

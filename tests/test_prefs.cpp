@@ -91,27 +91,34 @@ struct Stored {
 
     void Take()
     {
-        screen = displayChoice;
-        std::memcpy(pads, padButtons, sizeof pads);
-        music = musicOn;
-        sound = soundOn;
-        seen = splashSeen;
-        std::memcpy(keys, playerKeys, sizeof keys);
-        std::memcpy(moreKeys, extraKeys, sizeof moreKeys);
-        std::memcpy(hallOfFame, scores, sizeof hallOfFame);
-        record = best;
+        EachBeside(*this, [](auto& kept, const auto& global) { Copy(kept, global); });
     }
     void Put() const
     {
-        musicOn = music;
-        soundOn = sound;
-        splashSeen = seen;
-        std::memcpy(playerKeys, keys, sizeof keys);
-        std::memcpy(extraKeys, moreKeys, sizeof moreKeys);
-        std::memcpy(scores, hallOfFame, sizeof hallOfFame);
-        best = record;
-        displayChoice = screen;
-        std::memcpy(padButtons, pads, sizeof pads);
+        EachBeside(*this, [](const auto& kept, auto& global) { Copy(global, kept); });
+    }
+
+private:
+    // Each kept value beside its global, listed once for both ways, so a new
+    // setting cannot be kept aside and then not given back.
+    template <typename Self, typename Pair>
+    static void EachBeside(Self& self, Pair pair)
+    {
+        pair(self.music, musicOn);
+        pair(self.sound, soundOn);
+        pair(self.seen, splashSeen);
+        pair(self.keys, playerKeys);
+        pair(self.moreKeys, extraKeys);
+        pair(self.hallOfFame, scores);
+        pair(self.record, best);
+        pair(self.screen, displayChoice);
+        pair(self.pads, padButtons);
+    }
+    // One type on both sides, so a value and its global cannot differ in size.
+    template <typename T>
+    static void Copy(T& to, const T& from)
+    {
+        std::memcpy(&to, &from, sizeof to);
     }
 };
 

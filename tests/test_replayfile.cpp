@@ -106,6 +106,28 @@ std::vector<RoundPlan> SampleMatch()
     };
 }
 
+// Hands the rounds to an open writer one call at a time, as the game does in play.
+void PlayRounds(ReplayWriter* writer, const std::vector<RoundPlan>& rounds)
+{
+    for (const RoundPlan& round : rounds) {
+        writer->BeginRound(round.setup);
+        for (const ReplayTick& tick : round.ticks)
+            writer->AddTick(tick.input[0], tick.input[1]);
+        if (round.ends)
+            writer->EndRound(round.result);
+    }
+}
+
+// The sample match cut to its first rounds, the first of them to `ticks`
+// ticks: small enough to cut or damage at every byte.
+std::vector<RoundPlan> ShortMatch(size_t rounds, size_t ticks)
+{
+    std::vector<RoundPlan> plan = SampleMatch();
+    plan.resize(rounds);
+    plan[0].ticks.resize(ticks);
+    return plan;
+}
+
 bool WriteMatch(const std::string& path, const ReplayHeader& header, const std::vector<RoundPlan>& rounds,
                 uint32_t flags = 0)
 {
@@ -113,13 +135,7 @@ bool WriteMatch(const std::string& path, const ReplayHeader& header, const std::
     std::string problem;
     if (!writer.Open(path, header, &problem))
         return false;
-    for (const RoundPlan& round : rounds) {
-        writer.BeginRound(round.setup);
-        for (const ReplayTick& tick : round.ticks)
-            writer.AddTick(tick.input[0], tick.input[1]);
-        if (round.ends)
-            writer.EndRound(round.result);
-    }
+    PlayRounds(&writer, rounds);
     writer.AddFlags(flags);
     return writer.Close();
 }
@@ -158,6 +174,15 @@ protected:
         path = folder + "match.sqreplay";
     }
     void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    // The writer open on `path` with the rounds already in it, left open for
+    // what the test does next.
+    void OpenWith(ReplayWriter* writer, const std::vector<RoundPlan>& rounds)
+    {
+        std::string problem;
+        ASSERT_TRUE(writer->Open(path, SampleHeader(), &problem)) << problem;
+        PlayRounds(writer, rounds);
+    }
 
     std::string folder;
     std::string path;
@@ -233,6 +258,16 @@ std::vector<ReplayTick> EveryByte()
     return ticks;
 }
 
+// The first board's input goes up by one every `stepLength` ticks; the
+// second holds `other` throughout.
+std::vector<ReplayTick> Steps(uint32_t count, uint32_t stepLength, uint8_t other)
+{
+    std::vector<ReplayTick> ticks;
+    for (uint32_t tick = 0; tick < count; tick++)
+        ticks.push_back({{static_cast<uint8_t>(tick / stepLength), other}});
+    return ticks;
+}
+
 std::vector<ReplayTick> Joined(std::vector<ReplayTick> a, const std::vector<ReplayTick>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -268,10 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 // prefix of the match, cut short, or is refused as truncated.
 TEST_F(ReplayFiles, AFileCutAtAnyByteReadsAsItsWholeChunks)
 {
-    std::vector<RoundPlan> plan = SampleMatch();
-    plan.resize(3);
-    plan[0].ticks.resize(150);
-    ASSERT_TRUE(WriteMatch(path, SampleHeader(), plan));
+    ASSERT_TRUE(WriteMatch(path, SampleHeader(), ShortMatch(3, 150)));
     const std::vector<uint8_t> bytes = ReadBytes(path);
     const ReplayFile whole = Parse(bytes, bytes.size());
     ASSERT_TRUE(whole.ok && whole.complete);
@@ -330,10 +362,7 @@ TEST_F(ReplayFiles, ZerosAfterTheLastWholeChunkReadAsCutShort)
 
 TEST_F(ReplayFiles, EveryChangedByteIsRefusedWithAReason)
 {
-    std::vector<RoundPlan> plan = SampleMatch();
-    plan.resize(2);
-    plan[0].ticks.resize(130);
-    ASSERT_TRUE(WriteMatch(path, SampleHeader(), plan));
+    ASSERT_TRUE(WriteMatch(path, SampleHeader(), ShortMatch(2, 130)));
     const std::vector<uint8_t> bytes = ReadBytes(path);
     const std::vector<std::string> reasons = {"not a Sugarquake replay", "made by a newer version", "damaged",
                                               "checksum mismatch"};
@@ -364,11 +393,7 @@ class MisplacedRecords : public ReplayFiles, public ::testing::WithParamInterfac
 TEST_P(MisplacedRecords, AreRefusedAsDamaged)
 {
     ReplayWriter writer;
-    std::string problem;
-    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
-    writer.BeginRound({1});
-    writer.AddTick(1, 2);
-    writer.EndRound(Result(0, 1, 2, 3, 4));
+    ASSERT_NO_FATAL_FAILURE(OpenWith(&writer, {{{1}, {{{1, 2}}}, true, Result(0, 1, 2, 3, 4)}}));
     // Dropped without its trailer, as by a crash; the damage follows.
     std::vector<uint8_t> bytes = ReadBytes(path);
     const size_t at = bytes.size();
@@ -586,12 +611,7 @@ class WriterMisuse : public ReplayFiles, public ::testing::WithParamInterface<Mi
 TEST_P(WriterMisuse, StopsTheRecordingAndKeepsWhatCameBefore)
 {
     ReplayWriter writer;
-    std::string problem;
-    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
-    writer.BeginRound({5});
-    for (int tick = 0; tick < 90; tick++)
-        writer.AddTick(static_cast<uint8_t>(tick / 10), 3);
-    writer.EndRound(Result(0, 100, 200, 2, 77));
+    ASSERT_NO_FATAL_FAILURE(OpenWith(&writer, {{{5}, Steps(90, 10, 3), true, Result(0, 100, 200, 2, 77)}}));
     GetParam().misuse(&writer);
     writer.BeginRound({6});
     writer.AddTick(9, 9);
@@ -626,12 +646,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReplayFiles, ARoundOfTheLongestLengthReadsBack)
 {
     ReplayWriter writer;
-    std::string problem;
-    ASSERT_TRUE(writer.Open(path, SampleHeader(), &problem));
-    writer.BeginRound({});
-    for (uint32_t tick = 0; tick < kReplayRoundTickLimit; tick++)
-        writer.AddTick(static_cast<uint8_t>(tick / 600), 0);
-    writer.EndRound(Result(0, 1, 1, 1, 1));
+    ASSERT_NO_FATAL_FAILURE(
+        OpenWith(&writer, {{{}, Steps(kReplayRoundTickLimit, 600, 0), true, Result(0, 1, 1, 1, 1)}}));
     ASSERT_TRUE(writer.Close()) << writer.Problem();
     const ReplayFile read = ReadReplay(path);
     ASSERT_TRUE(read.ok) << read.problem;

@@ -7,6 +7,7 @@
 #include "control/control.h"
 #include "platform/SDLU.h"
 #include "platform/pad.h"
+#include "present/dialog_items.h"
 #include "present/pause.h"
 #include "render/blitter.h"
 #include "shell/main.h"

@@ -3,14 +3,6 @@
 // of each player, OK and Reset.
 #include <SDL.h>
 
-enum {
-    kFirstKeyFieldItem = 15,
-    kKeyFields = 12,
-    kOKItem = 27,
-    kResetItem = 28,
-    kFirstPadFieldItem = 29
-};
-
 // The field waiting for a key, or for a pad button; -1 when none waits.
 extern int controlToReplace;
 extern int padToReplace;

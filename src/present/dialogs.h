@@ -3,17 +3,7 @@
 // box every frame, and how each reads the mouse and the typed keys.
 #include <SDL.h>
 
-// What the dialog's current item means; the framework acts on it after closing.
-enum {
-    kNoItem = -1,
-    kMusicItem = 0,
-    kEndGameItem = 1,
-    kSoundItem = 2,
-    kCreditsItem = 3,
-    kControlsItem = 4,
-    kResumeItem = 5,
-    kYesItem = 13
-};
+#include "present/dialog_items.h"
 
 extern bool continueTimeOut;
 extern int lastCountdown;

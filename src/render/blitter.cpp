@@ -91,6 +91,18 @@ inline void Store8(Uint16* to, Pixels8 v)
     std::memcpy(to, &v, sizeof v);
 }
 
+// eight(x) for each whole group of eight columns from `from`, then one(x)
+// for each column left before `to`.
+template <typename Eight, typename One>
+inline void EightsThenOnes(int from, int to, Eight eight, One one)
+{
+    int x = from;
+    for (; x + kLanes <= to; x += kLanes)
+        eight(x);
+    for (; x < to; x++)
+        one(x);
+}
+
 // (first x w + second x (31 - w)) >> 5 in every channel, w per channel.
 inline Pixels8 Mix8(Pixels8 first, Pixels8 second, Pixels8 wr, Pixels8 wg, Pixels8 wb)
 {
@@ -200,22 +212,44 @@ struct MaskRun {
     }
 };
 
+inline int Width(const MRect* rect) { return rect->right - rect->left; }
+inline int Height(const MRect* rect) { return rect->bottom - rect->top; }
+
+// row(y, out, area) for each row of a width x height area at destRect that
+// lies inside the destination's clip rectangle; out is the row's pixel 0 of
+// the area, whose columns area.x0 to area.x1 lie inside. Inlined, so the
+// compositing loops stay as tight as if written out each time.
+template <typename Row>
+inline void ForEachClippedRow(SDL_Surface* dest, const MRect* destRect, int width, int height, Row row)
+{
+    Area area;
+    if (!ClipArea(dest, destRect, width, height, &area))
+        return;
+    for (int y = area.y0; y < area.y1; y++)
+        row(y, PixelRow(dest, destRect->top + y) + destRect->left, area);
+}
+
+// run(first, last) for each run of set mask bits in row y of the area.
+template <typename Run>
+inline void ForEachMaskRun(const SDL_Surface* mask, const MRect* maskRect, int y, const Area& area, Run run)
+{
+    MaskRun runs(mask, maskRect, y, area.x0, area.x1);
+    int first, last;
+    while (runs.Next(&first, &last))
+        run(first, last);
+}
+
 }  // namespace
 
 void SurfaceBlitMask(SDL_Surface* source, SDL_Surface* mask, SDL_Surface* dest,
                      const MRect* sourceRect, const MRect* maskRect, const MRect* destRect)
 {
-    Area area;
-    if (!ClipArea(dest, destRect, sourceRect->right - sourceRect->left, sourceRect->bottom - sourceRect->top, &area))
-        return;
-    for (int y = area.y0; y < area.y1; y++) {
+    ForEachClippedRow(dest, destRect, Width(sourceRect), Height(sourceRect), [&](int y, Uint16* out, const Area& area) {
         const Uint16* in = PixelRow(source, sourceRect->top + y) + sourceRect->left;
-        Uint16* out = PixelRow(dest, destRect->top + y) + destRect->left;
-        MaskRun runs(mask, maskRect, y, area.x0, area.x1);
-        int first, last;
-        while (runs.Next(&first, &last))
+        ForEachMaskRun(mask, maskRect, y, area, [&](int first, int last) {
             std::memcpy(out + first, in + first, (last - first) * sizeof(Uint16));
-    }
+        });
+    });
 }
 
 void SurfaceBlitBlob(const MRect* sourceRect, const MRect* destRect)
@@ -226,84 +260,64 @@ void SurfaceBlitBlob(const MRect* sourceRect, const MRect* destRect)
 void SurfaceBlitColor(SDL_Surface* mask, SDL_Surface* dest, const MRect* maskRect, const MRect* destRect,
                       int r, int g, int b, int weight)
 {
-    Area area;
-    if (!ClipArea(dest, destRect, maskRect->right - maskRect->left, maskRect->bottom - maskRect->top, &area))
-        return;
     const Uint32 keep = 32 - weight;
     const Uint32 colourTerm = Spread(Compose(r, g, b)) * weight;
-    for (int y = area.y0; y < area.y1; y++) {
-        Uint16* out = PixelRow(dest, destRect->top + y) + destRect->left;
-        MaskRun runs(mask, maskRect, y, area.x0, area.x1);
-        int first, last;
-        while (runs.Next(&first, &last)) {
+    ForEachClippedRow(dest, destRect, Width(maskRect), Height(maskRect), [&](int y, Uint16* out, const Area& area) {
+        ForEachMaskRun(mask, maskRect, y, area, [&](int first, int last) {
             for (int x = first; x < last; x++)
                 out[x] = Weigh(out[x], keep, colourTerm);
-        }
-    }
+        });
+    });
 }
 
 void SurfaceBlitColorOver(SDL_Surface* source, SDL_Surface* dest, const MRect* sourceRect, const MRect* destRect,
                           int r, int g, int b, int weight)
 {
-    Area area;
-    if (!ClipArea(dest, destRect, destRect->right - destRect->left, destRect->bottom - destRect->top, &area))
-        return;
     const Uint32 keep = 32 - weight;
     const Uint32 colourTerm = Spread(Compose(r, g, b)) * weight;
-    for (int y = area.y0; y < area.y1; y++) {
+    ForEachClippedRow(dest, destRect, Width(destRect), Height(destRect), [&](int y, Uint16* out, const Area& area) {
         const Uint16* in = PixelRow(source, sourceRect->top + y) + sourceRect->left;
-        Uint16* out = PixelRow(dest, destRect->top + y) + destRect->left;
         for (int x = area.x0; x < area.x1; x++)
             out[x] = Weigh(in[x], keep, colourTerm);
-    }
+    });
 }
 
 void SurfaceBlitAlpha(SDL_Surface* sourceA, SDL_Surface* sourceB, SDL_Surface* alpha, SDL_Surface* dest,
                       const MRect* rectA, const MRect* rectB, const MRect* alphaRect, const MRect* destRect)
 {
-    Area area;
-    if (!ClipArea(dest, destRect, rectB->right - rectB->left, rectB->bottom - rectB->top, &area))
-        return;
-    for (int y = area.y0; y < area.y1; y++) {
+    ForEachClippedRow(dest, destRect, Width(rectB), Height(rectB), [&](int y, Uint16* out, const Area& area) {
         const Uint16* inA = PixelRow(sourceA, rectA->top + y) + rectA->left;
         const Uint16* inB = PixelRow(sourceB, rectB->top + y) + rectB->left;
         const Uint16* weights = PixelRow(alpha, alphaRect->top + y) + alphaRect->left;
-        Uint16* out = PixelRow(dest, destRect->top + y) + destRect->left;
-        int x = area.x0;
-        for (; x + kLanes <= area.x1; x += kLanes)
-            Store8(out + x, AlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x)));
-        for (; x < area.x1; x++) {
-            const Uint32 a = weights[x];
-            if (a == 0x7FFF) {
-                out[x] = inA[x];
-            } else if (a == 0) {
-                out[x] = inB[x];
-            } else {
-                const Uint32 pa = inA[x], pb = inB[x];
-                const int ar = Red(a), ag = Green(a), ab = Blue(a);
-                out[x] = Compose((Red(pa) * ar + Red(pb) * (31 - ar)) >> 5,
-                                 (Green(pa) * ag + Green(pb) * (31 - ag)) >> 5,
-                                 (Blue(pa) * ab + Blue(pb) * (31 - ab)) >> 5);
-            }
-        }
-    }
+        EightsThenOnes(
+            area.x0, area.x1,
+            [&](int x) { Store8(out + x, AlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x))); },
+            [&](int x) {
+                const Uint32 a = weights[x];
+                if (a == 0x7FFF) {
+                    out[x] = inA[x];
+                } else if (a == 0) {
+                    out[x] = inB[x];
+                } else {
+                    const Uint32 pa = inA[x], pb = inB[x];
+                    const int ar = Red(a), ag = Green(a), ab = Blue(a);
+                    out[x] = Compose((Red(pa) * ar + Red(pb) * (31 - ar)) >> 5,
+                                     (Green(pa) * ag + Green(pb) * (31 - ag)) >> 5,
+                                     (Blue(pa) * ab + Blue(pb) * (31 - ab)) >> 5);
+                }
+            });
+    });
 }
 
 void SurfaceBlitWeightedDualAlpha(SDL_Surface* sourceA, SDL_Surface* sourceB, SDL_Surface* mask,
                                   SDL_Surface* alpha, SDL_Surface* dest, const MRect* rectA, const MRect* rectB,
                                   const MRect* maskRect, const MRect* alphaRect, const MRect* destRect, int weight)
 {
-    Area area;
-    if (!ClipArea(dest, destRect, rectB->right - rectB->left, rectB->bottom - rectB->top, &area))
-        return;
-    for (int y = area.y0; y < area.y1; y++) {
+    ForEachClippedRow(dest, destRect, Width(rectB), Height(rectB), [&](int y, Uint16* out, const Area& area) {
         const Uint16* inA = PixelRow(sourceA, rectA->top + y) + rectA->left;
         const Uint16* inB = PixelRow(sourceB, rectB->top + y) + rectB->left;
         const Uint16* weights = PixelRow(alpha, alphaRect->top + y) + alphaRect->left;
-        Uint16* out = PixelRow(dest, destRect->top + y) + destRect->left;
-        MaskRun runs(mask, maskRect, y, area.x0, area.x1);
-        int first, last;
-        while (runs.Next(&first, &last)) {
+        ForEachMaskRun(mask, maskRect, y, area, [&](int first, int last) {
             int x = first;
             for (; x + kLanes <= last; x += kLanes)
                 Store8(out + x, DualAlphaMix8(Load8(inA + x), Load8(inB + x), Load8(weights + x), weight));
@@ -332,8 +346,8 @@ void SurfaceBlitWeightedDualAlpha(SDL_Surface* sourceA, SDL_Surface* sourceB, SD
                                      (Blue(pb) * ab + Blue(pa) * (31 - ab)) >> 5);
                 }
             }
-        }
-    }
+        });
+    });
 }
 
 namespace {
@@ -412,7 +426,7 @@ void SurfaceBlitBlendOver(SDL_Surface* source, SDL_Surface* dest, const MRect* s
                           int r3, int g3, int b3, int r4, int g4, int b4, int weight)
 {
     Area area;
-    if (!ClipArea(dest, destRect, destRect->right - destRect->left, destRect->bottom - destRect->top, &area))
+    if (!ClipArea(dest, destRect, Width(destRect), Height(destRect), &area))
         return;
     // 16.16 fixed point: every colour carries the weight already, so a
     // channel comes out as (source x (32 - weight) + colour x weight) / 32.
@@ -471,6 +485,16 @@ bool GlyphFits(const DuroveziFont* font, int width, const MPoint* pen, const SDL
            pen->v + font->surface->h <= clip.y + clip.h;
 }
 
+// row(ink, out) for each of the first `rows` rows of the character's glyph
+// with its top-left corner at (left, top) of the destination.
+template <typename Row>
+inline void ForEachInkRow(const DuroveziFont* font, unsigned char character, SDL_Surface* dest, int left, int top,
+                          int rows, Row row)
+{
+    for (int y = 0; y < rows; y++)
+        row(ByteRow(font->surface, y) + font->across[character], PixelRow(dest, top + y) + left);
+}
+
 void DrawShadow(const DuroveziFont* font, unsigned char character, const MPoint* pen, SDL_Surface* dest,
                 int shadow)
 {
@@ -480,19 +504,16 @@ void DrawShadow(const DuroveziFont* font, unsigned char character, const MPoint*
     // The glyph fits, so only the right and bottom of its shadow can fall outside.
     const int columns = left + width <= clip.x + clip.w ? width : clip.x + clip.w - left;
     const int rows = top + height <= clip.y + clip.h ? height : clip.y + clip.h - top;
-    for (int y = 0; y < rows; y++) {
-        const Uint8* ink = ByteRow(font->surface, y) + font->across[character];
-        Uint16* out = PixelRow(dest, top + y) + left;
-        // Full ink keeps (channel x 1) >> 5 of a pixel: black, as it should be.
-        int x = 0;
-        for (; x + kLanes <= columns; x += kLanes)
-            Store8(out + x, Tint8(Load8(out + x), Ink8(ink + x), 0, 0, 0));
-        for (; x < columns; x++) {
-            const Uint32 a = ink[x] >> 3;
-            if (a != 0)
-                out[x] = Weigh(out[x], 32 - a, 0);
-        }
-    }
+    // Full ink keeps (channel x 1) >> 5 of a pixel: black, as it should be.
+    ForEachInkRow(font, character, dest, left, top, rows, [&](const Uint8* ink, Uint16* out) {
+        EightsThenOnes(
+            0, columns, [&](int x) { Store8(out + x, Tint8(Load8(out + x), Ink8(ink + x), 0, 0, 0)); },
+            [&](int x) {
+                const Uint32 a = ink[x] >> 3;
+                if (a != 0)
+                    out[x] = Weigh(out[x], 32 - a, 0);
+            });
+    });
 }
 
 }  // namespace
@@ -509,23 +530,22 @@ void SurfaceBlitCharacter(DuroveziFont* font, unsigned char character, MPoint* p
             DrawShadow(font, character, pen, dest, shadow);
         const Uint16 colour = Compose(r, g, b);
         const Uint32 colourSpread = Spread(colour);
-        for (int y = 0; y < font->surface->h; y++) {
-            const Uint8* ink = ByteRow(font->surface, y) + font->across[character];
-            Uint16* out = PixelRow(dest, pen->v + y) + pen->h;
-            int x = 0;
-            for (; x + kLanes <= width; x += kLanes) {
-                const Pixels8 a = Ink8(ink + x);
-                const Pixels8 full = reinterpret_cast<Pixels8>(a == 31);
-                Store8(out + x, Choose(full, Pixels8{} + colour, Tint8(Load8(out + x), a, r, g, b)));
-            }
-            for (; x < width; x++) {
-                const Uint32 a = ink[x] >> 3;
-                if (a == 31)
-                    out[x] = colour;
-                else if (a != 0)
-                    out[x] = Weigh(out[x], 32 - a, colourSpread * a);
-            }
-        }
+        ForEachInkRow(font, character, dest, pen->h, pen->v, font->surface->h, [&](const Uint8* ink, Uint16* out) {
+            EightsThenOnes(
+                0, width,
+                [&](int x) {
+                    const Pixels8 a = Ink8(ink + x);
+                    const Pixels8 full = reinterpret_cast<Pixels8>(a == 31);
+                    Store8(out + x, Choose(full, Pixels8{} + colour, Tint8(Load8(out + x), a, r, g, b)));
+                },
+                [&](int x) {
+                    const Uint32 a = ink[x] >> 3;
+                    if (a == 31)
+                        out[x] = colour;
+                    else if (a != 0)
+                        out[x] = Weigh(out[x], 32 - a, colourSpread * a);
+                });
+        });
     }
     pen->h = static_cast<int16_t>(pen->h + width);
 }
@@ -543,18 +563,19 @@ void SurfaceBlitWeightedCharacter(DuroveziFont* font, unsigned char character, M
     const int width = font->width[character];
     if (GlyphFits(font, width, pen, dest)) {
         const Uint32 colourSpread = Spread(Compose(r, g, b));
-        for (int y = 0; y < font->surface->h; y++) {
-            const Uint8* ink = ByteRow(font->surface, y) + font->across[character];
-            Uint16* out = PixelRow(dest, pen->v + y) + pen->h;
-            int x = 0;
-            for (; x + kLanes <= width; x += kLanes)
-                Store8(out + x, Tint8(Load8(out + x), (Ink8(ink + x) * static_cast<Uint16>(weight)) >> 5, r, g, b));
-            for (; x < width; x++) {
-                const Uint32 a = ((ink[x] >> 3) * weight) >> 5;
-                if (a != 0)
-                    out[x] = Weigh(out[x], 32 - a, colourSpread * a);
-            }
-        }
+        ForEachInkRow(font, character, dest, pen->h, pen->v, font->surface->h, [&](const Uint8* ink, Uint16* out) {
+            EightsThenOnes(
+                0, width,
+                [&](int x) {
+                    const Pixels8 a = (Ink8(ink + x) * static_cast<Uint16>(weight)) >> 5;
+                    Store8(out + x, Tint8(Load8(out + x), a, r, g, b));
+                },
+                [&](int x) {
+                    const Uint32 a = ((ink[x] >> 3) * weight) >> 5;
+                    if (a != 0)
+                        out[x] = Weigh(out[x], 32 - a, colourSpread * a);
+                });
+        });
     }
     pen->h = static_cast<int16_t>(pen->h + width);
 }

@@ -65,9 +65,8 @@ protected:
         UseFakeClock(0);
         SetTick(1000);
         InstallGameBoards();
-        folder = MakeTemporaryFolder();
+        folder = UseTemporaryResources();
         ASSERT_FALSE(folder.empty());
-        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
         WriteStartupPictures(folder, false);
         InitFont();
         boardSurface[0] = LoadPICTAsSurface(1000, 16);

@@ -1,10 +1,12 @@
 #include "headless.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ftw.h>
 #include <unistd.h>
 
 #include "platform/gameticks.h"
+#include "shell/folders.h"
 
 uint32_t fakeMilliseconds = 0;
 
@@ -29,6 +31,14 @@ std::string MakeTemporaryFolder()
     char pattern[] = "/tmp/sugarquake-test-XXXXXX";
     const char* folder = mkdtemp(pattern);
     return folder != nullptr ? std::string(folder) : std::string();
+}
+
+std::string UseTemporaryResources()
+{
+    const std::string folder = MakeTemporaryFolder();
+    if (!folder.empty())
+        std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
+    return folder;
 }
 
 void RemoveFolder(const std::string& folder)

@@ -1,0 +1,23 @@
+#pragma once
+// Every dialog's items in one numbering. The dialog box acts on the item
+// chosen last once any dialog has closed (End game, Controls, Yes), so an item
+// of one dialog that shared a number with one of those would act as it.
+enum {
+    kNoItem = -1,
+    // The pause dialog; End game is also the continue dialog's No.
+    kMusicItem = 0,
+    kEndGameItem = 1,
+    kSoundItem = 2,
+    kCreditsItem = 3,
+    kControlsItem = 4,
+    kResumeItem = 5,
+    // The continue dialog.
+    kYesItem = 13,
+    // The key settings: a key field and a pad button field for each action
+    // of each player, OK and Reset.
+    kFirstKeyFieldItem = 15,
+    kKeyFields = 12,
+    kOKItem = 27,
+    kResetItem = 28,
+    kFirstPadFieldItem = 29
+};
