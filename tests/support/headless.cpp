@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/gameticks.h"
-#include "shell/folders.h"
+#include "platform/folders.h"
 
 uint32_t fakeMilliseconds = 0;
 
