@@ -301,6 +301,25 @@ TEST_F(Level, AKeyboardWinnerStartsTheNextStage)
     EXPECT_EQ(role[0], kFalling);
 }
 
+TEST_F(Level, SoloPastTheLastStageEndsWithTheEndingOnThatPass)
+{
+    InitGame(kPlayerControl, kNobodyControl);
+    level = kLastStage;
+    BeginRound(0);
+    score[0] = 1000001;
+    // A quit request closes the ending at once.
+    finished = true;
+    RunClockBy(17);
+    HandlePlayers();
+    StopClock();
+
+    EXPECT_EQ(level, kLastStage + 1);
+    // The ending has run and sent the game back to the menu.
+    EXPECT_TRUE(showStartMenu);
+    // Past the last stage the board takes no pair.
+    EXPECT_EQ(role[0], kRetrieveBlobs);
+}
+
 class Chooser : public FlowTest {
 protected:
     void StartChooser(int left, int right)

@@ -113,7 +113,7 @@ void OpenDummyScreen()
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+    frontSurface = SDLU_SetVideoMode(kPictureWidth, kPictureHeight, 16, SDL_SWSURFACE);
     soundOn = false;
     musicOn = false;
     LoadSilentResources();

@@ -1,6 +1,6 @@
 #pragma once
-// Keyboard and pad control of a board. Each board's mood, which this header
-// used to declare, lives with the board weighing in the rules.
+// Keyboard and pad control of a board; each board's mood comes with the
+// rules' board weighing, included here.
 #include <cstdint>
 
 #include "rules/weigh.h"
@@ -24,7 +24,6 @@ extern const int8_t defaultPadButtons[2][kKeyActions];
 extern int timeMove[2];
 // Escape or a pad's start button held: the main loop opens the pause dialog.
 extern bool pauseKey;
-
 
 int& BoundKey(int set, int action);
 void ResetKeys();

@@ -40,7 +40,7 @@ static const int kPages = 7;
 static const int kPageFrames = 250;
 static const int kPageTicks = 4;
 static const int kTallHeight = 730;
-static const int kScrollRange = kTallHeight - 480;
+static const int kScrollRange = kTallHeight - kPictureHeight;
 
 static const char* const finalVictoryText[kPages][2] = {
     {"Congratulations!", ""},
@@ -95,8 +95,8 @@ static void DrawWeightedText(DuroveziFont* font, const char* text, int x, int y,
 
 static void CopyToScreen(SDL_Surface* surface, int sourceY)
 {
-    SDL_Rect from = {0, static_cast<Sint16>(sourceY), 640, 480};
-    SDL_Rect to = {0, 0, 640, 480};
+    SDL_Rect from = {0, static_cast<Sint16>(sourceY), kPictureWidth, kPictureHeight};
+    SDL_Rect to = {0, 0, kPictureWidth, kPictureHeight};
     SDLU_BlitFrontSurface(surface, &from, &to);
 }
 
@@ -219,8 +219,8 @@ static void PlayPages(const EndingSequence& sequence)
     DuroveziFont* textFont = GetFont(sequence.textFont);
     const int panelWidth = GetFont(kPanelFont)->width[static_cast<unsigned char>('*')];
 
-    SDL_Rect tallSize = {0, 0, 640, kTallHeight};
-    SDL_Rect workSize = {0, 0, 640, 480};
+    SDL_Rect tallSize = {0, 0, kPictureWidth, kTallHeight};
+    SDL_Rect workSize = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Surface* tall = SDLU_InitSurface(&tallSize, 16);
     SDL_Surface* work = SDLU_InitSurface(&workSize, 16);
     // A missing first picture shows black, not the surface's fresh white.
@@ -238,7 +238,7 @@ static void PlayPages(const EndingSequence& sequence)
 
         uint32_t tick = MTickCount();
         for (int frame = 0; frame < kPageFrames; frame++) {
-            SDL_Rect from = {0, static_cast<Sint16>(windowY), 640, 480};
+            SDL_Rect from = {0, static_cast<Sint16>(windowY), kPictureWidth, kPictureHeight};
             SDL_Rect to = workSize;
             SDLU_BlitSurface(tall, &from, work, &to);
 
@@ -326,7 +326,7 @@ void TotalVictory()
 
 static const int kStripLeft = 50;
 static const int kStripWidth = 250;
-static const int kStripHeight = 480;
+static const int kStripHeight = kPictureHeight;
 static const int kRollSteps = 1500;
 static const int kRollTicks = 3;
 static const int kHiddenHeading = 4;

@@ -1,9 +1,8 @@
 #pragma once
-// Game kinds, stages and round set-up: the per-board stage settings, the
-// stage and player counts every board rule reads, which windows show, the
-// difficulty chooser of two-player rounds and the stage-number window.
-#include <cstdint>
-
+// Game kinds, stages and round set-up: a game of each kind started, the
+// rounds and stages that follow, the stage pictures, the difficulty chooser
+// of two-player rounds and the stage-number window. The game and stage
+// settings the boards read are declared in rules/stage.h, included here.
 #include "platform/MTypes.h"
 #include "rules/stage.h"
 

@@ -164,7 +164,7 @@ static void DimItem(MenuVisit& visit, int item)
 // leaves it uncovered, so every rectangle of the menu can be read from it.
 static SDL_Surface* LoadTitle()
 {
-    SDL_Rect screen = {0, 0, 640, 480};
+    SDL_Rect screen = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Surface* title = SDLU_InitSurface(&screen, 16);
     SDL_FillRect(title, &screen, 0);
     if (SDL_Surface* picture = LoadPICTAsSurface(kMenuPicture, 16)) {
@@ -180,7 +180,7 @@ static SDL_Surface* LoadTitle()
 static SDL_Surface* LoadButtonShapes()
 {
     SDL_Surface* shapes = LoadPICTAsSurface(kMenuButtonShapesPicture, 1);
-    if (shapes != nullptr && (shapes->w < 640 || shapes->h < 480)) {
+    if (shapes != nullptr && (shapes->w < kPictureWidth || shapes->h < kPictureHeight)) {
         SDL_FreeSurface(shapes);
         shapes = nullptr;
     }
@@ -193,10 +193,10 @@ static void PresentRect(MenuVisit& visit, MRect rect)
         rect.top = 0;
     if (rect.left < 0)
         rect.left = 0;
-    if (rect.bottom > 480)
-        rect.bottom = 480;
-    if (rect.right > 640)
-        rect.right = 640;
+    if (rect.bottom > kPictureHeight)
+        rect.bottom = kPictureHeight;
+    if (rect.right > kPictureWidth)
+        rect.right = kPictureWidth;
     if (rect.top >= rect.bottom || rect.left >= rect.right)
         return;
     SDL_Rect from;
@@ -246,7 +246,7 @@ static bool EnterMenu(MenuVisit& visit)
     // A pad plugged in since the last visit plays from this one on.
     PadOpenAll();
 
-    SDL_Rect screen = {0, 0, 640, 480};
+    SDL_Rect screen = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
     visit.canvas = SDLU_InitSurface(&screen, 16);
     visit.backdrop = SDLU_InitSurface(&screen, 16);
@@ -261,7 +261,7 @@ static bool EnterMenu(MenuVisit& visit)
     DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
-    PresentRect(visit, {0, 0, 480, 640});
+    PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
 
     WaitForRelease();
     SDLU_StartWatchingTyping();
@@ -364,8 +364,8 @@ static void DrawStreaks(MenuVisit& visit)
 static void LandCandy(MenuVisit& visit, int slot)
 {
     MRect& blob = splatBlob[slot];
-    blob.top = 456;
-    blob.bottom = 480;
+    blob.top = kPictureHeight - kBlobSize;
+    blob.bottom = kPictureHeight;
     splatState[slot] = 1;
 
     const int side = splatSide[slot];
@@ -507,7 +507,7 @@ static void RunFrame(MenuVisit& visit)
     Join(&visit.cursorDirty, CursorSquare(visit.mouse));
 
     if (shouldFullRepaint) {
-        PresentRect(visit, {0, 0, 480, 640});
+        PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
         shouldFullRepaint = false;
     } else {
         for (const MRect& dirty : {visit.cursorDirty, visit.sideDirty[0], visit.sideDirty[1], visit.itemDirty}) {

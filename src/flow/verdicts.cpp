@@ -11,9 +11,14 @@
 void HandlePlayers()
 {
     // Each board's requests are carried out before the other board's turn,
-    // as when the rules opened dialogs and started rounds themselves: the
-    // right board's turn after a won, continued or lost round on the left
-    // is already the first of the next round, on the same tick.
+    // as when the rules opened dialogs and started rounds themselves: after
+    // a round won, continued or lost on the left, the right board's turn in
+    // the same pass is already the first of the next round, on the same tick.
+    // Only the deciding board's own last steps (the chain count's frame, its
+    // window brought up to date) now come before its verdict instead of
+    // after; the next round and the dialogs redraw the whole screen, and the
+    // best combo's fanfare starts in the same tick as the garbage sound it
+    // used to precede.
     for (int player = 0; player < 2; player++) {
         HandlePlayer(player);
         CarryOutRequests();

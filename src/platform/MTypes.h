@@ -2,6 +2,11 @@
 // Rectangles and points in screen or surface pixels; bottom and right are exclusive.
 #include <cstdint>
 
+// The game's picture: every screen is drawn at this size, whatever the
+// display magnifies it to.
+const int kPictureWidth = 640;
+const int kPictureHeight = 480;
+
 struct MRect {
     int16_t top;
     int16_t left;

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include "platform/MTypes.h"
 
-const int kPictureWidth = 640;
-const int kPictureHeight = 480;
 // No desktop needs more; a larger factor from the command line is refused.
 const int kLargestScale = 8;
 // What a window manager's frame and a desktop's panels take from the desktop.

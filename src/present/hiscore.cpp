@@ -146,7 +146,7 @@ static SDL_Surface* s_hallPicture = nullptr;
 
 static void RepaintHallOfFame()
 {
-    SDL_Rect whole = {0, 0, 640, 480}, screen = whole;
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, screen = whole;
     SDLU_BlitFrontSurface(s_hallPicture, &whole, &screen);
 }
 
@@ -196,12 +196,12 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
 void ShowHiscore()
 {
-    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(RandomBefore(12)), 16, 640, 480);
-    SDL_Rect whole = {0, 0, 640, 480};
+    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(RandomBefore(12)), 16, kPictureWidth, kPictureHeight);
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Surface* fade = SDLU_InitSurface(&whole, 16);
 
     SDL_Color sample;
-    SDLU_GetPixel(picture, RandomBefore(640), RandomBefore(480), &sample);
+    SDLU_GetPixel(picture, RandomBefore(kPictureWidth), RandomBefore(kPictureHeight), &sample);
     const Uint8 parts[3] = {sample.r, sample.g, sample.b};
     int tint[3];
     for (int part = 0; part < 3; part++) {

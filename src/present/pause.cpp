@@ -49,8 +49,6 @@ DuroveziFont* continueFont = nullptr;
 namespace {
 
 const int kLastFrame = kDialogFrames - 1;
-const int kScreenWidth = 640;
-const int kScreenHeight = 480;
 
 // The box grows past its final size and settles back, then shrinks in a
 // straight line. The logo needs a taller box; across, both boxes move alike.
@@ -228,7 +226,7 @@ void CopyArea(SDL_Surface* from, SDL_Surface* to, int top, int left, int bottom,
 
 void ShowWholeSurface(SDL_Surface* surface)
 {
-    SDL_Rect from = {0, 0, kScreenWidth, kScreenHeight};
+    SDL_Rect from = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Rect to = from;
     SDLU_BlitFrontSurface(surface, &from, &to);
 }
@@ -314,7 +312,7 @@ void OpenDialog(int kind)
     logoSurface = LoadPICTAsSurface(kLogoPicture, 16);
     logoAlphaSurface = LoadPICTAsSurface(kLogoAlphaPicture, 16);
     logoMaskSurface = LoadPICTAsSurface(kLogoMaskPicture, 1);
-    SDL_Rect screen = {0, 0, kScreenWidth, kScreenHeight};
+    SDL_Rect screen = {0, 0, kPictureWidth, kPictureHeight};
     backSurface = SDLU_InitSurface(&screen, 16);
     drawSurface = SDLU_InitSurface(&screen, 16);
     SDL_Rect from = screen, to = screen;

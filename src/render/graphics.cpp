@@ -125,12 +125,12 @@ void CleanSpriteArea(int player, const MRect* rect)
 
 void InitBackdrop()
 {
-    backdropSurface = LoadRequiredPICT(BackdropPicture(0), 16, 640, 480);
+    backdropSurface = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
 }
 
 void DrawBackdrop()
 {
-    SDL_Rect from = {0, 0, 640, 480}, to = from;
+    SDL_Rect from = {0, 0, kPictureWidth, kPictureHeight}, to = from;
     SDLU_BlitFrontSurface(backdropSurface, &from, &to);
 }
 
@@ -151,7 +151,7 @@ void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
             int darkness = topBandOffset + step * band + level;
             darkness = darkness < 0 ? 0 : darkness > 31 ? 31 : darkness;
             const MRect rows = {static_cast<int16_t>(band * kBandHeight), 0,
-                                static_cast<int16_t>(band * kBandHeight + kBandHeight), 640};
+                                static_cast<int16_t>(band * kBandHeight + kBandHeight), kPictureWidth};
             SDL_Rect in, out;
             SDLU_MRectToSDLRect(&rows, &in);
             out = in;
@@ -162,7 +162,7 @@ void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
             else
                 SurfaceBlitColorOver(source, work, &rows, &rows, 0, 0, 0, darkness);
         }
-        SDL_Rect whole = {0, 0, 640, 480}, screen = whole;
+        SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, screen = whole;
         SDLU_BlitFrontSurface(work, &whole, &screen);
         // Falling behind, the fade takes two levels' time per frame.
         if (MTickCount() < deadline) {

@@ -1,5 +1,5 @@
 #pragma once
-// Each board's state machine: one pass of both boards, and the handlers that
+// Each board's state machine: a board's turn in a pass, and the handlers that
 // carry a pair from the queue into the board and settle what it left loose.
 
 // One board's turn of a pass: its continuous effects, then its role's

@@ -196,8 +196,8 @@ void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV)
 {
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
-    const int left = static_cast<int>((640 - width) * fractionH) & ~3;
-    const int top = static_cast<int>((480 - height) * fractionV);
+    const int left = static_cast<int>((kPictureWidth - width) * fractionH) & ~3;
+    const int top = static_cast<int>((kPictureHeight - height) * fractionV);
     rect->left = static_cast<int16_t>(left);
     rect->top = static_cast<int16_t>(top);
     rect->right = static_cast<int16_t>(left + width);

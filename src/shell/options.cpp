@@ -14,7 +14,8 @@ std::string UsageText()
            "\n"
            "  --window      play in a window (Alt+Enter switches at any time)\n"
            "  --fullscreen  fill the desktop without changing its mode (the default)\n"
-           "  --scale N     magnify the 640 x 480 picture N times (1 to ") + std::to_string(kLargestScale) +
+           "  --scale N     magnify the ") + std::to_string(kPictureWidth) + " x " + std::to_string(kPictureHeight) +
+           " picture N times (1 to " + std::to_string(kLargestScale) +
            "), or 0 for as large\n"
            "                as the desktop allows (the default)\n"
            "  --help        show this text and quit\n"

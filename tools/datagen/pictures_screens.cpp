@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "pictures_scenery.h"
+#include "platform/MTypes.h"
 #include "render/picture_numbers.h"
 
 namespace pictures {
 
 namespace {
 
-const int kWidth = 640, kHeight = 480;
+const int kWidth = kPictureWidth, kHeight = kPictureHeight;
 
 void Panel(cairo_t* cr, double x, double y, double w, double h, double alpha)
 {

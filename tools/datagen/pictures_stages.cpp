@@ -5,6 +5,7 @@
 
 #include "pictures_candy_art.h"
 #include "pictures_scenery.h"
+#include "platform/MTypes.h"
 #include "render/picture_numbers.h"
 
 namespace pictures {
@@ -159,8 +160,8 @@ void GenerateNextWindow(int set)
 
 void GenerateBackdrop(int set)
 {
-    Canvas canvas(640, 480);
-    PaintScenery(canvas.cr(), set, 640, 480, 7000);
+    Canvas canvas(kPictureWidth, kPictureHeight);
+    PaintScenery(canvas.cr(), set, kPictureWidth, kPictureHeight, 7000);
     SaveRgb(BackdropPicture(set), canvas.ToRgb());
 }
 
