@@ -11,17 +11,20 @@
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
+#include "present/nextwindow.h"
 #include "present/opponent.h"
+#include "present/scorewindow.h"
 #include "present/tweak.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
+#include "rules/grays.h"
 #include "rules/next.h"
 #include "rules/players.h"
-#include "rules/grays.h"
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/view.h"
 #include "shell/main.h"
 
 MRect stageWindowZRect;
@@ -157,10 +160,10 @@ void BeginRound(signed char playMusic)
         role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
     }
 
-    PrepareStageGraphics(character[1].picture);
+    boardView->StagePicturesChosen(character[1].picture);
 
     if (playMusic)
-        ChooseMusic(character[1].music);
+        boardView->MusicChosen(character[1].music);
 
     const int now = static_cast<int>(GameTickCount());
     startTime = now;

@@ -1,8 +1,9 @@
 #include "rules/random.h"
 
-#include <SDL.h>
+#include "platform/gameticks.h"
 
 uint32_t internalRandomSeed = 1;
+uint32_t (*pieceSeedSource)() = [] { return millisecondSource(); };
 uint32_t randomSeed[2];
 int pieceCount[2];
 int grenadeTimer[2];
@@ -31,7 +32,7 @@ int RandomBefore(int n)
 void InitRandom(int colours)
 {
     numPieces = colours;
-    randomSeed[0] = randomSeed[1] = SDL_GetTicks();
+    randomSeed[0] = randomSeed[1] = pieceSeedSource();
     for (int player = 0; player < 2; player++) {
         pieceCount[player] = 0;
         grenadeTimer[player] = 40;

@@ -13,24 +13,29 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/level.h"
+#include "flow/level.h"
+#include "flow/startmenu.h"
+#include "flow/startmenu.h"
+#include "flow/verdicts.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
 #include "platform/pad.h"
 #include "prefs/prefs.h"
-#include "present/graymonitor.h"
-#include "present/opponent.h"
 #include "present/boardview.h"
+#include "present/graymonitor.h"
+#include "present/nextwindow.h"
+#include "present/opponent.h"
 #include "present/pause.h"
+#include "present/scorewindow.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
+#include "present/zapshow.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
-#include "flow/level.h"
-#include "flow/startmenu.h"
-#include "flow/verdicts.h"
 #include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
@@ -113,7 +118,7 @@ struct LoadingStep {
 static const LoadingStep kLoadingSteps[] = {
     {0, InitSound},        {1, InitBackdrop}, {2, GetBlobGraphics},    {3, InitNext},
     {4, InitScore},        {5, InitGrayMonitors}, {6, InitOpponent},   {7, InitStage},
-    {7, InitGameTickCount}, {7, InitPlayers},  {7, InitFont},          {7, InitZapStyle},
+    {7, InitGameTickCount}, {7, InitPlayers},  {7, InitFont},          {7, InitZapStyle},   {7, InitZapFonts},
     {8, InitBlitter},      {8, InitPlayerWorlds}, {9, InitVictory},    {9, InitTweak},
 };
 
