@@ -1,16 +1,16 @@
 // The computer opponent: where it sends each pair, how it weighs a board, how
 // it steers, the magic candy's colour and each board's mood.
-#include "boardfixture.h"
+#include "rulesfixture.h"
 
 #include <array>
 
 namespace {
 
-class Computer : public BoardTest {
+class Computer : public RulesTest {
 protected:
     void SetUp() override
     {
-        BoardTest::SetUp();
+        RulesTest::SetUp();
         control[1] = kAIControl;
         character[1].intelligence = 24;
         character[1].aiMoveTicks = 4;

@@ -1,10 +1,10 @@
 // Garbage between the boards: cancelling, when it becomes due, how it is laid
 // out over the columns, how it falls and lands, and its blink.
-#include "boardfixture.h"
+#include "rulesfixture.h"
 
 namespace {
 
-class Grays : public BoardTest {
+class Grays : public RulesTest {
 protected:
     static int LaidOut(int player)
     {
@@ -180,13 +180,13 @@ TEST_F(Grays, FallingAndLandingGarbageSoundOnTheBoardsSide)
     ZapBlobs(1);
     Heard heard = Listen();
     EXPECT_EQ(heard.right, std::vector<int>{kSoundGrayFall});
-    EXPECT_NEAR(heard.length, kSoundLength * 16 / 17, 2);
+    EXPECT_EQ(heard.steps, std::vector<int>{1});
 
     grays[0][4] = 2;
     PlaceGrayRow(0, 4);
     heard = Listen();
     EXPECT_EQ(heard.left, std::vector<int>{kSoundGrayLand});
-    EXPECT_EQ(heard.length, kSoundLength);
+    EXPECT_EQ(heard.steps, std::vector<int>{0});
 }
 
 TEST_F(Grays, NoGarbageMeansOneStep)

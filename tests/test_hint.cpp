@@ -1,17 +1,17 @@
 // The effects beside each board's turn: which candies glow as a hint, the
 // pulse of the glow, lone candies blinking and scorch marks fading.
-#include "boardfixture.h"
+#include "rulesfixture.h"
 
 #include "present/opponent.h"
 #include "rules/hint.h"
 
 namespace {
 
-class Hint : public BoardTest {
+class Hint : public RulesTest {
 protected:
     void SetUp() override
     {
-        BoardTest::SetUp();
+        RulesTest::SetUp();
         character[0].hint = 1;
         colorA[0] = 1;
         colorB[0] = 2;
@@ -103,23 +103,6 @@ TEST_F(Hint, ThePulseAdvancesEveryThreeTicksOnlyWithTheHintOn)
         Advance(1);
     }
     EXPECT_EQ(hintGlow, 1);
-}
-
-TEST_F(Hint, TheGlowTintsTheCandyWithItsColour)
-{
-    PaintSheet();
-    grid[0][2][12] = 3;
-    glow[0][2][12] = 1;
-    hintGlow = 14;  // the next step is the strongest
-    hintTime[0] = static_cast<int>(GameTickCount());
-    GlowBlobs(0);
-    ASSERT_EQ(glowArray[15], 16);
-    const Uint16 plain = static_cast<Uint16>((3 << 5) | 0);
-    const Uint16 drawn = WordAt(playerSurface[0], 2 * 24 + 12, 12 * 24 + 12);
-    EXPECT_NE(drawn, plain);
-    // Halfway from the candy's word toward the glow colour, channel by channel.
-    const int red = ((plain >> 10) & 31) * 16 + glowColors[3][0] * 16;
-    EXPECT_EQ((drawn >> 10) & 31, red >> 5);
 }
 
 TEST_F(Hint, OnlyLoneCandiesBlinkAndOnlyUntilTheNextStep)

@@ -7,6 +7,7 @@
 #include "headless.h"
 #include "prefs/prefs.h"
 #include "present/pause.h"
+#include "present/scorewindow.h"
 #include "shell/main.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Whole rounds between two computer boards: the board stays sound through
-// every settle, and the runner's report is complete and repeatable.
+// every settle, nothing needs a screen, and the runner's report is complete
+// and repeatable.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +10,11 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include <SDL.h>
+
 #include "match.h"
+#include "platform/SDLU.h"
+#include "render/gworld.h"
 #include "rules/players.h"
 #include "rules/victory.h"
 
@@ -53,6 +58,11 @@ TEST(Match, ARoundPlaysToItsEndWithSoundBoardsAfterEverySettle)
     EXPECT_LT(static_cast<uint32_t>(result.ticks), matchTicks);
     // The winner's sweep alone pays for every candy left on its board.
     EXPECT_GT(result.score[result.winner], 0);
+
+    // All of it without a screen or a picture.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(frontSurface, nullptr);
+    EXPECT_EQ(playerSurface[0], nullptr);
 }
 
 struct RunnerOutput {

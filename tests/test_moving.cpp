@@ -1,5 +1,5 @@
 // Moves and turns of the falling pair against walls, floor and candies.
-#include "boardfixture.h"
+#include "rulesfixture.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ TurnCase Mirrored(const TurnCase& c)
     return m;
 }
 
-class Moving : public BoardTest {
+class Moving : public RulesTest {
 protected:
-    static void CheckTurns(const TurnCase* cases, size_t count, void (*turn)(int))
+    void CheckTurns(const TurnCase* cases, size_t count, void (*turn)(int))
     {
         for (size_t i = 0; i < count; i++) {
             const TurnCase& c = cases[i];
@@ -91,18 +91,14 @@ TEST_F(Moving, TurningBackSwingsFromTheOtherSide)
     // From above to the left: the second candy comes down from above.
     PutPair(0, 2, 5, 3);
     DoRotateBack(0);
-    EXPECT_EQ(rTweak[0], 5);
-    MRect rect = {0, 0, 24, 24};
-    TweakSecondBlob(0, &rect);
-    EXPECT_LT(rect.left, 0);
-    EXPECT_LT(rect.top, 0);
+    EXPECT_EQ(view.tweak, (TweakAsked{0, -1, 0}));
 
     // Both sides blocked: the half turn swings twice.
     PutPair(0, 2, 5, 3);
     grid[0][1][5] = grid[0][3][5] = 3;
     DoRotateBack(0);
     EXPECT_EQ(blobR[0], 1);
-    EXPECT_EQ(rTweak[0], 10);
+    EXPECT_EQ(view.tweak, (TweakAsked{0, -2, 0}));
 }
 
 TEST_F(Moving, FourthKickBackLocksThePairToo)
@@ -122,10 +118,10 @@ TEST_F(Moving, SkippedOrientationSwingsTwice)
     PutPair(0, 0, 5, 1);
     grid[0][1][5] = 3;
     DoRotate(0);
-    EXPECT_EQ(rTweak[0], 10);
+    EXPECT_EQ(view.tweak, (TweakAsked{0, 2, 0}));
     PutPair(0, 2, 5, 3);
     DoRotate(0);
-    EXPECT_EQ(rTweak[0], 5);
+    EXPECT_EQ(view.tweak, (TweakAsked{0, 1, 0}));
 }
 
 TEST_F(Moving, FourthKickOfAPairLocksItWithTheLandingSound)
@@ -151,7 +147,7 @@ TEST_F(Moving, FourthKickOfAPairLocksItWithTheLandingSound)
     EXPECT_EQ(static_cast<uint32_t>(blobTime[1]), GameTickCount());
     EXPECT_EQ(static_cast<uint32_t>(animTime[1]), GameTickCount());
     EXPECT_EQ(anim[1], 0);
-    EXPECT_EQ(Listen().right, (std::vector<int>{kSoundRotate, kSoundLand}));
+    EXPECT_EQ(Listen().right, (std::vector<int>{kSoundLand, kSoundRotate}));
 }
 
 TEST_F(Moving, GrenadesAndTheDifficultyPointerNeverTurn)
@@ -207,7 +203,7 @@ TEST_F(Moving, FallStepsAreHalfRows)
     DoFall(0);
     EXPECT_EQ(blobY[0], 4);
     EXPECT_EQ(halfway[0], 0);
-    EXPECT_EQ(yTweak[0], 3);
+    EXPECT_EQ(view.tweak, (TweakAsked{0, 0, 1}));
     EXPECT_TRUE(Listen().left.empty());
 }
 

@@ -72,6 +72,7 @@ protected:
     void SetUp() override
     {
         StartMatch(1);
+        LoadMatchPictures();
         showStartMenu = false;
         // Well past every round's start tick, so the clock never runs back past zero.
         matchTicks = 100000;

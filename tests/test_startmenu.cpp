@@ -341,7 +341,9 @@ TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
          {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, kPlayerControl},
         {"the first key only shows Tutorial", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, kAIControl},
         {"around the bottom row, past Network Game, and back up to Solo",
-         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, 1,
+         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT,
+          SDLK_RETURN},
+         1,
          kNobodyControl},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // Each board's state machine, driven pass by pass on boards set up cell by cell.
-#include "boardfixture.h"
+#include "rulesfixture.h"
 
 namespace {
 
-class Turn : public BoardTest {
+class Turn : public RulesTest {
 protected:
     // Passes until the role leaves `from`; returns how many ticks that took.
     static int TicksUntilRoleLeaves(int player, int from, int limit = 200)
@@ -26,7 +26,7 @@ TEST_F(Turn, LandingStartsTheGracePeriodWithTheLandingSound)
     const Heard heard = Listen();
     EXPECT_EQ(heard.left, std::vector<int>{kSoundLand});
     EXPECT_TRUE(heard.right.empty());
-    EXPECT_EQ(heard.length, kSoundLength);
+    EXPECT_EQ(heard.steps, std::vector<int>{0});
 }
 
 TEST_F(Turn, TheRightBoardLandsOnTheRightAPitchStepHigher)
@@ -37,8 +37,7 @@ TEST_F(Turn, TheRightBoardLandsOnTheRightAPitchStepHigher)
     const Heard heard = Listen();
     EXPECT_EQ(heard.right, std::vector<int>{kSoundLand});
     EXPECT_TRUE(heard.left.empty());
-    // At 17/16 of its rate the sample ends sooner.
-    EXPECT_NEAR(heard.length, kSoundLength * 16 / 17, 2);
+    EXPECT_EQ(heard.steps, std::vector<int>{1});
 }
 
 TEST_F(Turn, GracePeriodsLastTheirTicksWithTheirShadows)

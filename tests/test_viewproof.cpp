@@ -1,7 +1,9 @@
 // What a player sees and hears of a whole computer match at the last stage
 // and of the tutorial's opening: every call the boards make on their view,
-// and the screen they leave, against recordings taken before the rules
-// stopped drawing for themselves. SUGARQUAKE_RECORD=1 writes the recordings
+// and the screen every so many passes and at the end, against recordings
+// taken before the rules stopped drawing for themselves. The screen is
+// sampled along the way because most of what a board draws (a bounce, a
+// splash, a chunk in flight) is gone again by the end. SUGARQUAKE_RECORD=1 writes the recordings
 // afresh instead of comparing. Each recording is of a fresh process, as CTest
 // runs every case: the match keeps whatever board pictures were loaded last,
 // and the tutorial's helpers keep state from an earlier tutorial.
@@ -14,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
 #include "flow/level.h"
 #include "match.h"
 #include "platform/SDLU.h"
@@ -22,11 +26,14 @@
 #include "rules/random.h"
 #include "rules/turn.h"
 #include "rules/view.h"
+#include "shell/main.h"
 #include "tutorialtable.h"
 
 namespace {
 
 const int kTutorialTicks = 2000;
+// Often enough to catch a short animation, seldom enough to stay quick.
+const int kPassesBetweenFrames = 7;
 
 std::string FixturePath(const char* name)
 {
@@ -100,18 +107,35 @@ void CompareWithRecording(const char* name, const std::string& recorded)
     EXPECT_TRUE(expected == recorded) << name << " differs at " << FirstDifference(expected, recorded);
 }
 
+// The match runner opens no screen; the game's view needs one, with the
+// pictures the boards draw with, silent.
+void OpenDummyScreen()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    frontSurface = SDLU_SetVideoMode(kPictureWidth, kPictureHeight, 16, SDL_SWSURFACE);
+    soundOn = false;
+    musicOn = false;
+    LoadSilentResources();
+}
+
 } // namespace
 
 TEST(ViewRecording, AComputerMatchAtTheLastStageShowsAndSoundsAsRecorded)
 {
     StartMatch(12);
+    OpenDummyScreen();
     RecordingView recorder(&gameView);
     boardView = &recorder;
     BeginMatchRound(12, 1);
     int passes = 0;
-    while (!MatchPass())
+    std::string frames;
+    while (!MatchPass()) {
         ASSERT_LT(++passes, 60 * 60 * 60) << "the round never ended";
-    const std::string recorded = recorder.Lines() + FrameLine();
+        if (passes % kPassesBetweenFrames == 0)
+            frames += FrameLine();
+    }
+    const std::string recorded = recorder.Lines() + frames + FrameLine();
     boardView = &gameView;
     SDL_Quit();
     CompareWithRecording("match-stage12.calls.gz", recorded);
@@ -129,9 +153,13 @@ TEST_F(TutorialRecording, TheTutorialsOpeningShowsAndSoundsAsRecorded)
     level = kTutorialStage;
     BeginRound(1);
     InitTutorial();
-    for (int tick = 0; tick < kTutorialTicks; tick++)
+    std::string frames;
+    for (int tick = 1; tick <= kTutorialTicks; tick++) {
         Pass();
-    const std::string recorded = recorder.Lines() + FrameLine();
+        if (tick % kPassesBetweenFrames == 0)
+            frames += FrameLine();
+    }
+    const std::string recorded = recorder.Lines() + frames + FrameLine();
     boardView = &gameView;
     CompareWithRecording("tutorial-2000.calls.gz", recorded);
 }

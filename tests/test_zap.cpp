@@ -1,6 +1,6 @@
 // Finding groups after a settle: what they are worth, what garbage they send,
 // how they vaporize, and the floating score.
-#include "boardfixture.h"
+#include "rulesfixture.h"
 #include "present/chaincount.h"
 
 namespace {
@@ -9,11 +9,11 @@ struct Cell {
     int x, y, colour;
 };
 
-class Zap : public BoardTest {
+class Zap : public RulesTest {
 protected:
     void SetUp() override
     {
-        BoardTest::SetUp();
+        RulesTest::SetUp();
         players = 2;
         role[0] = kZapBlobs;
     }
@@ -175,28 +175,6 @@ TEST_F(Zap, DeeperCandiesWaitLongerAndTheLinkLastsUntilTheLastIsGone)
     EXPECT_EQ(halfway[0], 0);
 }
 
-TEST_F(Zap, AWaitingCandyFlashesThenVaporizesFrameByFrame)
-{
-    PaintSheet();
-    Put(0, kRowOfFour);
-    ZapBlobs(0);
-    const uint32_t scanned = GameTickCount();
-    const int vaporize[20] = {16, 16, 16, 16, 19, 19, 19, 19, 20, 20, 20, 20, 21, 21, 21, 21, 22, 22, 22, 22};
-    for (int step = 1; step <= 31; step++) {
-        Advance(1);
-        KillBlobs(0);
-        const Drawn seed = DrawnAt(playerSurface[0], 3 * 24 + 12, 12 * 24 + 12);
-        EXPECT_EQ(seed.colour, 1) << step;
-        if (step <= 11)
-            EXPECT_EQ(seed.shape, ((scanned + step) & 2) ? 26 : 0) << step;
-        else
-            EXPECT_EQ(seed.shape, vaporize[step - 12]) << step;
-    }
-    Advance(1);
-    KillBlobs(0);
-    EXPECT_EQ(WordAt(playerSurface[0], 3 * 24 + 12, 12 * 24 + 12), WordAt(boardSurface[0], 3 * 24 + 12, 11 * 24 + 12));
-}
-
 TEST_F(Zap, TheFloatingScoreHoldsALinkForThirtySixSteps)
 {
     // A bomb on the floor takes its neighbour after 21 steps; the text rises for 35.
@@ -206,40 +184,6 @@ TEST_F(Zap, TheFloatingScoreHoldsALinkForThirtySixSteps)
     PlaceBlobs(0);
     EXPECT_EQ(StepsUntilSettling(0), 36);
     EXPECT_EQ(grid[0][1][12], kEmpty);
-}
-
-// The counter names the link being cleared, from the second on, and rises
-// over the board for about a second however long the board takes.
-TEST_F(Zap, ChainCounterShowsFromTheSecondLinkForAboutASecond)
-{
-    const struct {
-        int link;
-        const char* text;
-    } cases[] = {{1, ""}, {2, "2 CHAIN!"}, {3, "3 CHAIN!"}, {12, "12 CHAIN!"}};
-    for (const auto& c : cases) {
-        ResetBoards();
-        chainCountText[0][0] = '\0';
-        role[0] = kZapBlobs;
-        Put(0, kRowOfFour);
-        chain[0] = c.link;
-        ZapBlobs(0);
-        EXPECT_STREQ(chainCountText[0], c.text) << c.link;
-    }
-
-    const SDL_Surface* sprite = playerSpriteSurface[0];
-    const std::vector<Uint16> before(static_cast<const Uint16*>(sprite->pixels),
-                                     static_cast<const Uint16*>(sprite->pixels) + sprite->pitch / 2 * sprite->h);
-    int ticks = 0;
-    while (ChainCountShowing(0) && ticks < 200) {
-        Advance(1);
-        UpdateChainCount(0);
-        ticks++;
-    }
-    EXPECT_GE(ticks, 60);
-    EXPECT_LE(ticks, 80);
-    const std::vector<Uint16> after(static_cast<const Uint16*>(sprite->pixels),
-                                    static_cast<const Uint16*>(sprite->pixels) + sprite->pitch / 2 * sprite->h);
-    EXPECT_EQ(after, before) << "the last frame cleans up after itself";
 }
 
 TEST_F(Zap, ALateBoardCatchesUpOneStepPerPass)
@@ -268,7 +212,7 @@ TEST_F(Zap, FloatingScoreStaysInsideTheBoard)
         {"wide text at column 5",
          {{5, 12, 1}, {5, 11, 1}, {5, 10, 1}, {5, 9, 1}},
          2,
-         136 - 4 * kGlyphWidth,
+         136 - 4 * HeardView::kGlyphWidth,
          24 * 12 + 6},
     };
     for (const Case& c : cases) {
@@ -288,7 +232,7 @@ TEST_F(Zap, FloatingScoreIsColouredByItsCandyAndIgnoresNonsense)
     ZapScoreDisplay(0, 300, 2, 1, 5, kGrenadeTop);
     EXPECT_STREQ(zapScore[0], "300*2");
     EXPECT_EQ(zapScoreR[0], 20);
-    EXPECT_EQ(zapScoreWidth[0], 5 * kGlyphWidth);
+    EXPECT_EQ(zapScoreWidth[0], 5 * HeardView::kGlyphWidth);
 
     std::strcpy(zapScore[0], "kept");
     ZapScoreDisplay(0, 0, 2, 1, 5, 1);
@@ -307,15 +251,15 @@ TEST_F(Zap, EachClearOfATurnSoundsHigherOnItsBoardsSide)
     Heard heard = Listen();
     EXPECT_EQ(heard.right, std::vector<int>{kSoundZap});
     EXPECT_TRUE(heard.left.empty());
-    EXPECT_EQ(heard.length, kSoundLength);
+    EXPECT_EQ(heard.steps, std::vector<int>{0});
 
     Put(1, {{0, 11, 2}, {1, 11, 2}, {2, 11, 2}, {3, 11, 2}});
     role[1] = kZapBlobs;
     ZapBlobs(1);
     heard = Listen();
     EXPECT_EQ(heard.right, std::vector<int>{kSoundZap});
-    // The second clear plays at 17/16 of the sample's rate.
-    EXPECT_NEAR(heard.length, kSoundLength * 16 / 17, 2);
+    // The second clear plays a sixteenth higher.
+    EXPECT_EQ(heard.steps, std::vector<int>{1});
     EXPECT_EQ(zapIteration[1], 2);
 }
 
@@ -367,9 +311,7 @@ TEST_F(Zap, TheGroupMeasureLeavesTheBoardAsItWas)
 
 TEST_F(Zap, ChunksFlyByStyle)
 {
-    DuroveziFont* const measured = zapFont;
     InitZapStyle();
-    zapFont = zapOutline = measured;
     struct Case {
         int style, player, piece, step, h, v;
     };

@@ -13,17 +13,20 @@
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
+#include "present/nextwindow.h"
 #include "present/opponent.h"
+#include "present/scorewindow.h"
 #include "present/tweak.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
+#include "rules/grays.h"
 #include "rules/next.h"
 #include "rules/players.h"
-#include "rules/grays.h"
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/view.h"
 #include "rules/zap.h"
 #include "shell/main.h"
 
@@ -152,10 +155,7 @@ static void SetUpRound(signed char playMusic)
     roundSeeds = s_nextSeedsGiven ? s_nextSeeds : FreshRoundSeeds();
     s_nextSeedsGiven = false;
     RecordRoundBegins(roundSeeds);
-    // The autopilot's rounds, the tutorial and the best combo shown again,
-    // play from the stream as it stands.
-    if (control[0] != kAutoControl)
-        SeedRound(roundSeeds);
+    SeedRound(roundSeeds);
 
     InitGrays();
     InitPotentialCombos();
@@ -196,10 +196,10 @@ static void SetUpRound(signed char playMusic)
         role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
     }
 
-    PrepareStageGraphics(character[1].picture);
+    boardView->StagePicturesChosen(character[1].picture);
 
     if (playMusic)
-        ChooseMusic(character[1].music);
+        boardView->MusicChosen(character[1].music);
 
     const int now = static_cast<int>(GameTickCount());
     startTime = now;

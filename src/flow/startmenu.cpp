@@ -10,6 +10,7 @@
 #include "flow/level.h"
 #include "flow/netgame.h"
 #include "flow/recorder.h"
+#include "flow/replaylist.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
@@ -29,9 +30,10 @@
 
 const MRect titleRect[kTitleItems] = {
     {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 320},
-    {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280}, {358, 320, 428, 458},
+    {429, 261, 478, 363}, {433, 435, 477, 489}, {430, 183, 479, 261}, {431, 363, 477, 435},
+    {358, 320, 428, 458},
 };
-int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24};
+int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24};
 
 int splatState[kSplatSlots];
 int splatColor[kSplatSlots];
@@ -53,8 +55,9 @@ static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
 
 // The items in the order the arrows walk them: down the column, then along the bottom row.
-static const int kWalkOrder[kTitleItems] = {kMenuTutorial, kMenuAgainstComputer, kMenuTwoPlayers, kMenuSolo,
-                                            kMenuNetwork,  kMenuKeySettings,     kMenuHallOfFame, kMenuQuit};
+static const int kWalkOrder[kTitleItems] = {kMenuTutorial,    kMenuAgainstComputer, kMenuTwoPlayers,
+                                            kMenuSolo,        kMenuNetwork,         kMenuKeySettings,
+                                            kMenuHallOfFame,  kMenuReplays,         kMenuQuit};
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
@@ -630,6 +633,9 @@ void GameStartMenu()
         case kMenuNetwork:
             ShowDialogOverStage(kNetworkDialog);
             PlayChosenNetworkGame();
+            break;
+        case kMenuReplays:
+            ShowReplayList();
             break;
         }
     }

@@ -9,8 +9,14 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
+#include "present/grayfall.h"
+#include "present/graymonitor.h"
+#include "present/nextwindow.h"
+#include "present/opponent.h"
+#include "present/scorewindow.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
+#include "present/zapshow.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
@@ -18,20 +24,34 @@
 #include "rules/players.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
+#include "shell/main.h"
 
 GameView gameView;
 
 void InstallGameBoards()
 {
+    boardView = &gameView;
+    InstallBoardControllers();
+}
+
+void InstallBoardControllers()
+{
     static FunctionController keyboard(PlayerControl);
     static FunctionController computer(AIControl, ChooseAIDestination);
     static FunctionController autopilot(AutoControl);
-    boardView = &gameView;
     boardControllers[kPlayerControl] = &keyboard;
     boardControllers[kAIControl] = &computer;
     boardControllers[kAutoControl] = &autopilot;
     static FunctionController chooser(ChooseDifficulty);
     difficultyChooser = &chooser;
+}
+
+void InitPlayers()
+{
+    playerWindowZRect = {0, 0, 288, 144};
+    playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
+    CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
+    CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
 }
 
 void GameView::BoardOpened(int player)
@@ -85,8 +105,9 @@ void GameView::CandyDrawn(int player, int x, int y)
     CleanSpriteArea(player, &rect);
 }
 
-void GameView::CandyGlowed(int player, int x, int y, int strength)
+void GameView::CandyGlowed(int player, int x, int y, int step)
 {
+    const int strength = glowArray[step];
     const int colour = grid[player][x][y];
     MRect rect;
     CalcBlobRect(x, y, &rect);
@@ -201,6 +222,96 @@ void GameView::MusicPaced(bool fast)
         FastMusic();
     else
         SlowMusic();
+}
+
+// The clear, one step at a time.
+void GameView::CandyVaporized(int player, int x, int y, int frame)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, grid[player][x][y], frame, 0);
+    CleanSpriteArea(player, &rect);
+}
+
+void GameView::CellCleared(int player, int x, int y)
+{
+    MRect rect;
+    CalcBlobRect(x, y, &rect);
+    SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
+    CleanSpriteArea(player, &rect);
+}
+
+void GameView::ChunksErased(int player, int x, int y, int step, int style)
+{
+    CleanChunks(player, x, y, step, style);
+}
+
+void GameView::ChunksDrawn(int player, int x, int y, int step, int style)
+{
+    DrawChunks(player, x, y, step, style);
+}
+
+void GameView::ScoreFloated(int player, int frame)
+{
+    FloatScoreFrame(player, frame);
+}
+
+int GameView::ScoreTextWidth(int player)
+{
+    return GetTextWidth(zapFont, zapScore[player]);
+}
+
+void GameView::BlastErased(int player)
+{
+    EraseBlast(player);
+}
+
+void GameView::BlastDrawn(int player, int frame)
+{
+    DrawBlast(player, frame);
+}
+
+// Garbage on its way down, and the windows beside the board.
+void GameView::FallingGraysErased(int player, int x, int bottom, int count)
+{
+    EraseFallingStack(player, x, bottom, count);
+}
+
+void GameView::FallingGraysDrawn(int player, int x, int bottom, int count)
+{
+    DrawFallingStack(player, x, bottom, count);
+}
+
+// The face between the boards is the right board's opponent.
+void GameView::GarbageLanded(int player)
+{
+    if (player == 1)
+        OpponentPissed();
+}
+
+void GameView::ColumnsBounced(int player, int blink)
+{
+    DrawBouncingColumns(player, blink);
+}
+
+void GameView::GrayMonitorChanged(int player)
+{
+    ShowGrayMonitor(player);
+}
+
+void GameView::NextShown(int player)
+{
+    ShowNext(player);
+}
+
+void GameView::PullShown(int player)
+{
+    ShowPull(player);
+}
+
+void GameView::ScoreShown(int player)
+{
+    ShowScore(player);
 }
 
 // One column of the losing board, drawn `offset` pixels below its place.

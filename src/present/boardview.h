@@ -11,7 +11,7 @@ public:
     void CellDrawn(int player, int x, int y, int shape) override;
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
     void CandyDrawn(int player, int x, int y) override;
-    void CandyGlowed(int player, int x, int y, int strength) override;
+    void CandyGlowed(int player, int x, int y, int step) override;
     void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardEmptied(int player) override;
     void ResultShown(int player, char label, int top, int value, char unit) override;
@@ -27,11 +27,32 @@ public:
     void MusicChosen(int tune) override;
     void MusicPaced(bool fast) override;
 
+    void CandyVaporized(int player, int x, int y, int frame) override;
+    void CellCleared(int player, int x, int y) override;
+    void ChunksErased(int player, int x, int y, int step, int style) override;
+    void ChunksDrawn(int player, int x, int y, int step, int style) override;
+    void ScoreFloated(int player, int frame) override;
+    int ScoreTextWidth(int player) override;
+    void BlastErased(int player) override;
+    void BlastDrawn(int player, int frame) override;
+
+    void FallingGraysErased(int player, int x, int bottom, int count) override;
+    void FallingGraysDrawn(int player, int x, int bottom, int count) override;
+    void GarbageLanded(int player) override;
+    void ColumnsBounced(int player, int blink) override;
+    void GrayMonitorChanged(int player) override;
+    void NextShown(int player) override;
+    void PullShown(int player) override;
+    void ScoreShown(int player) override;
+
     void ColumnFallen(int player, int x, int from, int offset) override;
     void StagePicturesChosen(int pictureSet) override;
 };
 
 extern GameView gameView;
+
+// The board windows' places on the screen.
+void InitPlayers();
 
 // The yellow labels of a keyboard winner's results.
 extern DuroveziFont* victoryFont;
@@ -40,3 +61,5 @@ void InitVictory();
 // The game's view and its keyboard, computer and autopilot controllers, put
 // where the boards look for them.
 void InstallGameBoards();
+// The controllers alone, for runs that show nothing.
+void InstallBoardControllers();

@@ -10,6 +10,7 @@
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/pause.h"
+#include "present/scorewindow.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"

@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "platform/MTypes.h"
-
-const int kGlowSteps = 30;
+#include "rules/hint.h"
 
 extern SDL_Surface* opponentSurface;
 extern SDL_Surface* opponentMaskSurface;

@@ -13,6 +13,7 @@
 #include "prefs/prefs.h"
 #include "present/dialogs.h"
 #include "present/hiscore.h"
+#include "present/scorewindow.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"

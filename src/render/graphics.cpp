@@ -25,18 +25,6 @@ const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames] = {
     {{0}, {0}},
 };
 
-const int glowColors[9][3] = {
-    {0, 0, 0},
-    {13, 26, 31},
-    {13, 29, 13},
-    {31, 18, 31},
-    {31, 14, 18},
-    {31, 31, 15},
-    {31, 21, 13},
-    {30, 22, 30},
-    {20, 20, 20},
-};
-
 void CalcBlobRect(int column, int row, MRect* out)
 {
     out->top = static_cast<int16_t>(24 * row);

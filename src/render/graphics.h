@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/MTypes.h"
+#include "rules/players.h"
 
 const int kAnimationStyles = 6;
 const int kAnimationFrames = 25;
@@ -15,9 +16,6 @@ extern SDL_Surface* backdropSurface;
 
 // Sheet columns of the falling pair's frames: [style][first, second candy][frame].
 extern const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames];
-
-// The glow of each candy colour, 5-bit red, green, blue.
-extern const int glowColors[9][3];
 
 void CalcBlobRect(int column, int row, MRect* out);
 

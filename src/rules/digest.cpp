@@ -1,6 +1,8 @@
 #include "rules/digest.h"
 
-#include "flow/level.h"
+#include <cstddef>
+
+#include "rules/stage.h"
 #include "rules/grays.h"
 #include "rules/players.h"
 #include "rules/random.h"
@@ -38,7 +40,9 @@ static void AddBoard(Digest& digest, int player)
     digest.Add(nextB[player]);
     digest.Add(nextM[player]);
     digest.Add(nextG[player]);
-    digest.Add(colorA[player]);
+    // A magic candy changes colour while it falls, as it is shown; it takes
+    // the colour that counts only as it lands.
+    digest.Add(magic[player] ? static_cast<signed char>(0) : colorA[player]);
     digest.Add(colorB[player]);
     digest.Add(blobX[player]);
     digest.Add(blobY[player]);

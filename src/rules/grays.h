@@ -3,6 +3,9 @@
 // over the columns, the accelerating fall, the landing bounce and the blink.
 #include "rules/players.h"
 
+// A landing column's bounce runs from frame 0 to this one.
+const int kLastBounceFrame = 20;
+
 extern int unallocatedGrays[2];
 extern int lockGrays[2];
 extern int grays[2][kGridAcross];

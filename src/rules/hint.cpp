@@ -2,14 +2,13 @@
 
 #include <cstdint>
 
-#include "control/ai.h"
-#include "flow/level.h"
 #include "platform/gameticks.h"
-#include "present/opponent.h"
 #include "rules/grays.h"
 #include "rules/players.h"
 #include "rules/random.h"
+#include "rules/stage.h"
 #include "rules/view.h"
+#include "rules/weigh.h"
 #include "rules/zap.h"
 
 static const int kHintTicks = 3;
@@ -82,7 +81,6 @@ void GlowBlobs(int player)
     if (++hintGlow >= kGlowSteps)
         hintGlow = 0;
 
-    const int strength = glowArray[hintGlow];
     boardView->BoardOpened(player);
     for (int x = 0; x < kGridAcross; x++) {
         if (Bouncing(player, x))
@@ -91,7 +89,7 @@ void GlowBlobs(int player)
             const int colour = grid[player][x][y];
             if (!glow[player][x][y] || !IsColor(colour))
                 continue;
-            boardView->CandyGlowed(player, x, y, strength);
+            boardView->CandyGlowed(player, x, y, hintGlow);
         }
     }
     boardView->BoardClosed(player);

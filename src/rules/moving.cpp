@@ -1,8 +1,8 @@
 #include "rules/moving.h"
 
-#include "audio/fmodsoundfx.h"
 #include "platform/gameticks.h"
 #include "rules/players.h"
+#include "rules/sound_numbers.h"
 #include "rules/view.h"
 
 void CalcSecondBlobOffset(int player, int* dx, int* dy)

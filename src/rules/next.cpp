@@ -1,55 +1,24 @@
 #include "rules/next.h"
 
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "render/blitter.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
 #include "rules/players.h"
 #include "rules/random.h"
-#include "shell/main.h"
+#include "rules/view.h"
 
-MRect nextWindowZRect;
-MRect nextWindowRect[2];
-bool nextWindowVisible[2] = {true, true};
-SDL_Surface* nextSurface;
-SDL_Surface* nextDrawSurface;
 int nextStage[2][2];
 uint32_t nextTime[2][2];
 int pullA[2], pullB[2];
 
-// nextStage[player][0] at or above this means the pull is running.
-static const int kPullFirst = 10;
 static const int kPullLast = 17;
-static const int kFlashShape = 26;
-// The window picture, and the surface each frame is drawn in.
-static const int kNextWidth = 32;
-static const int kNextHeight = 72;
-
-// The bounce of an idle candy: plain, squashed one way, plain, the other way.
-static const int bounceShape[8] = {0, 17, 0, 18, 0, 17, 0, 18};
-static const int outgoingOffset[8] = {0, 18, 15, 8, -6, -26, -46, -66};
-static const int incomingOffset[8] = {0, 66, 48, 36, 29, 26, 24, 23};
-
-void InitNext()
-{
-    nextWindowZRect = {0, 0, kNextHeight, kNextWidth};
-    nextWindowRect[0] = nextWindowRect[1] = nextWindowZRect;
-    CenterRectOnScreen(&nextWindowRect[0], 0.46, 0.25);
-    CenterRectOnScreen(&nextWindowRect[1], 0.54, 0.25);
-    nextSurface = LoadRequiredPICT(1002, 16, kNextWidth, kNextHeight);
-    SDL_Rect size = {0, 0, kNextWidth, kNextHeight};
-    nextDrawSurface = SDLU_InitSurface(&size, 16);
-}
 
 void RefreshNext(int player)
 {
     const uint32_t now = GameTickCount();
     for (int entry = 0; entry < 2; entry++) {
         nextStage[player][entry] = 0;
-        nextTime[player][entry] = now + RandomBefore(60);
+        nextTime[player][entry] = now + ShowRandomBefore(60);
     }
-    ShowNext(player);
+    boardView->NextShown(player);
 }
 
 void PullNext(int player)
@@ -70,7 +39,7 @@ void UpdateNext(int player)
             if (nextStage[player][0] > kPullLast) {
                 RefreshNext(player);
             } else {
-                ShowPull(player);
+                boardView->PullShown(player);
                 nextTime[player][0]++;
             }
         }
@@ -83,7 +52,7 @@ void UpdateNext(int player)
             nextStage[player][entry]++;
             if (nextStage[player][entry] > 7) {
                 nextStage[player][entry] = 0;
-                nextTime[player][entry] += 40 + RandomBefore(80);
+                nextTime[player][entry] += 40 + ShowRandomBefore(80);
             } else {
                 nextTime[player][entry] += 2;
             }
@@ -91,62 +60,5 @@ void UpdateNext(int player)
         }
     }
     if (changed)
-        ShowNext(player);
-}
-
-// One candy with its shadow; `top` is where the candy's cell starts in the window.
-static void DrawNextBlob(int top, int colour, int shape)
-{
-    MRect shadow = {static_cast<int16_t>(top + 4), 8, static_cast<int16_t>(top + 28), 32};
-    MRect blob = {static_cast<int16_t>(top), 4, static_cast<int16_t>(top + 24), 28};
-    MRect sheet;
-    SurfaceDrawShadow(&shadow, colour, shape);
-    CalcBlobRect(shape, colour - 1, &sheet);
-    SurfaceBlitBlob(&sheet, &blob);
-}
-
-static void BeginFrame()
-{
-    SDL_Rect whole = {0, 0, kNextWidth, kNextHeight};
-    SDL_Rect target = whole;
-    SDLU_BlitSurface(nextSurface, &whole, nextDrawSurface, &target);
-    SDLU_AcquireSurface(nextDrawSurface);
-}
-
-static void EndFrame(int player)
-{
-    SDLU_ReleaseSurface(nextDrawSurface);
-    SDL_Rect source = {0, 0, kNextWidth, kNextHeight};
-    SDL_Rect target;
-    SDLU_MRectToSDLRect(&nextWindowRect[player], &target);
-    SDLU_BlitFrontSurface(nextDrawSurface, &source, &target);
-}
-
-void ShowNext(int player)
-{
-    if (!nextWindowVisible[player] || control[player] == kNobodyControl)
-        return;
-
-    BeginFrame();
-    const bool bomb = nextG[player];
-    DrawNextBlob(22, nextB[player], bomb ? 0 : bounceShape[nextStage[player][0]]);
-    const int lowerShape = bomb ? 0 : nextM[player] ? kFlashShape : bounceShape[nextStage[player][1]];
-    DrawNextBlob(46, nextA[player], lowerShape);
-    EndFrame(player);
-}
-
-void ShowPull(int player)
-{
-    if (!nextWindowVisible[player])
-        return;
-
-    const int step = nextStage[player][0] - kPullFirst;
-    // The magic flash follows the queued pair, on the way out as well.
-    const int lowerShape = nextM[player] ? kFlashShape : 0;
-    BeginFrame();
-    DrawNextBlob(outgoingOffset[step], pullB[player], 0);
-    DrawNextBlob(outgoingOffset[step] + 24, pullA[player], lowerShape);
-    DrawNextBlob(incomingOffset[step], nextB[player], 0);
-    DrawNextBlob(incomingOffset[step] + 24, nextA[player], lowerShape);
-    EndFrame(player);
+        boardView->NextShown(player);
 }

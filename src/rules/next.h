@@ -1,23 +1,16 @@
 #pragma once
-// The next window: the queued pair of each player with its idle bounce, and
-// the pull that slides it out when the pair is taken into play.
-#include <SDL.h>
+// Each board's queued pair as it waits: the idle bounce of each candy and
+// the pull that slides the pair out when it is taken into play. The view
+// draws the window from these.
 #include <cstdint>
 
-#include "platform/MTypes.h"
+// nextStage[player][0] at or above this means the pull is running.
+const int kPullFirst = 10;
 
-extern MRect nextWindowZRect;
-extern MRect nextWindowRect[2];
-extern bool nextWindowVisible[2];
-extern SDL_Surface* nextSurface;
-extern SDL_Surface* nextDrawSurface;
 extern int nextStage[2][2];
 extern uint32_t nextTime[2][2];
 extern int pullA[2], pullB[2];
 
-void InitNext();
 void RefreshNext(int player);
 void PullNext(int player);
 void UpdateNext(int player);
-void ShowNext(int player);
-void ShowPull(int player);

@@ -1,7 +1,5 @@
 #include "rules/players.h"
 
-#include "shell/main.h"
-
 signed char grid[2][kGridAcross][kGridDown];
 signed char suction[2][kGridAcross][kGridDown];
 signed char charred[2][kGridAcross][kGridDown];
@@ -19,6 +17,18 @@ int fadeCharTime[2], boredTime[2], hintTime[2];
 int hintGlow;
 int startTime, endTime;
 
+const int glowColors[9][3] = {
+    {0, 0, 0},
+    {13, 26, 31},
+    {13, 29, 13},
+    {31, 18, 31},
+    {31, 14, 18},
+    {31, 31, 15},
+    {31, 21, 13},
+    {30, 22, 30},
+    {20, 20, 20},
+};
+
 MRect playerWindowZRect;
 MRect playerWindowRect[2];
 
@@ -35,12 +45,4 @@ void CheckSettledBoard(int player, BoardFaultReport report)
                 report(player, "scorch mark off a candy", x, y, charred[player][x][y]);
         }
     }
-}
-
-void InitPlayers()
-{
-    playerWindowZRect = {0, 0, 288, 144};
-    playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
-    CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
-    CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
 }

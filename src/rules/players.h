@@ -36,6 +36,12 @@ enum {
     kSquashDone = 36,
     kDying = 37
 };
+// The candy sheet's column of a flashing candy: a magic candy, and a candy
+// waiting to vaporize every other step.
+const int kFlashShape = 26;
+
+// The glow of each candy colour and of the bomb's grey, 5-bit red, green, blue.
+extern const int glowColors[9][3];
 
 inline bool IsColor(int value)
 {
@@ -98,8 +104,6 @@ extern int startTime, endTime;
 
 extern MRect playerWindowZRect;
 extern MRect playerWindowRect[2];
-
-void InitPlayers();
 
 // A board just settled is sound: only empty cells, candies and garbage are
 // stored, nothing floats, and only candies carry scorch marks. Each fault is

@@ -1,8 +1,9 @@
 #include "rules/random.h"
 
-#include <SDL.h>
+#include "platform/gameticks.h"
 
 uint32_t internalRandomSeed = 1;
+uint32_t (*pieceSeedSource)() = [] { return millisecondSource(); };
 uint32_t randomSeed[2];
 int pieceCount[2];
 int grenadeTimer[2];
@@ -43,10 +44,8 @@ int ShowRandomBefore(int n)
 
 RoundSeeds FreshRoundSeeds()
 {
-    // The wall clock, stirred: rounds begun in the same millisecond of two
-    // runs still differ by what the shared stream went through before.
-    const uint32_t now = SDL_GetTicks();
-    return {internalRandomSeed * 2654435761u ^ now, now};
+    // The shared stream goes on from where the last round left it.
+    return {internalRandomSeed, pieceSeedSource()};
 }
 
 void SeedRound(const RoundSeeds& seeds)

@@ -6,6 +6,9 @@
 const int kPieceColors = 7;
 
 extern uint32_t internalRandomSeed;
+// Where each round's piece streams start: the clock's milliseconds in the
+// game, a run's own seed where the same pieces must come again.
+extern uint32_t (*pieceSeedSource)();
 extern uint32_t randomSeed[2];
 extern int pieceCount[2];
 extern int grenadeTimer[2];
@@ -25,7 +28,8 @@ struct RoundSeeds {
     uint32_t shared;
     uint32_t pieces;
 };
-// Fresh seeds for a round that is not a replay.
+// The seeds of a round that is not a replay: the shared stream as it
+// stands, and the piece streams from their source.
 RoundSeeds FreshRoundSeeds();
 // Seeds the shared stream now; the piece streams start from their seed
 // at the next InitRandom.

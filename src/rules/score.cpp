@@ -1,50 +1,12 @@
 #include "rules/score.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "render/blitter.h"
-#include "render/gworld.h"
-#include "rules/players.h"
-#include "shell/main.h"
+#include "rules/view.h"
 
 int score[2];
 int displayedScore[2];
 int roundStartScore[2];
 uint32_t scoreTime[2];
-bool scoreWindowVisible[2] = {true, true};
-MRect scoreWindowZRect;
-MRect scoreWindowRect[2];
-SDL_Surface* scoreSurface;
-SDL_Surface* numberSurface;
-SDL_Surface* numberMaskSurface;
-const char characterList[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.0123456789!\"#$";
-
-static const int kGlyphWidth = 16;
-static const int kGlyphHeight = 32;
-static const int kGlyphStripWidth = (sizeof characterList - 1) * kGlyphWidth;
-
-void InitScore()
-{
-    scoreWindowZRect = {0, 0, 32, 144};
-    scoreWindowRect[0] = scoreWindowRect[1] = scoreWindowZRect;
-    CenterRectOnScreen(&scoreWindowRect[0], 0.16, 0.89);
-    CenterRectOnScreen(&scoreWindowRect[1], 0.84, 0.89);
-
-    SDL_Rect size = {0, 0, 144, 32};
-    scoreSurface = SDLU_InitSurface(&size, 16);
-    DrawPICTInSurface(scoreSurface, 1000);
-    numberSurface = LoadRequiredPICT(203, 16, kGlyphStripWidth, kGlyphHeight);
-    numberMaskSurface = LoadRequiredPICT(204, 1, kGlyphStripWidth, kGlyphHeight);
-
-    for (int player = 0; player < 2; player++) {
-        score[player] = 0;
-        displayedScore[player] = 0;
-        scoreTime[player] = 0;
-    }
-}
 
 void UpdateScore(int player)
 {
@@ -62,47 +24,5 @@ void UpdateScore(int player)
     if (displayedScore[player] > score[player])
         displayedScore[player] = score[player];
 
-    ShowScore(player);
-}
-
-void ShowScore(int player)
-{
-    if (!scoreWindowVisible[player] || control[player] == kNobodyControl)
-        return;
-
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", displayedScore[player]);
-
-    SDLU_AcquireSurface(scoreSurface);
-    SDL_Rect background = {0, 0, 144, 32};
-    SDL_Rect target = background;
-    SDLU_BlitSurface(boardSurface[player], &background, scoreSurface, &target);
-
-    // The label is the two glyphs that follow the digits in the strip.
-    MRect cell = {0, 2, kGlyphHeight, 2 + kGlyphWidth};
-    DrawCharacter('!', &cell);
-    OffsetMRect(&cell, kGlyphWidth, 0);
-    DrawCharacter('"', &cell);
-
-    cell = {0, 126, kGlyphHeight, 126 + kGlyphWidth};
-    for (int i = static_cast<int>(std::strlen(text)) - 1; i >= 0; i--) {
-        DrawCharacter(text[i], &cell);
-        OffsetMRect(&cell, -(kGlyphWidth + 1), 0);
-    }
-    SDLU_ReleaseSurface(scoreSurface);
-
-    SDL_Rect source = {0, 0, 144, 32};
-    SDL_Rect window;
-    SDLU_MRectToSDLRect(&scoreWindowRect[player], &window);
-    SDLU_BlitFrontSurface(scoreSurface, &source, &window);
-}
-
-void DrawCharacter(char character, const MRect* rect)
-{
-    const char* found = character != '\0' ? std::strchr(characterList, character) : nullptr;
-    if (found == nullptr)
-        return;
-    const int16_t left = static_cast<int16_t>((found - characterList) * kGlyphWidth);
-    MRect glyph = {0, left, kGlyphHeight, static_cast<int16_t>(left + kGlyphWidth)};
-    SurfaceBlitMask(numberSurface, numberMaskSurface, SDLU_GetCurrentSurface(), &glyph, &glyph, rect);
+    boardView->ScoreShown(player);
 }

@@ -46,10 +46,10 @@ void RecordingView::CandyDrawn(int player, int x, int y)
     inner_->CandyDrawn(player, x, y);
 }
 
-void RecordingView::CandyGlowed(int player, int x, int y, int strength)
+void RecordingView::CandyGlowed(int player, int x, int y, int step)
 {
-    Write("CandyGlowed", {player, x, y, strength});
-    inner_->CandyGlowed(player, x, y, strength);
+    Write("CandyGlowed", {player, x, y, step});
+    inner_->CandyGlowed(player, x, y, step);
 }
 
 void RecordingView::GrayDrawn(int player, int x, int y, int frame)
@@ -134,6 +134,103 @@ void RecordingView::MusicPaced(bool fast)
 {
     Write("MusicPaced", {fast ? 1 : 0});
     inner_->MusicPaced(fast);
+}
+
+void RecordingView::CandyVaporized(int player, int x, int y, int frame)
+{
+    Write("CandyVaporized", {player, x, y, frame});
+    inner_->CandyVaporized(player, x, y, frame);
+}
+
+void RecordingView::CellCleared(int player, int x, int y)
+{
+    Write("CellCleared", {player, x, y});
+    inner_->CellCleared(player, x, y);
+}
+
+void RecordingView::ChunksErased(int player, int x, int y, int step, int style)
+{
+    Write("ChunksErased", {player, x, y, step, style});
+    inner_->ChunksErased(player, x, y, step, style);
+}
+
+void RecordingView::ChunksDrawn(int player, int x, int y, int step, int style)
+{
+    Write("ChunksDrawn", {player, x, y, step, style});
+    inner_->ChunksDrawn(player, x, y, step, style);
+}
+
+void RecordingView::ScoreFloated(int player, int frame)
+{
+    Write("ScoreFloated", {player, frame});
+    inner_->ScoreFloated(player, frame);
+}
+
+int RecordingView::ScoreTextWidth(int player)
+{
+    const int width = inner_->ScoreTextWidth(player);
+    Write("ScoreTextWidth", {player, width});
+    return width;
+}
+
+void RecordingView::BlastErased(int player)
+{
+    Write("BlastErased", {player});
+    inner_->BlastErased(player);
+}
+
+void RecordingView::BlastDrawn(int player, int frame)
+{
+    Write("BlastDrawn", {player, frame});
+    inner_->BlastDrawn(player, frame);
+}
+
+void RecordingView::FallingGraysErased(int player, int x, int bottom, int count)
+{
+    Write("FallingGraysErased", {player, x, bottom, count});
+    inner_->FallingGraysErased(player, x, bottom, count);
+}
+
+void RecordingView::FallingGraysDrawn(int player, int x, int bottom, int count)
+{
+    Write("FallingGraysDrawn", {player, x, bottom, count});
+    inner_->FallingGraysDrawn(player, x, bottom, count);
+}
+
+void RecordingView::GarbageLanded(int player)
+{
+    Write("GarbageLanded", {player});
+    inner_->GarbageLanded(player);
+}
+
+void RecordingView::ColumnsBounced(int player, int blink)
+{
+    Write("ColumnsBounced", {player, blink});
+    inner_->ColumnsBounced(player, blink);
+}
+
+void RecordingView::GrayMonitorChanged(int player)
+{
+    Write("GrayMonitorChanged", {player});
+    inner_->GrayMonitorChanged(player);
+}
+
+void RecordingView::NextShown(int player)
+{
+    Write("NextShown", {player});
+    inner_->NextShown(player);
+}
+
+void RecordingView::PullShown(int player)
+{
+    Write("PullShown", {player});
+    inner_->PullShown(player);
+}
+
+void RecordingView::ScoreShown(int player)
+{
+    Write("ScoreShown", {player});
+    inner_->ScoreShown(player);
 }
 
 void RecordingView::ColumnFallen(int player, int x, int from, int offset)

@@ -16,10 +16,10 @@ public:
     // A cell's contents drawn half a row below their place, with the half row
     // they leave behind cleared, during the first half of a drop step.
     virtual void CellHalfDropped(int player, int x, int y, int colour, int scorch) = 0;
-    // A settled candy drawn as its layers say, plain or lit up by `strength`
-    // in its own glow colour, over whatever the cell showed.
+    // A settled candy drawn as its layers say, plain or lit up in its own
+    // glow colour at step `step` of the hint's pulse, over whatever the cell showed.
     virtual void CandyDrawn(int player, int x, int y) = 0;
-    virtual void CandyGlowed(int player, int x, int y, int strength) = 0;
+    virtual void CandyGlowed(int player, int x, int y, int step) = 0;
     // A settled garbage candy drawn over the board at a frame of its blink.
     virtual void GrayDrawn(int player, int x, int y, int frame) = 0;
     // The losing board wiped to its bare picture once its candies have fallen out.
@@ -44,6 +44,41 @@ public:
     virtual void SoundOnSide(int player, int which, int step) = 0;
     virtual void MusicChosen(int tune) = 0;
     virtual void MusicPaced(bool fast) = 0;
+
+    // The clear, one step at a time.
+    // A vaporizing candy drawn without scorch at a frame of its flash or of its vaporize.
+    virtual void CandyVaporized(int player, int x, int y, int frame) = 0;
+    // A cell drawn empty once its candy or garbage has gone.
+    virtual void CellCleared(int player, int x, int y) = 0;
+    // The chunks a vaporizing candy throws: where they were and are at `step` wiped, or drawn.
+    virtual void ChunksErased(int player, int x, int y, int step, int style) = 0;
+    virtual void ChunksDrawn(int player, int x, int y, int step, int style) = 0;
+    // The floating score at `frame`: the last frame's text wiped, this one's drawn
+    // unless the float is over.
+    virtual void ScoreFloated(int player, int frame) = 0;
+    // How wide the floating score's text is, so it can be kept inside the board.
+    virtual int ScoreTextWidth(int player) = 0;
+    // The bomb blast's area wiped, and one frame of the blast drawn.
+    virtual void BlastErased(int player) = 0;
+    virtual void BlastDrawn(int player, int frame) = 0;
+
+    // Garbage on its way down, beside the board and into it.
+    // The stack of `count` garbage candies of column x with its lower edge at
+    // board y `bottom`, wiped from the sprite layer, or drawn on it.
+    virtual void FallingGraysErased(int player, int x, int bottom, int count) = 0;
+    virtual void FallingGraysDrawn(int player, int x, int bottom, int count) = 0;
+    // Garbage has landed on the board (the face between the boards may mind).
+    virtual void GarbageLanded(int player) = 0;
+    // The landing columns squeezed and sprung back by one frame, with their
+    // splashes, the garbage in them at blink frame `blink`.
+    virtual void ColumnsBounced(int player, int blink) = 0;
+    // The garbage waiting for the board has changed.
+    virtual void GrayMonitorChanged(int player) = 0;
+    // The next window at its idle bounce, or at a step of its pull.
+    virtual void NextShown(int player) = 0;
+    virtual void PullShown(int player) = 0;
+    // The score window brought up to the count shown.
+    virtual void ScoreShown(int player) = 0;
 
     // The end of a round and the solo stage climb.
     // A column of the losing board falling out: wiped from `from` pixels
@@ -78,6 +113,24 @@ public:
     void MusicChosen(int) override {}
     void MusicPaced(bool) override {}
 
+    void CandyVaporized(int, int, int, int) override {}
+    void CellCleared(int, int, int) override {}
+    void ChunksErased(int, int, int, int, int) override {}
+    void ChunksDrawn(int, int, int, int, int) override {}
+    void ScoreFloated(int, int) override {}
+    int ScoreTextWidth(int) override { return 0; }
+    void BlastErased(int) override {}
+    void BlastDrawn(int, int) override {}
+
+    void FallingGraysErased(int, int, int, int) override {}
+    void FallingGraysDrawn(int, int, int, int) override {}
+    void GarbageLanded(int) override {}
+    void ColumnsBounced(int, int) override {}
+    void GrayMonitorChanged(int) override {}
+    void NextShown(int) override {}
+    void PullShown(int) override {}
+    void ScoreShown(int) override {}
+
     void ColumnFallen(int, int, int, int) override {}
     void StagePicturesChosen(int) override {}
 };
@@ -94,7 +147,7 @@ public:
     void CellDrawn(int player, int x, int y, int shape) override;
     void CellHalfDropped(int player, int x, int y, int colour, int scorch) override;
     void CandyDrawn(int player, int x, int y) override;
-    void CandyGlowed(int player, int x, int y, int strength) override;
+    void CandyGlowed(int player, int x, int y, int step) override;
     void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardEmptied(int player) override;
     void ResultShown(int player, char label, int top, int value, char unit) override;
@@ -109,6 +162,24 @@ public:
     void SoundOnSide(int player, int which, int step) override;
     void MusicChosen(int tune) override;
     void MusicPaced(bool fast) override;
+
+    void CandyVaporized(int player, int x, int y, int frame) override;
+    void CellCleared(int player, int x, int y) override;
+    void ChunksErased(int player, int x, int y, int step, int style) override;
+    void ChunksDrawn(int player, int x, int y, int step, int style) override;
+    void ScoreFloated(int player, int frame) override;
+    int ScoreTextWidth(int player) override;
+    void BlastErased(int player) override;
+    void BlastDrawn(int player, int frame) override;
+
+    void FallingGraysErased(int player, int x, int bottom, int count) override;
+    void FallingGraysDrawn(int player, int x, int bottom, int count) override;
+    void GarbageLanded(int player) override;
+    void ColumnsBounced(int player, int blink) override;
+    void GrayMonitorChanged(int player) override;
+    void NextShown(int player) override;
+    void PullShown(int player) override;
+    void ScoreShown(int player) override;
 
     void ColumnFallen(int player, int x, int from, int offset) override;
     void StagePicturesChosen(int pictureSet) override;

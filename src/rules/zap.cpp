@@ -6,18 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/fmodsoundfx.h"
-#include "flow/level.h"
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
-#include "present/chaincount.h"
-#include "render/blitter.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
 #include "rules/combo.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
 #include "rules/score.h"
+#include "rules/sound_numbers.h"
+#include "rules/stage.h"
 #include "rules/view.h"
 
 signed char death[2][kGridAcross][kGridDown];
@@ -27,8 +22,6 @@ MPoint zapScorePt[2];
 int zapScoreFrame[2];
 int zapScoreWidth[2];
 int zapScoreR[2], zapScoreG[2], zapScoreB[2];
-DuroveziFont* zapFont;
-DuroveziFont* zapOutline;
 int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
 int grenadeFrame[2] = {15, 15};
 MRect grenadeRect[2];
@@ -41,7 +34,6 @@ static const int kLastBlastFrame = 13;
 static const int kCandyWait = -12;
 static const int kGrayWait = -8;
 static const int kRecursionDelay = 3;
-static const int kFlashShape = 26;
 
 static const int vaporizeFrame[kZapSteps] = {16, 16, 16, 16, 19, 19, 19, 19, 20, 20,
                                              20, 20, 21, 21, 21, 21, 22, 22, 22, 22};
@@ -63,10 +55,6 @@ static const int fountainArc[3][kZapSteps] = {
     {-4, -7, -10, -14, -18, -21, -23, -25, -26, -27, -27, -27, -26, -25, -23, -21, -18, -14, -10, -7},
     {-2, -4, -5, -6, -7, -8, -9, -10, -10, -11, -11, -11, -10, -9, -8, -7, -6, -5, -3, -1},
 };
-
-static const int candyPieces[6] = {-3, -2, -1, 1, 2, 3};
-static const int grayPieces[4] = {-2, -1, 1, 2};
-static const int kSplatStyle = 4;
 
 static int ChunkFrame(int step)
 {
@@ -193,7 +181,7 @@ void ZapBlobs(int player)
         CalculateGrays(1 - player, points * multiplier / difficulty[player]);
         potentialCombo[player].points += points * multiplier;
         // The stage factor rewards the player's score, never the garbage.
-        if (players == 1 && level <= 12)
+        if (players == 1 && level <= kLastStage)
             points *= level;
         score[player] += points * multiplier;
         ZapScoreDisplay(player, points, multiplier, lastX, lastY, lastColor);
@@ -238,7 +226,7 @@ void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int c
     const size_t kept = std::min(std::strlen(text), sizeof zapScore[player] - 1);
     std::memcpy(zapScore[player], text, kept);
     zapScore[player][kept] = '\0';
-    zapScoreWidth[player] = GetTextWidth(zapFont, zapScore[player]);
+    zapScoreWidth[player] = boardView->ScoreTextWidth(player);
 
     // A wide text near the right edge is pulled back inside the board.
     if (zapScorePt[player].h + zapScoreWidth[player] + 8 > kBoardWidth)
@@ -248,8 +236,6 @@ void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int c
 // One cell of the vaporize animation; returns whether it is still busy.
 static bool KillCell(int player, int x, int y, int style)
 {
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
     const int colour = grid[player][x][y];
     signed char& countdown = death[player][x][y];
 
@@ -257,19 +243,16 @@ static bool KillCell(int player, int x, int y, int style)
         countdown++;
         if (countdown < 0 || countdown > kZapSteps) {
             const int shape = (blobTime[player] & 2) ? kFlashShape : 0;
-            SurfaceDrawBlob(player, &rect, colour, shape, 0);
-            CleanSpriteArea(player, &rect);
+            boardView->CandyVaporized(player, x, y, shape);
         } else if (countdown == kZapSteps) {
             grid[player][x][y] = kEmpty;
             suction[player][x][y] = 0;
             charred[player][x][y] = 0;
-            SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
-            CleanSpriteArea(player, &rect);
-            CleanChunks(player, x, y, kZapSteps, style);
+            boardView->CellCleared(player, x, y);
+            boardView->ChunksErased(player, x, y, kZapSteps, style);
         } else {
-            SurfaceDrawBlob(player, &rect, colour, vaporizeFrame[countdown], 0);
-            CleanSpriteArea(player, &rect);
-            CleanChunks(player, x, y, countdown, style);
+            boardView->CandyVaporized(player, x, y, vaporizeFrame[countdown]);
+            boardView->ChunksErased(player, x, y, countdown, style);
         }
         return true;
     }
@@ -280,14 +263,12 @@ static bool KillCell(int player, int x, int y, int style)
             if (countdown == kZapSteps) {
                 grid[player][x][y] = kEmpty;
                 suction[player][x][y] = 0;
-                SurfaceDrawBlob(player, &rect, kEmpty, 0, 0);
+                boardView->CellCleared(player, x, y);
             } else {
                 const int fade = countdown < 6 ? 1 : countdown < 12 ? 2 : 3;
-                SurfaceDrawBoard(player, &rect);
-                SurfaceDrawAlpha(&rect, kGray, kGray + 1, fade);
+                boardView->GrayDrawn(player, x, y, fade);
                 busy = true;
             }
-            CleanSpriteArea(player, &rect);
         }
         countdown++;
         return busy;
@@ -295,33 +276,15 @@ static bool KillCell(int player, int x, int y, int style)
     return false;
 }
 
-// One frame of the floating score on the sprite layer; returns whether it is still rising.
+// One frame of the floating score; returns whether it is still rising.
 static bool FloatScore(int player)
 {
     const int frame = zapScoreFrame[player];
     if (frame > kLastScoreFrame)
         return false;
-
-    const int v = zapScorePt[player].v;
-    const int h = zapScorePt[player].h;
-    const int risen = scoreTextRise[frame];
-    const int risenBefore = frame > 0 ? scoreTextRise[frame - 1] : 0;
-    const MRect old = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h),
-                       static_cast<int16_t>(v - risenBefore + 15), static_cast<int16_t>(h + zapScoreWidth[player])};
-    CleanSpriteArea(player, &old);
+    boardView->ScoreFloated(player, frame);
     if (frame == kLastScoreFrame)
         return false;
-
-    SDLU_AcquireSurface(playerSpriteSurface[player]);
-    MPoint textPen = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h)};
-    MPoint outlinePen = textPen;
-    for (const char* c = zapScore[player]; *c != '\0'; c++) {
-        const unsigned char glyph = static_cast<unsigned char>(*c);
-        SurfaceBlitWeightedCharacter(zapFont, glyph, &textPen, zapScoreR[player], zapScoreG[player],
-                                     zapScoreB[player], scoreTextWeight[frame]);
-        SurfaceBlitWeightedCharacter(zapOutline, glyph, &outlinePen, 0, 0, 0, scoreTextWeight[frame]);
-    }
-    SDLU_ReleaseSurface(playerSpriteSurface[player]);
     zapScoreFrame[player]++;
     return true;
 }
@@ -338,7 +301,7 @@ void KillBlobs(int player)
 
     boardView->BoardOpened(player);
     if (grenadeFrame[player] <= kLastBlastFrame + 1) {
-        CleanSpriteArea(player, &grenadeRect[player]);
+        boardView->BlastErased(player);
         if (grenadeFrame[player] == kLastBlastFrame + 1)
             grenadeFrame[player]++;
     }
@@ -355,7 +318,7 @@ void KillBlobs(int player)
             const int countdown = death[player][x][y];
             if (IsColor(grid[player][x][y]) && suction[player][x][y] == kDying && countdown >= 0 &&
                 countdown < kZapSteps)
-                DrawChunks(player, x, y, countdown, style);
+                boardView->ChunksDrawn(player, x, y, countdown, style);
         }
     }
     boardView->BoardClosed(player);
@@ -363,13 +326,7 @@ void KillBlobs(int player)
     const int blast = grenadeFrame[player];
     if (blast <= kLastBlastFrame) {
         busy = true;
-        const MRect source = {static_cast<int16_t>(kBlastSize * blast), 0,
-                              static_cast<int16_t>(kBlastSize * blast + kBlastSize), kBlastSize};
-        SDL_Surface* sprite = playerSpriteSurface[player];
-        SDLU_AcquireSurface(sprite);
-        SurfaceBlitAlpha(sprite, blastSurface, blastMaskSurface, sprite, &grenadeRect[player], &source, &source,
-                         &grenadeRect[player]);
-        SDLU_ReleaseSurface(sprite);
+        boardView->BlastDrawn(player, blast);
         grenadeFrame[player]++;
     }
 
@@ -382,10 +339,6 @@ void KillBlobs(int player)
 
 void InitZapStyle()
 {
-    zapFont = GetFont(254);
-    chainFont = GetFont(251);
-    zapOutline = GetFont(255);
-
     static const double angles[7] = {-30, -50, -70, 0, -110, -130, -150};
     static const int radius[kZapSteps] = {0, 10, 20, 28, 35, 42, 48, 54, 60, 64, 68, 70, 72, 73, 73, 74, 74, 75, 75, 75};
     const double toRadians = 3.1415926535898 / 180;
@@ -430,60 +383,4 @@ void GetZapStyle(int player, MRect* rect, int*, int* frame, int piece, int step,
         break;
     }
     OffsetMRect(rect, dh, dv);
-}
-
-static MRect ChunkRect(int player, int x, int y, int piece, int step, int style)
-{
-    MRect rect;
-    CalcBlobRect(x, y, &rect);
-    int frame;
-    GetZapStyle(player, &rect, nullptr, &frame, piece, step, style);
-    return rect;
-}
-
-template <size_t N>
-static void CleanPieces(int player, int x, int y, int step, int style, const int (&pieces)[N])
-{
-    for (int piece : pieces) {
-        if (step > 0) {
-            const MRect before = ChunkRect(player, x, y, piece, step - 1, style);
-            CleanSpriteArea(player, &before);
-        }
-        if (step < kZapSteps) {
-            const MRect now = ChunkRect(player, x, y, piece, step, style);
-            CleanSpriteArea(player, &now);
-        }
-    }
-}
-
-void CleanChunks(int player, int x, int y, int step, int style)
-{
-    CleanPieces(player, x, y, step, style, candyPieces);
-}
-
-void DrawChunks(int player, int x, int y, int step, int style)
-{
-    SDLU_AcquireSurface(playerSpriteSurface[player]);
-    for (int piece : candyPieces) {
-        const MRect rect = ChunkRect(player, x, y, piece, step, style);
-        SurfaceDrawSprite(&rect, grid[player][x][y], ChunkFrame(step));
-    }
-    SDLU_ReleaseSurface(playerSpriteSurface[player]);
-}
-
-void CleanSplat(int player, int x, int y, int step)
-{
-    CleanPieces(player, x, y, step, kSplatStyle, grayPieces);
-}
-
-void DrawSplat(int player, int x, int y, int step)
-{
-    if (step >= kZapSteps)
-        return;
-    SDLU_AcquireSurface(playerSpriteSurface[player]);
-    for (int piece : grayPieces) {
-        const MRect rect = ChunkRect(player, x, y, piece, step, kSplatStyle);
-        SurfaceDrawAlpha(&rect, kGray, kGray + 1, ChunkFrame(step));
-    }
-    SDLU_ReleaseSurface(playerSpriteSurface[player]);
 }

@@ -3,7 +3,6 @@
 // marks groups, the vaporize animation with its chunks and floating score,
 // and the bomb blast.
 #include "platform/MTypes.h"
-#include "render/font.h"
 #include "rules/players.h"
 
 const int kZapStyles = 5;
@@ -20,8 +19,6 @@ extern MPoint zapScorePt[2];
 extern int zapScoreFrame[2];
 extern int zapScoreWidth[2];
 extern int zapScoreR[2], zapScoreG[2], zapScoreB[2];
-extern DuroveziFont* zapFont;
-extern DuroveziFont* zapOutline;
 extern int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
 extern int grenadeFrame[2];
 extern MRect grenadeRect[2];
@@ -40,7 +37,3 @@ void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int c
 
 void InitZapStyle();
 void GetZapStyle(int player, MRect* rect, int* color, int* frame, int piece, int step, int style);
-void CleanChunks(int player, int x, int y, int step, int style);
-void DrawChunks(int player, int x, int y, int step, int style);
-void CleanSplat(int player, int x, int y, int step);
-void DrawSplat(int player, int x, int y, int step);

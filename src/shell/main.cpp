@@ -13,27 +13,30 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
-#include "platform/SDLU.h"
-#include "platform/gameticks.h"
-#include "platform/messagebox.h"
-#include "platform/pad.h"
-#include "prefs/prefs.h"
-#include "present/graymonitor.h"
-#include "present/opponent.h"
-#include "present/boardview.h"
-#include "present/pause.h"
-#include "present/tutorial.h"
-#include "present/tweak.h"
-#include "render/blitter.h"
-#include "render/font.h"
-#include "render/graphics.h"
-#include "render/gworld.h"
 #include "flow/level.h"
 #include "flow/netgame.h"
 #include "flow/playback.h"
 #include "flow/recorder.h"
 #include "flow/startmenu.h"
 #include "flow/stepper.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "platform/messagebox.h"
+#include "platform/pad.h"
+#include "prefs/prefs.h"
+#include "present/boardview.h"
+#include "present/graymonitor.h"
+#include "present/nextwindow.h"
+#include "present/opponent.h"
+#include "present/pause.h"
+#include "present/scorewindow.h"
+#include "present/tutorial.h"
+#include "present/tweak.h"
+#include "present/zapshow.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
@@ -116,7 +119,7 @@ struct LoadingStep {
 static const LoadingStep kLoadingSteps[] = {
     {0, InitSound},        {1, InitBackdrop}, {2, GetBlobGraphics},    {3, InitNext},
     {4, InitScore},        {5, InitGrayMonitors}, {6, InitOpponent},   {7, InitStage},
-    {7, InitGameTickCount}, {7, InitPlayers},  {7, InitFont},          {7, InitZapStyle},
+    {7, InitGameTickCount}, {7, InitPlayers},  {7, InitFont},          {7, InitZapStyle},   {7, InitZapFonts},
     {8, InitBlitter},      {8, InitPlayerWorlds}, {9, InitVictory},    {9, InitTweak},
 };
 
@@ -264,22 +267,6 @@ void RefreshAll()
     ShowScore(1);
 }
 
-// The next window's bounce, which a repaint restarts, times its draws from
-// the boards' stream: between ticks that would change the match, so the
-// stream and the bounce's timing are put back once the screen is drawn.
-static void RepaintBetweenTicks()
-{
-    const uint32_t stream = internalRandomSeed;
-    int stages[2][2];
-    uint32_t times[2][2];
-    std::memcpy(stages, nextStage, sizeof stages);
-    std::memcpy(times, nextTime, sizeof times);
-    RefreshAll();
-    internalRandomSeed = stream;
-    std::memcpy(nextStage, stages, sizeof stages);
-    std::memcpy(nextTime, times, sizeof times);
-}
-
 void NeedRefresh()
 {
     needsRefresh = true;
@@ -325,7 +312,7 @@ bool PlayPass(void (*stepBoards)())
     DoFullRepaint = NoPaint;
     if (!needsRefresh)
         return false;
-    RepaintBetweenTicks();
+    RefreshAll();
     needsRefresh = false;
     return true;
 }

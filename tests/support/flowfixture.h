@@ -5,6 +5,9 @@
 #include "boardfixture.h"
 #include "flow/level.h"
 #include "pictures.h"
+#include "present/nextwindow.h"
+#include "present/scorewindow.h"
+#include "present/zapshow.h"
 #include "render/font.h"
 #include "rules/grays.h"
 #include "rules/next.h"
@@ -20,6 +23,7 @@ protected:
         WriteStartupPictures(folder, false);
         InitFont();
         InitZapStyle();
+        InitZapFonts();
         InitVictory();
         InitStage();
         nextWindowRect[0] = nextWindowRect[1] = {0, 0, 72, 32};

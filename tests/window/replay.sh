@@ -2,7 +2,8 @@
 # A match against the computer played by xdotool is recorded in the private
 # copy's Replays folder as it is played; the headless runner plays it again
 # to the same hashes, and the game shows it in its window. A damaged replay
-# is named with its reason and ends the game with status 1.
+# is named with its reason and ends the game with status 1. The start menu's
+# Replays lists the match and watches it.
 set -u
 . "$(dirname "$0")/lib.bash"
 MATCH="$BUILD_DIR/sugarquake-match"
@@ -50,6 +51,27 @@ screenshot replay-watched
 key Escape 0.3
 wait_for_exit 30
 [ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after watching"
+
+# From the start menu: Replays lists the match; Return watches it, Escape
+# leaves the match and then the list.
+start_game
+wait_for_window
+click_until_menu 120
+click 399 454
+wait_for_picture 1001 15 0.05 0 0 40 480
+screenshot replay-list
+key Return
+wait_for_change replay-list 144x288+76+96 30
+screenshot replay-from-list
+key Escape 0.3
+wait_for_picture "$SHOTS/replay-list.png" 30 0.02
+key Escape 0.3
+wait_for_menu 30
+xdotool key --window "$WINDOW" alt+F4
+wait_for_exit 30
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after the Replays screen"
+replays=("$GAME_DIR"/Configuration/Replays/*.sqreplay)
+[ "${#replays[@]}" -eq 1 ] || fail "watching recorded another match: ${replays[*]}"
 
 # A damaged replay: its name and the reason, then status 1 once the box is answered.
 head -c 40 "$REPLAY" > "$SCRATCH/cut.sqreplay"

@@ -4,41 +4,34 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
-#include "control/control.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "flow/verdicts.h"
+#include "platform/folders.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
-#include "present/graymonitor.h"
-#include "present/opponent.h"
-#include "present/tweak.h"
-#include "render/blitter.h"
-#include "render/font.h"
-#include "render/gworld.h"
 #include "rules/grays.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
-#include "rules/turn.h"
+#include "rules/stage.h"
 #include "rules/victory.h"
-#include "rules/zap.h"
+#include "rules/view.h"
 #include "shell/main.h"
 
 uint32_t matchPasses;
 uint32_t matchTicks;
 
 static uint32_t s_seed;
+static uint32_t s_round;
 static int s_roundStart;
 static int s_roundTicks;
 static int s_longestChain[2];
@@ -53,13 +46,15 @@ static uint32_t MatchMilliseconds()
     return (matchTicks * 50 + 2) / 3 + 1;
 }
 
+// The game starts each round's piece streams from the wall clock; a match
+// from its seed and the round's number.
+static uint32_t MatchPieceSeed()
+{
+    return s_seed * 7919u + s_round;
+}
+
 void StartMatch(uint32_t seed)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        Error("SDL_Init failed");
-
     char executablePath[PATH_MAX + 1];
     const ssize_t length = readlink("/proc/self/exe", executablePath, PATH_MAX);
     executablePath[length > 0 ? length : 0] = '\0';
@@ -67,19 +62,29 @@ void StartMatch(uint32_t seed)
     // Its best combos and records are nobody's: the player's file beside it stays as it is.
     KeepNoPreferences();
 
-    frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
     matchTicks = 0;
     matchPasses = 0;
     millisecondSource = MatchMilliseconds;
-    // Nothing is heard: the dummy driver would only mix into nowhere.
-    soundOn = false;
-    musicOn = false;
-
-    LoadSilentResources();
-    InstallGameBoards();
+    pieceSeedSource = MatchPieceSeed;
+    // Nothing is drawn or heard, so no screen and no pictures are needed.
+    static NullView nothingShown;
+    boardView = &nothingShown;
+    InstallBoardControllers();
 
     s_seed = seed;
     internalRandomSeed = seed;
+}
+
+void LoadMatchPictures()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        Error("SDL_Init failed");
+    frontSurface = SDLU_SetVideoMode(kPictureWidth, kPictureHeight, 16, SDL_SWSURFACE);
+    soundOn = false;
+    musicOn = false;
+    LoadSilentResources();
 }
 
 void BeginMatchRound(int stage, int round)
@@ -88,35 +93,13 @@ void BeginMatchRound(int stage, int round)
     players = 0;
     for (int player = 0; player < 2; player++) {
         control[player] = kAIControl;
-        InitCharacter(player, stage);
+        // Each round is scored on its own, the left board's too, which a solo game carries on.
         score[player] = displayedScore[player] = 0;
         s_longestChain[player] = 0;
     }
-
-    InitRandom(5);
-    // The game seeds the piece streams from the wall clock; a match from its seed.
-    randomSeed[0] = randomSeed[1] = s_seed * 7919u + static_cast<uint32_t>(round);
-    InitGrays();
-
-    std::memset(grid, 0, sizeof grid);
-    std::memset(suction, 0, sizeof suction);
-    std::memset(charred, 0, sizeof charred);
-    std::memset(glow, 0, sizeof glow);
-    std::memset(death, 0, sizeof death);
-    const int now = static_cast<int>(GameTickCount());
-    startTime = now;
-    for (int player = 0; player < 2; player++) {
-        nextA[player] = static_cast<signed char>(GetPiece(player));
-        nextB[player] = static_cast<signed char>(GetPiece(player));
-        nextM[player] = nextG[player] = 0;
-        halfway[player] = anim[player] = 0;
-        lockGrays[player] = 0;
-        emotions[player] = kEmotionCalm;
-        blobTime[player] = fadeCharTime[player] = boredTime[player] = hintTime[player] = timeAI[player] = now;
-        role[player] = kWaitForRetrieval;
-        RedrawBoardContents(player);
-    }
-    s_roundStart = now;
+    s_round = static_cast<uint32_t>(round);
+    BeginRound(0);
+    s_roundStart = static_cast<int>(GameTickCount());
     s_roundTicks = -1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Whole rounds between two computer boards, played through the game's own
-// handlers on SDL's dummy drivers with a clock that moves one tick per pass.
+// round set-up and handlers with a clock that moves one tick per pass, and
+// nothing drawn or heard: no screen is opened and no picture loaded.
 #include <cstdint>
 
 #include "prefs/replayfile.h"
@@ -13,11 +14,17 @@ struct RoundResult {
     int garbage[2];   // garbage candies each board made wait for the other
 };
 
-// Opens the dummy screen, loads what the boards draw with from the data
-// folder beside the executable, and seeds the shared random stream.
+// Puts in the view that shows nothing and the computer's controller, keeps
+// the player's preferences out of reach, and seeds the shared random stream.
 void StartMatch(uint32_t seed);
 
-// Clears both boards and deals the first pairs; both boards play stage `stage`.
+// A dummy screen and the pictures the set-up of a round draws with: the
+// two-player difficulty chooser draws on the boards itself. Replays, which
+// play every kind of match, need them; nothing is shown or heard still.
+void LoadMatchPictures();
+
+// Begins a round as the game does, both boards played by the computer at
+// stage `stage`, the pieces dealt from the match's seed and the round's number.
 void BeginMatchRound(int stage, int round);
 
 // Advances the clock one tick and runs one pass of both boards; true once the
