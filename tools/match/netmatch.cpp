@@ -58,9 +58,11 @@ static NetSettings ScriptSettings(uint32_t seed, int rounds)
     return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(rounds)};
 }
 
-// A two-player game as the start menu sets one up.
+// A two-player game as the start menu sets one up; its rounds open with the
+// difficulty chooser, which draws on the boards.
 static void StartGame(const NetSettings& settings)
 {
+    LoadMatchPictures();
     InitGame(kPlayerControl, kPlayerControl);
     difficulty[0] = settings.difficulty[0];
     difficulty[1] = settings.difficulty[1];
