@@ -19,25 +19,72 @@ protected:
     }
 };
 
-TEST_F(Keyboard, ScanCountsConsecutivePassesAndReportsEscape)
+TEST_F(Keyboard, ScanCountsConsecutiveTicksAndReportsEscape)
 {
     Press(SDLK_LEFT);
     Press(SDLK_s);
     for (int scan = 1; scan <= 3; scan++)
         CheckKeys();
-    EXPECT_EQ(hitKey[0][kKeyLeft], 3);
-    EXPECT_EQ(hitKey[1][kKeyRotate], 3);
-    EXPECT_EQ(hitKey[0][kKeyRight], 0);
+    // One board answers to both key sets.
+    EXPECT_EQ(heldTicks[0][kKeyLeft], 3);
+    EXPECT_EQ(heldTicks[0][kKeyRotate], 3);
+    EXPECT_EQ(heldTicks[0][kKeyRight], 0);
+    EXPECT_EQ(HeldInput(1), kNoInput);
     EXPECT_FALSE(pauseKey);
 
     Press(SDLK_LEFT, false);
     Press(SDLK_ESCAPE);
     playerKeys[0][kKeyDrop] = SDLK_ESCAPE;
     CheckKeys();
-    EXPECT_EQ(hitKey[0][kKeyLeft], 0);
-    EXPECT_EQ(hitKey[0][kKeyDrop], 1);
+    EXPECT_EQ(heldTicks[0][kKeyLeft], 0);
+    EXPECT_EQ(heldTicks[0][kKeyDrop], 1);
     EXPECT_TRUE(pauseKey);
     std::memcpy(playerKeys, defaultPlayerKeys, sizeof playerKeys);
+}
+
+TEST_F(Keyboard, EachBoardsTickInputIsTheBitsOfItsHeldActions)
+{
+    struct Case {
+        const char* name;
+        int players;
+        std::vector<SDLKey> keys;
+        TickInput board0, board1;
+    };
+    const Case cases[] = {
+        {"nothing held", 1, {}, kNoInput, kNoInput},
+        {"one board takes both sets", 1, {SDLK_LEFT, SDLK_w, SDLK_x},
+         ActionBit(kKeyLeft) | ActionBit(kKeyRotateBack) | ActionBit(kKeyDrop), kNoInput},
+        {"two boards each their own set", 2, {SDLK_RIGHT, SDLK_RSHIFT, SDLK_a, SDLK_s},
+         ActionBit(kKeyRight) | ActionBit(kKeyHardDrop), ActionBit(kKeyLeft) | ActionBit(kKeyRotate)},
+        {"every action of the second set", 2, {SDLK_a, SDLK_d, SDLK_x, SDLK_s, SDLK_w, SDLK_LSHIFT}, kNoInput,
+         kAllActions},
+    };
+    for (const Case& c : cases) {
+        std::memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
+        players = c.players;
+        for (SDLKey key : c.keys)
+            Press(key);
+        ScanKeys();
+        EXPECT_EQ(keyInput[0], c.board0) << c.name;
+        EXPECT_EQ(keyInput[1], c.board1) << c.name;
+    }
+}
+
+TEST(TickInput, HeldCountsRestartOnReleaseAndRebuildTheByte)
+{
+    ClearTickInput();
+    const TickInput turnAndLeft = ActionBit(kKeyRotate) | ActionBit(kKeyLeft);
+    FeedTickInput(1, turnAndLeft);
+    FeedTickInput(1, turnAndLeft | ActionBit(kKeyDrop));
+    EXPECT_EQ(heldTicks[1][kKeyRotate], 2);
+    EXPECT_EQ(heldTicks[1][kKeyDrop], 1);
+    EXPECT_EQ(HeldInput(1), turnAndLeft | ActionBit(kKeyDrop));
+    EXPECT_EQ(HeldInput(0), kNoInput);
+    // Bits beyond the last action are not actions.
+    FeedTickInput(1, static_cast<TickInput>(0xC0 | ActionBit(kKeyLeft)));
+    EXPECT_EQ(HeldInput(1), ActionBit(kKeyLeft));
+    EXPECT_EQ(heldTicks[1][kKeyRotate], 0);
+    EXPECT_EQ(heldTicks[1][kKeyLeft], 3);
 }
 
 TEST_F(Keyboard, HeldSidewaysKeyRepeatsEveryTwelveTicksUpToTheWall)

@@ -57,7 +57,6 @@ protected:
         character[1].faceGlow[0] = {0, 4};
         character[1].faceGlow[1] = {0, 4};
         emotions[1] = kEmotionCalm;
-        internalRandomSeed = 12345;
         BeginOpponent(kStage);
     }
 

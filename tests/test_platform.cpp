@@ -101,6 +101,42 @@ TEST_F(Clock, ExtraUnfreezeDoesNotRunTheClockAhead)
     EXPECT_GE(baseTickCount, base);
 }
 
+TEST_F(Clock, AHeldTickIsReadWhateverTheTickClockSaysUntilReleased)
+{
+    fakeMilliseconds = 10001;  // 600 ticks
+    HoldGameTick(42);
+    fakeMilliseconds += 1000;
+    EXPECT_EQ(GameTickCount(), 42u);
+    EXPECT_TRUE(GameTickHeld());
+    // A freeze taken while a tick is held still stops the running clock.
+    FreezeGameTickCount();
+    fakeMilliseconds += 1000;
+    UnfreezeGameTickCount();
+    EXPECT_EQ(GameTickCount(), 42u);
+    ReleaseGameTick();
+    EXPECT_FALSE(GameTickHeld());
+    EXPECT_EQ(GameTickCount(), 660u);
+}
+
+TEST_F(Clock, SettingTheGameClockMovesItToThatTickRunningOrFrozen)
+{
+    fakeMilliseconds = 10001;  // 600 ticks
+    SetGameTickCount(5000);
+    EXPECT_EQ(GameTickCount(), 5000u);
+    fakeMilliseconds += 1000;
+    EXPECT_EQ(GameTickCount(), 5060u);
+
+    FreezeGameTickCount();
+    fakeMilliseconds += 1000;
+    SetGameTickCount(7);
+    EXPECT_EQ(GameTickCount(), 7u);
+    fakeMilliseconds += 1000;
+    UnfreezeGameTickCount();
+    EXPECT_EQ(GameTickCount(), 7u) << "the frozen stretch still does not count";
+    fakeMilliseconds += 1000;
+    EXPECT_EQ(GameTickCount(), 67u);
+}
+
 // Surfaces and converters ----------------------------------------------------
 
 static SDL_Surface* Make15(int w, int h)

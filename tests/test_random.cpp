@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "rules/random.h"
 
@@ -43,6 +44,46 @@ TEST(Generator, RandomBeforeStaysBelowItsLimit)
         seen.insert(draw);
     }
     EXPECT_EQ(seen.size(), 7u);
+}
+
+TEST(Streams, WhatIsOnlyShownLeavesThePlayedStreamsAlone)
+{
+    SeedRound({99, 1234});
+    InitRandom(5);
+    const uint32_t shared = internalRandomSeed;
+    const uint32_t pieces = randomSeed[0];
+    int draws[20];
+    for (int& draw : draws) {
+        draw = ShowRandomBefore(12);
+        ASSERT_GE(draw, 0);
+        ASSERT_LT(draw, 12);
+    }
+    EXPECT_EQ(internalRandomSeed, shared);
+    EXPECT_EQ(randomSeed[0], pieces);
+    EXPECT_TRUE(std::any_of(draws, draws + 20, [&](int draw) { return draw != draws[0]; }));
+}
+
+TEST(Streams, ARoundsSeedsDecideItsSharedDrawsAndItsPieces)
+{
+    std::vector<int> rounds[2];
+    for (std::vector<int>& drawn : rounds) {
+        SeedRound({99, 1234});
+        InitRandom(5);
+        for (int i = 0; i < 30; i++) {
+            drawn.push_back(RandomBefore(100));
+            drawn.push_back(GetPiece(0));
+        }
+    }
+    EXPECT_EQ(rounds[0], rounds[1]);
+    SeedRound({99, 1235});
+    InitRandom(5);
+    std::vector<int> otherPieces;
+    for (int i = 0; i < 30; i++)
+        otherPieces.push_back(GetPiece(0));
+    std::vector<int> firstPieces;
+    for (size_t i = 1; i < rounds[0].size(); i += 2)
+        firstPieces.push_back(rounds[0][i]);
+    EXPECT_NE(otherPieces, firstPieces);
 }
 
 TEST(PieceStreams, BothPlayersGetTheSamePairsAndTheSharedStreamIsUntouched)

@@ -215,8 +215,9 @@ TEST_F(StartMenu, BurstingCandiesLeaveTheArtworkAsItWas)
             worst = std::max(worst, strayPixels());
         for (int slot = 0; slot < kSplatSlots; slot++)
             bursts += splatState[slot] > 0 && splatBlob[slot].top == 456;
-        // Above the catching height, so every candy is missed and bursts.
-        MouseAt(320, 100, tick > 3000);
+        // Above the catching height, so every candy is missed and bursts; a
+        // pixel's nudge now and then keeps the demo from starting.
+        MouseAt(320 + static_cast<int>(tick / 600 % 2), 100, tick > 3000);
         if (tick > 3000)
             MouseOnItem(kMenuSolo, true);
     });
@@ -340,7 +341,7 @@ TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
          {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, kPlayerControl},
         {"the first key only shows Tutorial", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, kAIControl},
         {"around the bottom row and back up to Solo",
-         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, 1,
+         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, 1,
          kNobodyControl},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,7 @@ int extraKeys[2][kKeyActions - kClassicKeyActions] = {
     {SDLK_RCTRL, SDLK_RSHIFT},
     {SDLK_w, SDLK_LSHIFT},
 };
-uint16_t hitKey[2][kKeyActions];
+TickInput keyInput[2];
 // Each player holds a pad of their own, so both have the same buttons: the
 // face buttons turn one way and the other, a third drops and a fourth drops
 // hard; the D-pad and the stick steer.
@@ -112,21 +112,40 @@ void ResetKeys()
     std::memcpy(padButtons, defaultPadButtons, sizeof padButtons);
 }
 
-void CheckKeys()
+// One keyboard board answers to both key sets and every pad; two boards each have their own.
+static TickInput KeySetInput(int set, const Uint8* keys, int count)
+{
+    TickInput input = kNoInput;
+    for (int action = 0; action < kKeyActions; action++) {
+        const int key = BoundKey(set, action);
+        if ((key >= 0 && key < count && keys[key]) || PadHolds(set, action))
+            input |= ActionBit(action);
+    }
+    return input;
+}
+
+void ScanKeys()
 {
     SDLU_PumpEvents();
     int count = 0;
     const Uint8* keys = SDL_GetKeyState(&count);
-    for (int set = 0; set < 2; set++) {
-        for (int action = 0; action < kKeyActions; action++) {
-            const int key = BoundKey(set, action);
-            if ((key >= 0 && key < count && keys[key]) || PadHolds(set, action))
-                hitKey[set][action]++;
-            else
-                hitKey[set][action] = 0;
-        }
+    const TickInput first = KeySetInput(0, keys, count);
+    const TickInput second = KeySetInput(1, keys, count);
+    if (players == 2) {
+        keyInput[0] = first;
+        keyInput[1] = second;
+    } else {
+        keyInput[0] = first | second;
+        keyInput[1] = kNoInput;
     }
     pauseKey = keys[SDLK_ESCAPE] != 0 || AnyPadHolds(kPadButtonStart);
+}
+
+void CheckKeys()
+{
+    ScanKeys();
+    FeedTickInput(0, keyInput[0]);
+    FeedTickInput(1, keyInput[1]);
 }
 
 // Sideways moves share one deadline per board, advanced from its old value,
@@ -142,12 +161,9 @@ static void StepSideways(int player, bool (*canMove)(int), void (*move)(int))
 
 void PlayerControl(int player)
 {
-    // One keyboard board answers to both key sets; two boards each have their own.
-    const int a = players == 2 ? player : 0;
-    const int b = players == 2 ? player : 1;
-
-    const bool left = hitKey[a][kKeyLeft] || hitKey[b][kKeyLeft];
-    const bool right = hitKey[a][kKeyRight] || hitKey[b][kKeyRight];
+    const uint16_t* held = heldTicks[player];
+    const bool left = held[kKeyLeft] != 0;
+    const bool right = held[kKeyRight] != 0;
     if (left)
         StepSideways(player, CanGoLeft, GoLeft);
     if (right)
@@ -155,19 +171,19 @@ void PlayerControl(int player)
     if (!left && !right)
         timeMove[player] = static_cast<int>(GameTickCount());
 
-    if ((hitKey[a][kKeyRotate] == 1 || hitKey[b][kKeyRotate] == 1) && CanRotate(player))
+    if (held[kKeyRotate] == 1 && CanRotate(player))
         DoRotate(player);
-    if ((hitKey[a][kKeyRotateBack] == 1 || hitKey[b][kKeyRotateBack] == 1) && CanRotate(player))
+    if (held[kKeyRotateBack] == 1 && CanRotate(player))
         DoRotateBack(player);
 
     // The pair is placed on the next pass; nothing else may move it now.
-    if ((hitKey[a][kKeyHardDrop] == 1 || hitKey[b][kKeyHardDrop] == 1) && CanHardDrop(player)) {
+    if (held[kKeyHardDrop] == 1 && CanHardDrop(player)) {
         DoHardDrop(player);
         return;
     }
 
-    if (hitKey[a][kKeyDrop] == 1 || hitKey[b][kKeyDrop] == 1)
+    if (held[kKeyDrop] == 1)
         DoDrop(player);
-    if (!hitKey[a][kKeyDrop] && !hitKey[b][kKeyDrop])
+    if (held[kKeyDrop] == 0)
         StopDrop(player);
 }

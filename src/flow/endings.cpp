@@ -317,6 +317,9 @@ void ShowGameEndedScreen()
 
 void TotalVictory()
 {
+    // A match watched stops where its recording stops, before any ending.
+    if (!recordsOpen)
+        return;
     AddHiscore(score[0]);
     QuickFadeOut(nullptr);
     DoFullRepaint = NoPaint;

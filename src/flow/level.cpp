@@ -7,6 +7,8 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/endings.h"
+#include "flow/recorder.h"
+#include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/graymonitor.h"
@@ -25,11 +27,16 @@
 #include "rules/score.h"
 #include "rules/turn.h"
 #include "rules/view.h"
+#include "rules/zap.h"
 #include "shell/main.h"
 
 MRect stageWindowZRect;
 MRect stageWindowRect;
 int backgroundID = -1;
+RoundSeeds roundSeeds;
+
+static RoundSeeds s_nextSeeds;
+static bool s_nextSeedsGiven = false;
 
 
 // What each column of the difficulty chooser gives the player who ends on it;
@@ -117,10 +124,39 @@ static void ClearBoard(int player)
     std::memset(suction[player], 0, sizeof suction[player]);
     std::memset(charred[player], 0, sizeof charred[player]);
     std::memset(glow[player], 0, sizeof glow[player]);
+    std::memset(death[player], 0, sizeof death[player]);
+}
+
+static void SetUpRound(signed char playMusic);
+
+void SeedNextRound(const RoundSeeds& seeds)
+{
+    s_nextSeeds = seeds;
+    s_nextSeedsGiven = true;
 }
 
 void BeginRound(signed char playMusic)
 {
+    if (SteppingTick()) {
+        DeferRound(playMusic);
+        return;
+    }
+    // Loading the stage's pictures takes time; the whole set-up happens at
+    // the tick it began, as it does when the round is played again.
+    const bool heldBefore = GameTickHeld();
+    HoldGameTick(GameTickCount());
+    SetUpRound(playMusic);
+    if (!heldBefore)
+        ReleaseGameTick();
+}
+
+static void SetUpRound(signed char playMusic)
+{
+    roundSeeds = s_nextSeedsGiven ? s_nextSeeds : FreshRoundSeeds();
+    s_nextSeedsGiven = false;
+    RecordRoundBegins(roundSeeds);
+    SeedRound(roundSeeds);
+
     InitGrays();
     InitPotentialCombos();
 
@@ -170,9 +206,14 @@ void BeginRound(signed char playMusic)
     for (int player = 0; player < 2; player++) {
         blinkTime[player] = fadeCharTime[player] = timeAI[player] = now;
         hintTime[player] = boredTime[player] = blobTime[player] = now;
+        timeMove[player] = now;
     }
+    // Keys held from the round before are no presses of this one, and a
+    // round played again from its file begins with nothing held either.
+    ClearTickInput();
     // The two boards never blink in step.
     blinkTime[1] += 60;
+    RoundClockStarted(static_cast<uint32_t>(now));
 
     if (players == 2)
         InitDifficulty();

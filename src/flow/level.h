@@ -4,6 +4,7 @@
 // of two-player rounds and the stage-number window. The game and stage
 // settings the boards read are declared in rules/stage.h, included here.
 #include "platform/MTypes.h"
+#include "rules/random.h"
 #include "rules/stage.h"
 
 extern MRect stageWindowZRect;
@@ -11,6 +12,11 @@ extern MRect stageWindowRect;
 extern int backgroundID;
 
 void InitGame(int control0, int control1);
+// The seeds the round being played began with.
+extern RoundSeeds roundSeeds;
+// The seeds the next round begins with, instead of fresh ones: a replay's.
+void SeedNextRound(const RoundSeeds& seeds);
+// Asked for while a tick is stepped, the round begins when the tick ends.
 void BeginRound(signed char playMusic);
 void IncrementLevel();
 void SelectRandomLevel();

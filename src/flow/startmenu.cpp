@@ -5,8 +5,11 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "flow/demo.h"
 #include "flow/endings.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
+#include "flow/replaylist.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
@@ -26,9 +29,9 @@
 
 const MRect titleRect[kTitleItems] = {
     {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
-    {429, 280, 478, 390}, {433, 390, 477, 446}, {430, 187, 479, 280},
+    {429, 261, 478, 363}, {433, 435, 477, 489}, {430, 183, 479, 261}, {431, 363, 477, 435},
 };
-int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24};
+int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24};
 
 int splatState[kSplatSlots];
 int splatColor[kSplatSlots];
@@ -50,8 +53,8 @@ static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
 
 // The items in the order the arrows walk them: down the column, then along the bottom row.
-static const int kWalkOrder[kTitleItems] = {kMenuTutorial,   kMenuAgainstComputer, kMenuTwoPlayers, kMenuSolo,
-                                            kMenuKeySettings, kMenuHallOfFame,      kMenuQuit};
+static const int kWalkOrder[kTitleItems] = {kMenuTutorial,    kMenuAgainstComputer, kMenuTwoPlayers, kMenuSolo,
+                                            kMenuKeySettings, kMenuHallOfFame,      kMenuReplays,    kMenuQuit};
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
@@ -73,6 +76,9 @@ struct MenuVisit {
     int chosen;
     bool keysLead;
     bool activated;
+    // Whether the player did anything in this frame: the demo waits for a
+    // long enough stretch of frames without.
+    bool touched;
     bool clicked;
     int frameStep;
     MRect cursorDirty;
@@ -285,9 +291,9 @@ static void StartCandy()
     for (int slot = 0; slot < kSplatSlots; slot++) {
         if (splatState[slot] != kSplatFree)
             continue;
-        const int side = RandomBefore(2);
-        const int top = -24 - RandomBefore(15);
-        const int left = side == 0 ? RandomBefore(kMarginWidth) : 616 - RandomBefore(kMarginWidth);
+        const int side = ShowRandomBefore(2);
+        const int top = -24 - ShowRandomBefore(15);
+        const int left = side == 0 ? ShowRandomBefore(kMarginWidth) : 616 - ShowRandomBefore(kMarginWidth);
         splatSide[slot] = side;
         splatBlob[slot] = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + 24),
                            static_cast<int16_t>(left + 24)};
@@ -437,6 +443,7 @@ static void ReadMenuKeys(MenuVisit& visit)
     char typed;
     SDLKey key;
     while (SDLU_CheckTyping(&typed, &key)) {
+        visit.touched = true;
         int step = 0;
         switch (key) {
         case SDLK_UP:
@@ -487,7 +494,8 @@ static void RunFrame(MenuVisit& visit)
     if (visit.mouse.v > kMouseFloor)
         visit.mouse.v = kMouseFloor;
     visit.clicked = SDLU_Button() != 0;
-    if (visit.mouse.h != before.h || visit.mouse.v != before.v || visit.clicked)
+    visit.touched = visit.mouse.h != before.h || visit.mouse.v != before.v || visit.clicked;
+    if (visit.touched)
         visit.keysLead = false;
 
     SDLU_AcquireSurface(visit.canvas);
@@ -540,13 +548,14 @@ static void StartGame(int control0, int control1)
 {
     WaitForPadRelease();
     InitGame(control0, control1);
+    RecordMatchToReplays();
     BeginRound(1);
     QuickFadeIn(nullptr);
 }
 
 static void ShowKeySettings()
 {
-    const int stage = RandomBefore(kLastStage);
+    const int stage = ShowRandomBefore(kLastStage);
     // The dialog takes its colours from the board picture.
     DrawPICTInSurface(boardSurface[0], BoardPicture(stage));
     DrawPICTInSurface(frontSurface, BackdropPicture(stage));
@@ -562,8 +571,21 @@ void GameStartMenu()
         MenuVisit visit;
         if (!EnterMenu(visit))
             return;
-        while (!(visit.hovered != kNoItem && (visit.activated || visit.clicked)) && !finished)
+        const uint32_t idleTicks = static_cast<uint32_t>(DemoIdleTicks());
+        uint32_t lastTouched = MTickCount();
+        bool idle = false;
+        while (!(visit.hovered != kNoItem && (visit.activated || visit.clicked)) && !finished && !idle) {
             RunFrame(visit);
+            if (visit.touched)
+                lastTouched = MTickCount();
+            idle = MTickCount() - lastTouched >= idleTicks;
+        }
+        if (idle) {
+            LeaveMenu(visit);
+            QuickFadeOut(nullptr);
+            PlayDemo();
+            continue;
+        }
 
         DoFullRepaint = NoPaint;
         const int item = visit.hovered;
@@ -603,6 +625,9 @@ void GameStartMenu()
             return;
         case kMenuKeySettings:
             ShowKeySettings();
+            break;
+        case kMenuReplays:
+            ShowReplayList();
             break;
         }
     }

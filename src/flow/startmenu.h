@@ -5,7 +5,7 @@
 
 #include "platform/MTypes.h"
 
-const int kTitleItems = 7;
+const int kTitleItems = 8;
 const int kSplatSlots = 16;
 const int kCursorWidth = 32;
 const int kCursorHeight = 32;
@@ -21,7 +21,8 @@ enum {
     kMenuSolo,
     kMenuHallOfFame,
     kMenuQuit,
-    kMenuKeySettings
+    kMenuKeySettings,
+    kMenuReplays
 };
 
 extern const MRect titleRect[kTitleItems];

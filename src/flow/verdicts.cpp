@@ -11,9 +11,9 @@
 void HandlePlayers()
 {
     // Each board's requests are carried out before the other board's turn,
-    // as when the rules opened dialogs and started rounds themselves: after
-    // a round won, continued or lost on the left, the right board's turn in
-    // the same pass is already the first of the next round, on the same tick.
+    // as when the rules opened dialogs and started rounds themselves. A next
+    // round asked for begins once the tick is over (see flow/stepper.h), so
+    // that a round played again from its replay starts on a tick of its own.
     // Only the deciding board's own last steps (the chain count's frame, its
     // window brought up to date) now come before its verdict instead of
     // after; the next round and the dialogs redraw the whole screen, and the

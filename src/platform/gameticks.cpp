@@ -5,6 +5,9 @@ uint32_t baseTickCount = 0;
 uint32_t freezeTickCount = 0;
 int32_t freezeLevel = 0;
 
+static bool s_held = false;
+static uint32_t s_heldTick = 0;
+
 static uint32_t SDLMilliseconds()
 {
     return SDL_GetTicks();
@@ -25,6 +28,7 @@ void InitGameTickCount()
     baseTickCount = 0;
     freezeTickCount = 0;
     freezeLevel = 0;
+    s_held = false;
 }
 
 void FreezeGameTickCount()
@@ -45,7 +49,31 @@ void UnfreezeGameTickCount()
 
 uint32_t GameTickCount()
 {
+    if (s_held)
+        return s_heldTick;
     if (freezeLevel < 0)
         return freezeTickCount - baseTickCount;
     return MTickCount() - baseTickCount;
+}
+
+void HoldGameTick(uint32_t tick)
+{
+    s_held = true;
+    s_heldTick = tick;
+}
+
+void ReleaseGameTick()
+{
+    s_held = false;
+}
+
+bool GameTickHeld()
+{
+    return s_held;
+}
+
+void SetGameTickCount(uint32_t tick)
+{
+    const uint32_t now = freezeLevel < 0 ? freezeTickCount : MTickCount();
+    baseTickCount = now - tick;
 }

@@ -14,3 +14,12 @@ void InitGameTickCount();
 void FreezeGameTickCount();
 void UnfreezeGameTickCount();
 uint32_t GameTickCount();
+
+// The boards step through game time one whole tick at a time; while a step
+// runs, the game clock reads the tick being stepped, however late it comes.
+void HoldGameTick(uint32_t tick);
+void ReleaseGameTick();
+bool GameTickHeld();
+// Moves the running game clock so that it reads the tick now: a replay
+// starts each round at the tick it started at when it was played.
+void SetGameTickCount(uint32_t tick);

@@ -62,6 +62,10 @@ char highScoreName[kHighScoreNameSize];
 const char* highScoreText = "";
 const char* highScoreRank = "";
 
+bool recordsOpen = true;
+bool enteredHallOfFame = false;
+bool setBestCombo = false;
+
 void InitPotentialCombos()
 {
     std::memset(potentialCombo, 0, sizeof potentialCombo);
@@ -71,6 +75,8 @@ void InitPotentialCombos()
 
 void SubmitCombo(Combo* combo)
 {
+    if (!recordsOpen)
+        return;
     if (combo->points > best.points && combo->points > evenBetter.points) {
         PlayMono(kSoundCombo);
         evenBetter = *combo;
@@ -94,6 +100,8 @@ void AddHiscore(long points)
     // The dialog reads these texts while it runs.
     static char rankText[32];
     static char comboText[64];
+    if (!recordsOpen)
+        return;
 
     const int rank = HallOfFameRank(points);
     if (rank >= 0)
@@ -124,6 +132,8 @@ void AddHiscore(long points)
         std::strcpy(highScoreName, DEFAULT_NAME);
     highScoreName[kRecordNameLength] = '\0';
 
+    enteredHallOfFame |= rank >= 0;
+    setBestCombo |= bestCombo;
     if (bestCombo) {
         best = evenBetter;
         std::strcpy(best.name, highScoreName);
@@ -196,12 +206,12 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
 void ShowHiscore()
 {
-    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(RandomBefore(12)), 16, kPictureWidth, kPictureHeight);
+    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(ShowRandomBefore(12)), 16, kPictureWidth, kPictureHeight);
     SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Surface* fade = SDLU_InitSurface(&whole, 16);
 
     SDL_Color sample;
-    SDLU_GetPixel(picture, RandomBefore(kPictureWidth), RandomBefore(kPictureHeight), &sample);
+    SDLU_GetPixel(picture, ShowRandomBefore(kPictureWidth), ShowRandomBefore(kPictureHeight), &sample);
     const Uint8 parts[3] = {sample.r, sample.g, sample.b};
     int tint[3];
     for (int part = 0; part < 3; part++) {

@@ -28,6 +28,13 @@ extern const char* highScoreText;
 extern const char* highScoreRank;
 extern const AutoStep hiScorePattern[kHiScorePatternSteps];
 
+// False while a replay or the demo is watched: what they play is no record,
+// and their game never ends in the closing sequences.
+extern bool recordsOpen;
+// What the records took from the games played since these were cleared.
+extern bool enteredHallOfFame;
+extern bool setBestCombo;
+
 void InitPotentialCombos();
 void SubmitCombo(Combo* combo);
 void AddHiscore(long points);

@@ -93,12 +93,12 @@ void StepMood()
     switch (opponentMood) {
     case kMoodResting:
         opponentFrame = row;
-        opponentTime += 60 + RandomBefore(180);
-        opponentMood = 1 + RandomBefore(2);
+        opponentTime += 60 + ShowRandomBefore(180);
+        opponentMood = 1 + ShowRandomBefore(2);
         break;
     case kMoodGlance:
-        opponentFrame = row + 1 + RandomBefore(2);
-        opponentTime += 40 + RandomBefore(60);
+        opponentFrame = row + 1 + ShowRandomBefore(2);
+        opponentTime += 40 + ShowRandomBefore(60);
         opponentMood = kMoodResting;
         break;
     default:

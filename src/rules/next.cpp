@@ -16,7 +16,7 @@ void RefreshNext(int player)
     const uint32_t now = GameTickCount();
     for (int entry = 0; entry < 2; entry++) {
         nextStage[player][entry] = 0;
-        nextTime[player][entry] = now + RandomBefore(60);
+        nextTime[player][entry] = now + ShowRandomBefore(60);
     }
     boardView->NextShown(player);
 }
@@ -52,7 +52,7 @@ void UpdateNext(int player)
             nextStage[player][entry]++;
             if (nextStage[player][entry] > 7) {
                 nextStage[player][entry] = 0;
-                nextTime[player][entry] += 40 + RandomBefore(80);
+                nextTime[player][entry] += 40 + ShowRandomBefore(80);
             } else {
                 nextTime[player][entry] += 2;
             }

@@ -10,6 +10,9 @@ int grenadeTimer[2];
 int pieceMap[kPieceColors];
 int numPieces;
 
+static uint32_t s_showSeed = 1;
+static uint32_t s_pieceSeed = 1;
+
 int internalRandom()
 {
     internalRandomSeed = internalRandomSeed * 1103515245u + 12345u;
@@ -29,10 +32,32 @@ int RandomBefore(int n)
     return RandomRange(0, n - 1);
 }
 
+int ShowRandomBefore(int n)
+{
+    const uint32_t shared = internalRandomSeed;
+    internalRandomSeed = s_showSeed;
+    const int result = RandomBefore(n);
+    s_showSeed = internalRandomSeed;
+    internalRandomSeed = shared;
+    return result;
+}
+
+RoundSeeds FreshRoundSeeds()
+{
+    // The shared stream goes on from where the last round left it.
+    return {internalRandomSeed, pieceSeedSource()};
+}
+
+void SeedRound(const RoundSeeds& seeds)
+{
+    internalRandomSeed = seeds.shared;
+    s_pieceSeed = seeds.pieces;
+}
+
 void InitRandom(int colours)
 {
     numPieces = colours;
-    randomSeed[0] = randomSeed[1] = pieceSeedSource();
+    randomSeed[0] = randomSeed[1] = s_pieceSeed;
     for (int player = 0; player < 2; player++) {
         pieceCount[player] = 0;
         grenadeTimer[player] = 40;

@@ -18,6 +18,22 @@ extern int numPieces;
 int internalRandom();
 int RandomRange(int low, int high);
 int RandomBefore(int n);
+// Draws for what is only shown (faces, sparkles, menu candies) come from a
+// stream of their own, so watching never changes what is played.
+int ShowRandomBefore(int n);
+
+// Everything random a round decides comes from these: the shared stream
+// (garbage, the computer's choices) and the two boards' piece streams.
+struct RoundSeeds {
+    uint32_t shared;
+    uint32_t pieces;
+};
+// The seeds of a round that is not a replay: the shared stream as it
+// stands, and the piece streams from their source.
+RoundSeeds FreshRoundSeeds();
+// Seeds the shared stream now; the piece streams start from their seed
+// at the next InitRandom.
+void SeedRound(const RoundSeeds& seeds);
 
 void InitRandom(int colours);
 void AddExtraPiece();

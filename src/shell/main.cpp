@@ -14,10 +14,10 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
-#include "flow/level.h"
+#include "flow/playback.h"
+#include "flow/recorder.h"
 #include "flow/startmenu.h"
-#include "flow/startmenu.h"
-#include "flow/verdicts.h"
+#include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/messagebox.h"
@@ -304,14 +304,15 @@ void MainLoop()
 {
     while (!finished) {
         if (showStartMenu) {
+            EndMatchRecording();
             GameStartMenu();
             showStartMenu = false;
             if (finished)
                 break;
         }
         DoFullRepaint = NeedRefresh;
-        CheckKeys();
-        HandlePlayers();
+        ScanKeys();
+        StepDueTicks(KeyboardInput());
         UpdateOpponent();
         UpdateBalloon();
         UpdateSound();
@@ -325,16 +326,34 @@ void MainLoop()
         // A pad pulled out mid-game leaves its player helpless: the game waits.
         if (pauseKey || PadUnplugged())
             Pause();
-        // Every deadline is a game tick, so a millisecond's rest per pass
+        // The boards move in whole ticks, so a millisecond's rest per pass
         // loses nothing and keeps the game from burning a whole core.
         SDL_Delay(1);
     }
+}
+
+// A replay that cannot be watched is named with the reason, on stderr and
+// in a box, before anything else is shown.
+static bool ReadReplayToWatch(const std::string& path, ReplayFile* file)
+{
+    *file = ReadReplay(path);
+    std::string problem = file->problem;
+    if (file->ok && ReplayWatchable(*file, &problem))
+        return true;
+    const std::string text = "The replay " + path + " cannot be watched: " + problem;
+    std::fprintf(stderr, "sugarquake: %s\n", text.c_str());
+    ShowMessageBox("Sugarquake", text.c_str());
+    return false;
 }
 
 int SDL_main(const LaunchOptions& options)
 {
     // First of all: a missing data folder is already told through Error.
     InstallPlatformHooks();
+    ReplayFile replay;
+    const bool watching = !options.replay.empty();
+    if (watching && !ReadReplayToWatch(options.replay, &replay))
+        return 1;
     FindFolders();
     CSplash splash(QuickResourceName("QXZB-REQUIRED", 0, ""), 0x808080);
     splash.ShowSplash();
@@ -352,6 +371,12 @@ int SDL_main(const LaunchOptions& options)
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
     ShowTitle();
+    if (watching) {
+        if (!finished)
+            WatchReplay(replay);
+        SavePrefs();
+        return 0;
+    }
     void (*const openingScreens[])() = {ShowStory, ShowTaviksCredits, ShowWindowsPicture, ShowAuthorsIntro,
                                         ShowTaviksPicture, ShowControlsPicture};
     for (auto screen : openingScreens) {
@@ -360,6 +385,7 @@ int SDL_main(const LaunchOptions& options)
     }
     ChooseMusic(kTitleMusic);
     MainLoop();
+    EndMatchRecording();
     SavePrefs();
     ReleaseMonitor();
     return 0;

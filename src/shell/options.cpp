@@ -9,7 +9,7 @@
 
 std::string UsageText()
 {
-    return std::string("Usage: sugarquake [--window | --fullscreen] [--scale N]\n"
+    return std::string("Usage: sugarquake [--window | --fullscreen] [--scale N] [--replay FILE]\n"
            "       sugarquake --help | --version\n"
            "\n"
            "  --window      play in a window (Alt+Enter switches at any time)\n"
@@ -18,6 +18,8 @@ std::string UsageText()
            " picture N times (1 to " + std::to_string(kLargestScale) +
            "), or 0 for as large\n"
            "                as the desktop allows (the default)\n"
+           "  --replay FILE watch a recorded match and quit: P or Space pauses, F or Tab\n"
+           "                doubles the speed, N skips to the next round, Escape leaves\n"
            "  --help        show this text and quit\n"
            "  --version     show the version and quit\n"
            "\n"
@@ -65,6 +67,10 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                 return refuse(value == nullptr ? "--scale needs a number"
                                                : "--scale wants a whole number from 0 to " + std::to_string(kLargestScale) + ", not '" +
                                                      std::string(value) + "'");
+        } else if (argument == "--replay") {
+            if (i + 1 >= argc)
+                return refuse("--replay needs the replay file to watch");
+            options.replay = argv[++i];
         } else {
             return refuse("unknown option '" + argument + "'");
         }

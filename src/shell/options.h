@@ -8,6 +8,7 @@ struct LaunchOptions {
     LaunchAction action = LaunchAction::kPlay;
     int windowed = -1;  // -1 when neither --window nor --fullscreen was given
     int scale = -1;     // -1 when --scale was not given; 0 asks for as large as fits
+    std::string replay;  // the replay to watch instead of playing, if any
     std::string problem;  // why the command line was refused
 };
 

@@ -108,7 +108,7 @@ protected:
         std::memset(charred, 0, sizeof charred);
         std::memset(glow, 0, sizeof glow);
         std::memset(death, 0, sizeof death);
-        std::memset(hitKey, 0, sizeof hitKey);
+        ClearTickInput();
         std::memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
         InitGrays();
         for (int player = 0; player < 2; player++) {

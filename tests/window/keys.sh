@@ -32,7 +32,7 @@ sleep 1
 # Up shows the highlight; left walks it back round to Controls, where each
 # key has its pad button beside it. A step is taken only once the glow shows
 # where the last one went, so a key the game saw late costs nothing.
-controls_lit() { showing_picture 302 0.04 187 430 93 49; }
+controls_lit() { showing_picture 302 0.04 183 430 78 49; }
 press Up
 for _ in $(seq 8); do
   wait_until 2 controls_lit && break

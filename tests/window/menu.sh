@@ -4,6 +4,8 @@
 # bottom corners still show the menu picture afterwards, with no holes.
 set -u
 . "$(dirname "$0")/lib.bash"
+# The minute left alone would start the demo after half of it.
+export SUGARQUAKE_DEMO_IDLE=3600
 
 # How far region W x H + X + Y of screenshot $1 is from the same region of
 # picture $2, both with the menu buttons blacked out (the game dims them), as

@@ -225,9 +225,10 @@ const MenuItem kMenuItems[] = {
     {225, 179, 281, 451, "1 Player vs. CPU", 22, 0xf0506a, 4},
     {297, 182, 352, 454, "2 Players", 22, 0x9a5ae6, 3},
     {358, 183, 428, 458, "Solo", 24, 0x3cbf55, 2},
-    {430, 187, 479, 280, "Controls", 14, 0x6a7ab0, 0},
-    {429, 280, 478, 390, "Hall of Fame", 14, 0xe0a020, 0},
-    {433, 390, 477, 446, "Quit", 14, 0x8a5a6a, 0},
+    {430, 183, 479, 261, "Controls", 12, 0x6a7ab0, 0},
+    {429, 261, 478, 363, "Hall of Fame", 12, 0xe0a020, 0},
+    {431, 363, 477, 435, "Replays", 12, 0x3aa0a0, 0},
+    {433, 435, 477, 489, "Quit", 12, 0x8a5a6a, 0},
 };
 
 // Where the menu's artwork ends and the candy-catching margins begin.

@@ -1,10 +1,18 @@
 // sugarquake-match --seed N --rounds R --stage S: plays R rounds between two
 // computer boards at stage S and prints what happened in each.
+// sugarquake-match --replay FILE --verify: plays a replay again at full
+// speed and tells whether every round ended as it was recorded.
+// sugarquake-match --record FILE --kind KIND [--stage S --seed N --rounds R]:
+// records a match of scripted keyboard players, as the game records one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 #include "arguments.h"
+#include "flow/recorder.h"
+#include "flow/replay.h"
 #include "match.h"
 
 // A round that has not ended after an hour of game time never will.
@@ -12,30 +20,121 @@ static const int kRoundLimit = 60 * 60 * 60;
 
 static int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n", program);
+    std::fprintf(stderr,
+                 "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n"
+                 "       %s --replay FILE --verify\n"
+                 "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n",
+                 program, program, program);
     return 2;
+}
+
+static double CpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+static int Verify(const char* path)
+{
+    const ReplayFile file = ReadReplay(path);
+    if (!file.ok) {
+        std::fprintf(stderr, "%s: %s\n", path, file.problem.c_str());
+        return 1;
+    }
+    StartMatch(0);
+    LoadMatchPictures();
+    const double start = CpuSeconds();
+    const ReplayCheck check = CheckReplay(file);
+    const double seconds = CpuSeconds() - start;
+    if (!check.problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", path, check.problem.c_str());
+        return 1;
+    }
+    int differing = 0;
+    for (size_t i = 0; i < check.rounds.size(); i++) {
+        const RoundCheck& round = check.rounds[i];
+        if (!round.checked)
+            std::printf("round %zu ticks %u cut short, nothing to check\n", i + 1, round.ticks);
+        else if (round.agreed)
+            std::printf("round %zu ticks %u hash %016llx agreed\n", i + 1, round.ticks,
+                        static_cast<unsigned long long>(round.replayed));
+        else
+            std::printf("round %zu ticks %u hash %016llx recorded %016llx DIFFERS\n", i + 1, round.ticks,
+                        static_cast<unsigned long long>(round.replayed),
+                        static_cast<unsigned long long>(round.recorded));
+        differing += round.checked && !round.agreed;
+    }
+    if (seconds > 0)
+        std::printf("ticks %llu cpu %.3f s ticks per cpu second %.0f\n",
+                    static_cast<unsigned long long>(check.ticks), seconds, check.ticks / seconds);
+    if (differing > 0) {
+        std::printf("%d of %zu rounds differ\n", differing, check.rounds.size());
+        return 1;
+    }
+    std::printf("every stored hash agreed\n");
+    return 0;
+}
+
+static bool ReadKind(const char* text, ReplayKind* kind)
+{
+    for (ReplayKind candidate : {ReplayKind::kVersusComputer, ReplayKind::kTwoPlayers, ReplayKind::kSolo}) {
+        if (std::strcmp(text, ReplayKindName(candidate)) == 0) {
+            *kind = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 int main(int argc, char** argv)
 {
     long seed = 1, rounds = 1, stage = 12;
-    for (int i = 1; i < argc; i += 2) {
+    const char* replay = nullptr;
+    const char* record = nullptr;
+    bool verify = false, kindGiven = false;
+    ReplayKind kind = ReplayKind::kVersusComputer;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--verify") == 0) {
+            verify = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage(argv[0]);
-        bool ok;
-        if (std::strcmp(argv[i], "--seed") == 0)
-            ok = ReadNumber(argv[i + 1], 0, 4294967295L, &seed);
-        else if (std::strcmp(argv[i], "--rounds") == 0)
-            ok = ReadNumber(argv[i + 1], 1, 1000000, &rounds);
-        else if (std::strcmp(argv[i], "--stage") == 0)
-            ok = ReadNumber(argv[i + 1], 1, 12, &stage);
+        const char* value = argv[++i];
+        bool ok = true;
+        if (std::strcmp(argv[i - 1], "--seed") == 0)
+            ok = ReadNumber(value, 0, 4294967295L, &seed);
+        else if (std::strcmp(argv[i - 1], "--rounds") == 0)
+            ok = ReadNumber(value, 1, 1000000, &rounds);
+        else if (std::strcmp(argv[i - 1], "--stage") == 0)
+            ok = ReadNumber(value, 1, 12, &stage);
+        else if (std::strcmp(argv[i - 1], "--replay") == 0)
+            replay = value;
+        else if (std::strcmp(argv[i - 1], "--record") == 0)
+            record = value;
+        else if (std::strcmp(argv[i - 1], "--kind") == 0)
+            ok = kindGiven = ReadKind(value, &kind);
         else
             ok = false;
         if (!ok)
             return Usage(argv[0]);
     }
+    if ((replay != nullptr) != verify || (replay && record) || (record != nullptr) != kindGiven)
+        return Usage(argv[0]);
+    if (replay != nullptr)
+        return Verify(replay);
 
     StartMatch(static_cast<uint32_t>(seed));
+    if (record != nullptr) {
+        LoadMatchPictures();
+        SetUpScriptedMatch(kind, static_cast<int>(stage), static_cast<uint32_t>(seed));
+        if (!RecordMatchToFile(record))
+            return 1;
+        PlayScriptedMatch(static_cast<int>(rounds), static_cast<uint32_t>(seed));
+        std::printf("recorded %s\n", record);
+        return 0;
+    }
     for (int round = 1; round <= rounds; round++) {
         BeginMatchRound(static_cast<int>(stage), round);
         int ticks = 0;

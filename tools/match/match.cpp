@@ -1,12 +1,21 @@
 #include "match.h"
 
+#include <SDL.h>
+
 #include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "flow/level.h"
+#include "flow/recorder.h"
+#include "flow/replay.h"
+#include "flow/stepper.h"
 #include "flow/verdicts.h"
 #include "platform/folders.h"
+#include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
 #include "rules/grays.h"
@@ -16,6 +25,7 @@
 #include "rules/stage.h"
 #include "rules/victory.h"
 #include "rules/view.h"
+#include "shell/main.h"
 
 uint32_t matchPasses;
 uint32_t matchTicks;
@@ -65,6 +75,18 @@ void StartMatch(uint32_t seed)
     internalRandomSeed = seed;
 }
 
+void LoadMatchPictures()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        Error("SDL_Init failed");
+    frontSurface = SDLU_SetVideoMode(kPictureWidth, kPictureHeight, 16, SDL_SWSURFACE);
+    soundOn = false;
+    musicOn = false;
+    LoadSilentResources();
+}
+
 void BeginMatchRound(int stage, int round)
 {
     level = stage;
@@ -97,6 +119,72 @@ bool MatchPass()
     const bool lost = role[0] == kLosing || role[1] == kLosing;
     const bool won = role[0] == kWinning || role[1] == kWinning;
     return lost && won && loseStage >= kLoserDone && winStage >= kWinnerDone;
+}
+
+namespace {
+
+// Keys held for a few ticks at a time, from a stream of the script's own.
+class ScriptedPlayer {
+public:
+    explicit ScriptedPlayer(uint32_t seed) : state_(seed * 2654435761u + 1) {}
+    TickInput Next()
+    {
+        if (left_ == 0) {
+            held_ = static_cast<TickInput>(Draw() & kAllActions);
+            // Hard drops end a pair at once: mostly kept off, the boards fill more slowly.
+            if (Draw() % 4 != 0)
+                held_ &= static_cast<TickInput>(~ActionBit(kKeyHardDrop));
+            left_ = 1 + Draw() % 24;
+        }
+        left_--;
+        return held_;
+    }
+
+private:
+    uint32_t Draw()
+    {
+        state_ = state_ * 1664525u + 1013904223u;
+        return state_ >> 16;
+    }
+    uint32_t state_;
+    TickInput held_ = kNoInput;
+    uint32_t left_ = 0;
+};
+
+const int kControlsOfKind[kReplayKinds][2] = {
+    {kPlayerControl, kAIControl},
+    {kPlayerControl, kPlayerControl},
+    {kPlayerControl, kNobodyControl},
+    {kPlayerControl, kPlayerControl},
+};
+
+} // namespace
+
+void SetUpScriptedMatch(ReplayKind kind, int stage, uint32_t seed)
+{
+    const int* controls = kControlsOfKind[static_cast<int>(kind)];
+    InitGame(controls[0], controls[1]);
+    level = stage;
+    internalRandomSeed = seed;
+}
+
+void PlayScriptedMatch(int rounds, uint32_t seed)
+{
+    ScriptedPlayer script[2] = {ScriptedPlayer(seed), ScriptedPlayer(seed + 1)};
+    for (int round = 1; round <= rounds; round++) {
+        SeedNextRound({seed * 7919u + static_cast<uint32_t>(round), seed + static_cast<uint32_t>(round)});
+        BeginRound(0);
+        for (uint32_t tick = 0; !RoundDecided() && tick < kReplayRoundTickLimit; tick++) {
+            const TickInput input[2] = {script[0].Next(), script[1].Next()};
+            StepTick(input);
+            matchTicks = steppedTick;
+        }
+        if (role[0] != kLosing && level < kLastStage)
+            IncrementLevel();
+        else
+            score[0] = roundStartScore[0];
+    }
+    EndMatchRecording();
 }
 
 RoundResult MatchRoundResult()

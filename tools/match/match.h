@@ -4,6 +4,8 @@
 // nothing drawn or heard: no screen is opened and no picture loaded.
 #include <cstdint>
 
+#include "prefs/replayfile.h"
+
 struct RoundResult {
     int winner;       // the board that did not overflow
     int ticks;        // from the round's start until a board overflowed
@@ -16,6 +18,11 @@ struct RoundResult {
 // the player's preferences out of reach, and seeds the shared random stream.
 void StartMatch(uint32_t seed);
 
+// A dummy screen and the pictures the set-up of a round draws with: the
+// two-player difficulty chooser draws on the boards itself. Replays, which
+// play every kind of match, need them; nothing is shown or heard still.
+void LoadMatchPictures();
+
 // Begins a round as the game does, both boards played by the computer at
 // stage `stage`, the pieces dealt from the match's seed and the round's number.
 void BeginMatchRound(int stage, int round);
@@ -25,6 +32,15 @@ void BeginMatchRound(int stage, int round);
 bool MatchPass();
 
 RoundResult MatchRoundResult();
+
+// A match as the start menu sets it up, of that kind from that stage, for
+// the game's recorder to be started on before it is played.
+void SetUpScriptedMatch(ReplayKind kind, int stage, uint32_t seed);
+// Plays it with every keyboard board played by a script of held keys drawn
+// from the seed, and ends the recording. A decided round moves on as the
+// player would wish: to the next stage after a win, to the same stage again
+// after a loss.
+void PlayScriptedMatch(int rounds, uint32_t seed);
 
 extern uint32_t matchPasses;
 extern uint32_t matchTicks;

@@ -1,0 +1,113 @@
+#include "flow/demo.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/fmodmusic.h"
+#include "audio/fmodsoundfx.h"
+#include "flow/level.h"
+#include "flow/replay.h"
+#include "flow/stepper.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "platform/pad.h"
+#include "present/hiscore.h"
+#include "present/opponent.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "rules/players.h"
+#include "shell/main.h"
+
+static const char* const kDemoText = "DEMO";
+// Between the boards, where a lone player's stage number would be.
+static const double kLabelAcross = 0.5, kLabelDown = 0.65;
+static const int kLabelWidth = 128, kLabelHeight = 40;
+// A decided round goes on this long, the loser's columns falling, before
+// the next one begins at another stage.
+static const uint32_t kShownAfterDecision = 180;
+static const int kTicksPerSecond = 60;
+
+int DemoIdleTicks()
+{
+    const char* text = std::getenv("SUGARQUAKE_DEMO_IDLE");
+    char* end = nullptr;
+    const long seconds = text != nullptr ? std::strtol(text, &end, 10) : 0;
+    if (text == nullptr || *text == '\0' || *end != '\0' || seconds < 1 || seconds > 3600)
+        return kDemoIdleSeconds * kTicksPerSecond;
+    return static_cast<int>(seconds) * kTicksPerSecond;
+}
+
+static void DrawLabel()
+{
+    MRect label = {0, 0, kLabelHeight, kLabelWidth};
+    CenterRectOnScreen(&label, kLabelAcross, kLabelDown);
+    MaskRect(&label);
+    DuroveziFont* font = GetFont(kBigFont);
+    MPoint pen = {static_cast<int16_t>(label.top + 8),
+                  static_cast<int16_t>(label.left + (kLabelWidth - GetTextWidth(font, kDemoText)) / 2)};
+    SDLU_AcquireSurface(frontSurface);
+    for (const char* c = kDemoText; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, 31, 31, 31, 1);
+    SDLU_ReleaseSurface(frontSurface);
+    SDLU_UpdateRect(frontSurface, label.left, label.top, kLabelWidth, kLabelHeight);
+}
+
+// Any key at all, a click or a pad button: the demo is only to be watched.
+static bool PlayerIsBack()
+{
+    SDLU_PumpEvents();
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    for (int key = 0; key < count; key++) {
+        if (keys[key])
+            return true;
+    }
+    return SDLU_Button() != 0 || PadAnyButtonHeld();
+}
+
+static void BeginDemoRound()
+{
+    level = 1 + ShowRandomBefore(kLastStage);
+    BeginRound(1);
+    DrawLabel();
+}
+
+void PlayDemo()
+{
+    recordsOpen = false;
+    InitGame(kAIControl, kAIControl);
+    BeginDemoRound();
+    QuickFadeIn(nullptr);
+    uint32_t afterDecision = 0;
+    const TickInput nothing[2] = {kNoInput, kNoInput};
+    while (!finished && !PlayerIsBack()) {
+        DoFullRepaint = NeedRefresh;
+        uint32_t due = GameTickCount() - steppedTick;
+        if (due > kCatchUpLimit) {
+            SetGameTickCount(steppedTick + kCatchUpLimit);
+            due = kCatchUpLimit;
+        }
+        for (; due > 0; due--) {
+            StepTick(nothing);
+            if (RoundDecided() && ++afterDecision > kShownAfterDecision) {
+                afterDecision = 0;
+                BeginDemoRound();
+                break;
+            }
+        }
+        UpdateOpponent();
+        UpdateSound();
+        DoFullRepaint = NoPaint;
+        if (needsRefresh) {
+            RefreshAll();
+            DrawLabel();
+            needsRefresh = false;
+        }
+        SDL_Delay(1);
+    }
+    QuickFadeOut(nullptr);
+    ChooseMusic(kNoMusic);
+    recordsOpen = true;
+}

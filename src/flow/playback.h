@@ -1,0 +1,14 @@
+#pragma once
+// A recorded match watched in the window as it went, with its music and
+// sounds: P or Space pauses, F or Tab doubles the speed, N skips to the
+// next round and Escape leaves. Nothing watched enters the records.
+#include <string>
+
+#include "prefs/replayfile.h"
+
+// Whether every round of the file can be set up, with the reason if not;
+// checked before anything is shown.
+bool ReplayWatchable(const ReplayFile& file, std::string* problem);
+// Plays the rounds one after the other; returns when they are over, when
+// Escape is pressed or when the game must end.
+void WatchReplay(const ReplayFile& file);

@@ -1,0 +1,208 @@
+#include "flow/replay.h"
+
+#include "audio/fmodmusic.h"
+#include "flow/level.h"
+#include "flow/stepper.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "rules/digest.h"
+#include "rules/players.h"
+#include "rules/score.h"
+
+// The layout of the set-up blob; a later game may add to the end.
+static const uint8_t kSetUpLayout = 1;
+static const size_t kSetUpSize = 1 + 4 + 2 * 4 + 2 * 4 + 3 * 4;
+
+namespace {
+
+class BlobWriter {
+public:
+    void Byte(int value) { bytes.push_back(static_cast<uint8_t>(value)); }
+    void Word(uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            Byte(static_cast<uint8_t>(value >> shift));
+    }
+    std::vector<uint8_t> bytes;
+};
+
+class BlobReader {
+public:
+    explicit BlobReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    int Byte() { return bytes_[at_++]; }
+    uint32_t Word()
+    {
+        uint32_t value = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            value |= static_cast<uint32_t>(Byte()) << shift;
+        return value;
+    }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t at_ = 0;
+};
+
+bool KnownDifficulty(int value)
+{
+    return value == 50 || value == 70 || value == 90 || value == 110;
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodeRoundSetUp(const RoundSetUp& setUp)
+{
+    BlobWriter blob;
+    blob.Byte(kSetUpLayout);
+    blob.Byte(setUp.control[0]);
+    blob.Byte(setUp.control[1]);
+    blob.Byte(setUp.players);
+    blob.Byte(setUp.level);
+    for (int player = 0; player < 2; player++)
+        blob.Word(static_cast<uint32_t>(setUp.difficulty[player]));
+    for (int player = 0; player < 2; player++)
+        blob.Word(static_cast<uint32_t>(setUp.score[player]));
+    blob.Word(setUp.seeds.shared);
+    blob.Word(setUp.seeds.pieces);
+    blob.Word(setUp.startTick);
+    return blob.bytes;
+}
+
+bool DecodeRoundSetUp(const std::vector<uint8_t>& blob, RoundSetUp* setUp, std::string* problem)
+{
+    if (blob.size() < kSetUpSize || blob[0] != kSetUpLayout) {
+        *problem = "a round's set-up is not one this game can read";
+        return false;
+    }
+    BlobReader reader(blob);
+    reader.Byte();
+    RoundSetUp read;
+    read.control[0] = reader.Byte();
+    read.control[1] = reader.Byte();
+    read.players = reader.Byte();
+    read.level = reader.Byte();
+    for (int& difficulty : read.difficulty)
+        difficulty = static_cast<int32_t>(reader.Word());
+    for (int32_t& score : read.score)
+        score = static_cast<int32_t>(reader.Word());
+    read.seeds.shared = reader.Word();
+    read.seeds.pieces = reader.Word();
+    read.startTick = reader.Word();
+
+    const bool keyboardFirst = read.control[0] == kPlayerControl;
+    const bool knownSecond = read.control[1] == kPlayerControl || read.control[1] == kAIControl ||
+                             read.control[1] == kNobodyControl;
+    const int keyboards = (read.control[1] == kPlayerControl ? 1 : 0) + (keyboardFirst ? 1 : 0);
+    // The demo's computer boards are never recorded, but a network peer may
+    // one day be; only what the game records today is let in.
+    if (!keyboardFirst || !knownSecond || read.players != keyboards) {
+        *problem = "a round's set-up names boards no game plays";
+        return false;
+    }
+    if (read.level < 1 || read.level > kLastStage || !KnownDifficulty(read.difficulty[0]) ||
+        !KnownDifficulty(read.difficulty[1]) || read.score[0] < 0 || read.score[1] < 0) {
+        *problem = "a round's set-up holds a stage, handicap or score out of range";
+        return false;
+    }
+    *setUp = read;
+    return true;
+}
+
+RoundSetUp CaptureRoundSetUp(const RoundSeeds& seeds)
+{
+    RoundSetUp setUp;
+    for (int player = 0; player < 2; player++) {
+        setUp.control[player] = control[player];
+        setUp.difficulty[player] = difficulty[player];
+        setUp.score[player] = score[player];
+    }
+    setUp.players = players;
+    setUp.level = level;
+    setUp.seeds = seeds;
+    setUp.startTick = GameTickCount();
+    return setUp;
+}
+
+void BeginRecordedRound(const RoundSetUp& setUp, signed char playMusic)
+{
+    InitGame(setUp.control[0], setUp.control[1]);
+    players = setUp.players;
+    level = setUp.level;
+    for (int player = 0; player < 2; player++) {
+        difficulty[player] = setUp.difficulty[player];
+        score[player] = displayedScore[player] = setUp.score[player];
+    }
+    SetGameTickCount(setUp.startTick);
+    HoldGameTick(setUp.startTick);
+    SeedNextRound(setUp.seeds);
+    BeginRound(playMusic);
+    ReleaseGameTick();
+}
+
+ReplayKind KindOfMatch()
+{
+    if (control[1] == kPlayerControl)
+        return ReplayKind::kTwoPlayers;
+    return control[1] == kNobodyControl ? ReplayKind::kSolo : ReplayKind::kVersusComputer;
+}
+
+bool RoundDecided()
+{
+    return role[0] == kLosing || role[1] == kLosing;
+}
+
+ReplayRoundResult DecidedRoundResult(bool decided)
+{
+    ReplayRoundResult result;
+    if (decided && control[1] != kNobodyControl)
+        result.winner = role[0] == kLosing ? 1 : 0;
+    result.scores[0] = score[0];
+    result.scores[1] = score[1];
+    result.stage = level;
+    result.boardHash = BoardsDigest();
+    return result;
+}
+
+bool RecordedTicks::Step()
+{
+    while (run_ < round_.runs.size() && usedOfRun_ >= round_.runs[run_].ticks) {
+        run_++;
+        usedOfRun_ = 0;
+    }
+    // A round that went otherwise and was decided early goes no further:
+    // what follows a decision is the game's verdict.
+    if (run_ >= round_.runs.size() || RoundDecided())
+        return false;
+    StepTick(round_.runs[run_].input);
+    usedOfRun_++;
+    played_++;
+    return true;
+}
+
+ReplayCheck CheckReplay(const ReplayFile& file)
+{
+    ReplayCheck check;
+    check.ok = true;
+    const bool recordsWereOpen = recordsOpen;
+    recordsOpen = false;
+    for (const ReplayRound& round : file.rounds) {
+        RoundSetUp setUp;
+        if (!DecodeRoundSetUp(round.setup, &setUp, &check.problem)) {
+            check.ok = false;
+            break;
+        }
+        BeginRecordedRound(setUp, 0);
+        RecordedTicks ticks(round);
+        while (ticks.Step()) {
+        }
+        check.ticks += ticks.Played();
+
+        RoundCheck result = {round.ended, false, round.result.boardHash, BoardsDigest(), round.ticks};
+        result.agreed = result.recorded == result.replayed;
+        if (round.ended && !result.agreed)
+            check.ok = false;
+        check.rounds.push_back(result);
+    }
+    recordsOpen = recordsWereOpen;
+    return check;
+}

@@ -1,0 +1,232 @@
+#include "flow/replaylist.h"
+
+#include <SDL.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "flow/playback.h"
+#include "flow/startmenu.h"
+#include "platform/SDLU.h"
+#include "prefs/prefs.h"
+#include "prefs/replayfile.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "render/gworld.h"
+#include "render/picture_numbers.h"
+#include "shell/main.h"
+
+static const int kLinesShown = 10;
+static const int kFirstLineTop = 90;
+static const int kLineHeight = 32;
+static const int kLineLeft = 40;
+static const int kLineRight = 600;
+static const int kMessageTop = 420;
+
+namespace {
+
+struct Entry {
+    std::string path;
+    std::string line;
+};
+
+std::vector<Entry> ListReplays()
+{
+    std::vector<Entry> entries;
+    const std::string folder = ReplayFolder();
+    if (folder.empty())
+        return entries;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* found = readdir(dir)) {
+            if (IsReplayFileName(found->d_name))
+                entries.push_back({folder + found->d_name, ""});
+        }
+        closedir(dir);
+    }
+    // The names begin with the date and time, so they sort as the matches were played.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.path > b.path; });
+    for (Entry& entry : entries) {
+        const ReplaySummary summary = ReadReplaySummary(entry.path);
+        char line[160];
+        if (!summary.ok) {
+            std::snprintf(line, sizeof line, "%s", summary.problem.c_str());
+        } else {
+            const time_t date = static_cast<time_t>(summary.date);
+            char when[32] = "";
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&date));
+            std::snprintf(line, sizeof line, "%s   %s   stage %d   %d", when, ReplayKindName(summary.kind),
+                          summary.stageReached, static_cast<int>(summary.scores[0]));
+        }
+        entry.line = line;
+    }
+    return entries;
+}
+
+struct ListScreen {
+    std::vector<Entry> entries;
+    int chosen = 0;
+    int first = 0;
+    std::string message;
+    SDL_Surface* backdrop = nullptr;
+    SDL_Surface* canvas = nullptr;
+    SDL_Surface* cursorSave = nullptr;
+    MPoint mouse = {0, 0};
+};
+
+void DrawText(DuroveziFont* font, const std::string& text, int top, int left, int r, int g, int b)
+{
+    MPoint pen = {static_cast<int16_t>(top), static_cast<int16_t>(left)};
+    for (const char c : text) {
+        if (pen.h >= kLineRight)
+            break;
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(c), &pen, r, g, b, 1);
+    }
+}
+
+void Compose(ListScreen& screen)
+{
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
+    SDLU_BlitSurface(screen.backdrop, &whole, screen.canvas, &to);
+    SDLU_AcquireSurface(screen.canvas);
+    DuroveziFont* big = GetFont(kBigFont);
+    DrawText(big, "REPLAYS", 30, (kPictureWidth - GetTextWidth(big, "REPLAYS")) / 2, 31, 31, 31);
+    DuroveziFont* font = GetFont(kSmallFont);
+    if (screen.entries.empty())
+        DrawText(font, "No match has been recorded yet.", kFirstLineTop, kLineLeft, 31, 31, 31);
+    for (int i = 0; i < kLinesShown && screen.first + i < static_cast<int>(screen.entries.size()); i++) {
+        const int index = screen.first + i;
+        const bool lit = index == screen.chosen;
+        DrawText(font, screen.entries[index].line, kFirstLineTop + kLineHeight * i, kLineLeft, lit ? 31 : 20,
+                 lit ? 28 : 20, lit ? 8 : 24);
+    }
+    if (!screen.message.empty())
+        DrawText(font, screen.message, kMessageTop, kLineLeft, 31, 10, 10);
+    SDLU_ReleaseSurface(screen.canvas);
+}
+
+void Present(ListScreen& screen)
+{
+    InsertCursor(screen.mouse, screen.cursorSave, screen.canvas);
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
+    SDLU_BlitFrontSurface(screen.canvas, &whole, &to);
+    RemoveCursor(screen.mouse, screen.cursorSave, screen.canvas);
+}
+
+void Choose(ListScreen& screen, int index)
+{
+    const int count = static_cast<int>(screen.entries.size());
+    if (count == 0)
+        return;
+    screen.chosen = std::clamp(index, 0, count - 1);
+    if (screen.chosen < screen.first)
+        screen.first = screen.chosen;
+    if (screen.chosen >= screen.first + kLinesShown)
+        screen.first = screen.chosen - kLinesShown + 1;
+}
+
+int LineUnderMouse(const ListScreen& screen)
+{
+    const int row = (screen.mouse.v - kFirstLineTop) / kLineHeight;
+    if (screen.mouse.v < kFirstLineTop || row >= kLinesShown || screen.mouse.h < kLineLeft ||
+        screen.mouse.h >= kLineRight)
+        return -1;
+    const int index = screen.first + row;
+    return index < static_cast<int>(screen.entries.size()) ? index : -1;
+}
+
+// Watches the chosen match, or says why it cannot be watched.
+void Watch(ListScreen& screen)
+{
+    if (screen.entries.empty())
+        return;
+    const std::string& path = screen.entries[screen.chosen].path;
+    const ReplayFile file = ReadReplay(path);
+    std::string problem = file.problem;
+    if (!file.ok || !ReplayWatchable(file, &problem)) {
+        screen.message = path.substr(path.find_last_of('/') + 1) + ": " + problem;
+        return;
+    }
+    screen.message.clear();
+    QuickFadeOut(nullptr);
+    WatchReplay(file);
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
+    SDL_FillRect(frontSurface, &whole, 0);
+    SDLU_Flip(frontSurface);
+    SDLU_SetBrightness(1.0f);
+}
+
+} // namespace
+
+void ShowReplayList()
+{
+    ListScreen screen;
+    screen.entries = ListReplays();
+    screen.backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
+    screen.canvas = SDLU_InitSurface(&whole, 16);
+    SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
+    screen.cursorSave = SDLU_InitSurface(&cursor, 16);
+    SDLU_GetMouse(&screen.mouse);
+    Compose(screen);
+    Present(screen);
+    QuickFadeIn(nullptr);
+    SDLU_StartWatchingTyping();
+
+    bool leave = false, wasDown = SDLU_Button() != 0;
+    while (!leave && !finished) {
+        bool changed = false, watch = false;
+        char typed;
+        SDLKey key;
+        while (SDLU_CheckTyping(&typed, &key)) {
+            switch (key) {
+            case SDLK_UP:
+                Choose(screen, screen.chosen - 1);
+                changed = true;
+                break;
+            case SDLK_DOWN:
+                Choose(screen, screen.chosen + 1);
+                changed = true;
+                break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                watch = true;
+                break;
+            case SDLK_ESCAPE:
+                leave = true;
+                break;
+            default:
+                break;
+            }
+        }
+        const MPoint before = screen.mouse;
+        SDLU_GetMouse(&screen.mouse);
+        const bool down = SDLU_Button() != 0;
+        const int hovered = LineUnderMouse(screen);
+        if ((before.h != screen.mouse.h || before.v != screen.mouse.v) && hovered >= 0 && hovered != screen.chosen) {
+            Choose(screen, hovered);
+            changed = true;
+        }
+        if (down && !wasDown && hovered >= 0)
+            watch = true;
+        wasDown = down;
+
+        if (watch && !leave) {
+            Watch(screen);
+            SDLU_StartWatchingTyping();
+            changed = true;
+        }
+        if (changed)
+            Compose(screen);
+        Present(screen);
+        SDLU_Yield();
+    }
+    SDLU_StopWatchingTyping();
+    QuickFadeOut(nullptr);
+    for (SDL_Surface* surface : {screen.backdrop, screen.canvas, screen.cursorSave})
+        SDL_FreeSurface(surface);
+}

@@ -1,0 +1,84 @@
+#include "flow/stepper.h"
+
+#include "control/control.h"
+#include "flow/level.h"
+#include "flow/recorder.h"
+#include "flow/verdicts.h"
+#include "platform/gameticks.h"
+#include "shell/main.h"
+
+uint32_t steppedTick;
+
+static bool s_stepping = false;
+static bool s_roundDue = false;
+static signed char s_roundMusic = 0;
+
+namespace {
+
+class Keyboard : public TickInputSource {
+public:
+    void Read(TickInput input[2]) override
+    {
+        input[0] = keyInput[0];
+        input[1] = keyInput[1];
+    }
+};
+
+} // namespace
+
+TickInputSource& KeyboardInput()
+{
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+bool SteppingTick()
+{
+    return s_stepping;
+}
+
+void RoundClockStarted(uint32_t tick)
+{
+    steppedTick = tick;
+}
+
+void DeferRound(signed char playMusic)
+{
+    s_roundDue = true;
+    s_roundMusic = playMusic;
+}
+
+void StepTick(const TickInput input[2])
+{
+    const uint32_t tick = steppedTick + 1;
+    HoldGameTick(tick);
+    s_stepping = true;
+    for (int player = 0; player < 2; player++)
+        FeedTickInput(player, input[player] & kAllActions);
+    HandlePlayers();
+    s_stepping = false;
+    steppedTick = tick;
+    RecordTick(input);
+    if (s_roundDue) {
+        s_roundDue = false;
+        BeginRound(s_roundMusic);
+    }
+    ReleaseGameTick();
+}
+
+void StepDueTicks(TickInputSource& source)
+{
+    uint32_t due = GameTickCount() - steppedTick;
+    if (static_cast<int32_t>(due) <= 0)
+        return;
+    if (due > kCatchUpLimit) {
+        SetGameTickCount(steppedTick + kCatchUpLimit);
+        due = kCatchUpLimit;
+    }
+    // A tick that ended the game leaves the rest to the start menu.
+    for (; due > 0 && !showStartMenu && !finished; due--) {
+        TickInput input[2];
+        source.Read(input);
+        StepTick(input);
+    }
+}

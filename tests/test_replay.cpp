@@ -1,0 +1,373 @@
+// Matches as a pure function of their seeds and each tick's inputs: the
+// boards step in whole ticks however the passes fall, a recorded match plays
+// again to the same digests, and the committed replays recorded by the game
+// still do. SUGARQUAKE_RECORD=1 records the committed replays afresh, for a
+// change to the rules that is meant to change play.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "control/ai.h"
+#include "flow/level.h"
+#include "flow/recorder.h"
+#include "flow/replay.h"
+#include "flow/stepper.h"
+#include "match.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
+#include "rules/controller.h"
+#include "rules/digest.h"
+#include "rules/players.h"
+#include "rules/score.h"
+#include "shell/main.h"
+
+namespace {
+
+// Seeds and inputs that make a round of each kind worth checking.
+RoundSetUp VersusSetUp(int stage)
+{
+    RoundSetUp setUp{};
+    setUp.control[0] = kPlayerControl;
+    setUp.control[1] = kAIControl;
+    setUp.players = 1;
+    setUp.level = stage;
+    setUp.difficulty[0] = setUp.difficulty[1] = 90;
+    setUp.seeds = {12345, 678};
+    setUp.startTick = 5000;
+    return setUp;
+}
+
+// Keys held for a while, then others: a pattern that moves, turns and drops.
+TickInput PatternInput(uint32_t tick)
+{
+    static const TickInput pattern[] = {ActionBit(kKeyLeft), ActionBit(kKeyRotate), kNoInput, ActionBit(kKeyRight),
+                                        ActionBit(kKeyDrop), ActionBit(kKeyRotateBack) | ActionBit(kKeyRight)};
+    return pattern[(tick / 7) % 6];
+}
+
+class PatternSource : public TickInputSource {
+public:
+    void Read(TickInput input[2]) override
+    {
+        input[0] = PatternInput(steppedTick + 1);
+        input[1] = kNoInput;
+        reads++;
+    }
+    int reads = 0;
+};
+
+// Moves the match runner's clock until the game clock reads the tick.
+void ClockAt(uint32_t tick)
+{
+    matchTicks += tick - GameTickCount();
+}
+
+class Stepping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartMatch(1);
+        LoadMatchPictures();
+        showStartMenu = false;
+        // Well past every round's start tick, so the clock never runs back past zero.
+        matchTicks = 100000;
+    }
+    void TearDown() override { SDL_Quit(); }
+};
+
+TEST_F(Stepping, CatchingUpInOnePassPlaysAsOnePassPerTick)
+{
+    const uint32_t kTicks = 1500;
+    std::vector<uint64_t> digests;
+    // Passes one tick apart, and passes that come late by up to nine ticks.
+    for (uint32_t lateness : {1u, 9u}) {
+        BeginRecordedRound(VersusSetUp(6), 0);
+        PatternSource source;
+        for (uint32_t pass = 0; steppedTick < 5000 + kTicks && pass < kTicks; pass++) {
+            ClockAt(std::min(GameTickCount() + 1 + pass % lateness, 5000 + kTicks));
+            StepDueTicks(source);
+        }
+        EXPECT_EQ(source.reads, static_cast<int>(kTicks)) << "one input per tick, late by " << lateness;
+        digests.push_back(BoardsDigest());
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+}
+
+TEST_F(Stepping, AHeldUpLoopLetsGoOfWhatItCannotCatchUp)
+{
+    BeginRecordedRound(VersusSetUp(1), 0);
+    const uint32_t start = steppedTick;
+    ClockAt(GameTickCount() + 1000);
+    PatternSource source;
+    StepDueTicks(source);
+    EXPECT_EQ(source.reads, static_cast<int>(kCatchUpLimit));
+    EXPECT_EQ(steppedTick, start + kCatchUpLimit);
+    StepDueTicks(source);
+    EXPECT_EQ(source.reads, static_cast<int>(kCatchUpLimit)) << "nothing is owed once let go";
+    ClockAt(GameTickCount() + 2);
+    StepDueTicks(source);
+    EXPECT_EQ(steppedTick, start + kCatchUpLimit + 2);
+}
+
+// A controller that asks for a new round in the middle of a tick, as a
+// keyboard winner's sweep does.
+class RoundAsker : public BoardController {
+public:
+    void Steer(int player) override
+    {
+        BeginRound(0);
+        roleAfterAsking = role[player];
+    }
+    void PairArrived(int) override {}
+    signed char roleAfterAsking = -1;
+};
+
+TEST_F(Stepping, ARoundAskedForDuringATickBeginsWhenTheTickEnds)
+{
+    BeginRecordedRound(VersusSetUp(3), 0);
+    const TickInput none[2] = {kNoInput, kNoInput};
+    while (role[1] != kFalling)
+        StepTick(none);
+    BoardController* computer = boardControllers[kAIControl];
+    RoundAsker asker;
+    boardControllers[kAIControl] = &asker;
+    const uint32_t tick = steppedTick + 1;
+    StepTick(none);
+    boardControllers[kAIControl] = computer;
+
+    EXPECT_EQ(asker.roleAfterAsking, kFalling) << "the old round still played out the tick";
+    EXPECT_EQ(startTime, static_cast<int>(tick));
+    EXPECT_EQ(role[1], kWaitForRetrieval);
+    EXPECT_EQ(steppedTick, tick);
+}
+
+// A match of each kind, recorded as it is played into memory.
+ReplayFile RecordInMemory(ReplayKind kind, int stage, int rounds, uint32_t seed)
+{
+    ReplayFile file;
+    SetUpScriptedMatch(kind, stage, seed);
+    RecordMatch(new MemorySink(&file));
+    PlayScriptedMatch(rounds, seed);
+    return file;
+}
+
+std::vector<uint64_t> Replayed(const ReplayCheck& check)
+{
+    std::vector<uint64_t> digests;
+    for (const RoundCheck& round : check.rounds)
+        digests.push_back(round.replayed);
+    return digests;
+}
+
+TEST_F(Stepping, EveryKindOfMatchPlaysAgainAsRecordedAndTwiceAlike)
+{
+    struct Case {
+        ReplayKind kind;
+        int stage;
+        uint32_t seed;
+    };
+    for (const Case& c : {Case{ReplayKind::kVersusComputer, 4, 21}, Case{ReplayKind::kTwoPlayers, 1, 22},
+                          Case{ReplayKind::kSolo, 10, 23}}) {
+        const char* kind = ReplayKindName(c.kind);
+        const ReplayFile file = RecordInMemory(c.kind, c.stage, 2, c.seed);
+        ASSERT_EQ(file.rounds.size(), 2u) << kind;
+        for (const ReplayRound& round : file.rounds) {
+            EXPECT_TRUE(round.ended) << kind;
+            EXPECT_GT(round.ticks, 0u) << kind;
+        }
+        const ReplayCheck first = CheckReplay(file);
+        EXPECT_TRUE(first.ok) << kind << " " << first.problem;
+        const ReplayCheck second = CheckReplay(file);
+        EXPECT_EQ(Replayed(first), Replayed(second)) << kind;
+        EXPECT_NE(first.rounds[0].replayed, first.rounds[1].replayed) << kind;
+    }
+}
+
+TEST_F(Stepping, AnInputChangedOrARoundBegunElsewhereIsCaught)
+{
+    const ReplayFile file = RecordInMemory(ReplayKind::kVersusComputer, 2, 2, 31);
+    ASSERT_TRUE(CheckReplay(file).ok);
+
+    // The first round's keys let go half-way through: its pairs go elsewhere.
+    ReplayFile changed = file;
+    std::vector<ReplayRun>& runs = changed.rounds[0].runs;
+    for (size_t run = runs.size() / 2; run < runs.size(); run++)
+        runs[run].input[0] = kNoInput;
+    ReplayCheck check = CheckReplay(changed);
+    EXPECT_FALSE(check.ok);
+    EXPECT_FALSE(check.rounds[0].agreed);
+
+    // The second round set up with another seed.
+    changed = file;
+    RoundSetUp setUp;
+    std::string problem;
+    ASSERT_TRUE(DecodeRoundSetUp(changed.rounds[1].setup, &setUp, &problem)) << problem;
+    setUp.seeds.pieces++;
+    changed.rounds[1].setup = EncodeRoundSetUp(setUp);
+    check = CheckReplay(changed);
+    EXPECT_FALSE(check.ok);
+    EXPECT_TRUE(check.rounds[0].agreed);
+    EXPECT_FALSE(check.rounds[1].agreed);
+}
+
+TEST_F(Stepping, ARoundCutShortPlaysWhatItHasAndChecksNothing)
+{
+    ReplayFile file = RecordInMemory(ReplayKind::kSolo, 10, 1, 41);
+    ReplayRound& round = file.rounds[0];
+    round.ended = false;
+    round.runs.resize(round.runs.size() / 2);
+    round.ticks = 0;
+    for (const ReplayRun& run : round.runs)
+        round.ticks += run.ticks;
+    const ReplayCheck check = CheckReplay(file);
+    EXPECT_TRUE(check.ok);
+    ASSERT_EQ(check.rounds.size(), 1u);
+    EXPECT_FALSE(check.rounds[0].checked);
+    EXPECT_EQ(check.ticks, round.ticks);
+}
+
+TEST(RoundSetUps, ReadBackAsWrittenAndRefuseWhatNoGameWrites)
+{
+    RoundSetUp setUp = VersusSetUp(7);
+    setUp.score[0] = 123456;
+    setUp.seeds = {0xDEADBEEF, 0x01020304};
+    std::vector<uint8_t> blob = EncodeRoundSetUp(setUp);
+    ASSERT_LE(blob.size(), kReplayBlobLimit);
+    RoundSetUp read{};
+    std::string problem;
+    ASSERT_TRUE(DecodeRoundSetUp(blob, &read, &problem)) << problem;
+    EXPECT_EQ(EncodeRoundSetUp(read), blob);
+
+    struct Case {
+        const char* name;
+        void (*spoil)(RoundSetUp&);
+    };
+    const Case cases[] = {
+        {"a computer on the left", [](RoundSetUp& s) { s.control[0] = kAIControl; }},
+        {"an unknown board", [](RoundSetUp& s) { s.control[1] = kControlKinds; }},
+        {"players not matching the boards", [](RoundSetUp& s) { s.players = 2; }},
+        {"stage 0", [](RoundSetUp& s) { s.level = 0; }},
+        {"stage 13", [](RoundSetUp& s) { s.level = kLastStage + 1; }},
+        {"an unknown handicap", [](RoundSetUp& s) { s.difficulty[1] = 80; }},
+        {"a negative score", [](RoundSetUp& s) { s.score[0] = -1; }},
+    };
+    for (const Case& c : cases) {
+        RoundSetUp spoilt = setUp;
+        c.spoil(spoilt);
+        problem.clear();
+        EXPECT_FALSE(DecodeRoundSetUp(EncodeRoundSetUp(spoilt), &read, &problem)) << c.name;
+        EXPECT_FALSE(problem.empty()) << c.name;
+    }
+
+    std::vector<uint8_t> shortened(blob.begin(), blob.end() - 1);
+    EXPECT_FALSE(DecodeRoundSetUp(shortened, &read, &problem));
+    std::vector<uint8_t> later = blob;
+    later[0]++;
+    EXPECT_FALSE(DecodeRoundSetUp(later, &read, &problem));
+    EXPECT_FALSE(DecodeRoundSetUp({}, &read, &problem));
+}
+
+// The committed replays, recorded by the game from scripted players.
+struct CorpusEntry {
+    const char* file;
+    ReplayKind kind;
+    int stage;
+    int rounds;
+    uint32_t seed;
+};
+
+const CorpusEntry kCorpus[] = {
+    {"vs-cpu-stage1.sqreplay", ReplayKind::kVersusComputer, 1, 2, 101},
+    {"vs-cpu-stage6.sqreplay", ReplayKind::kVersusComputer, 6, 2, 106},
+    {"vs-cpu-stage12.sqreplay", ReplayKind::kVersusComputer, 12, 2, 112},
+    {"two-players.sqreplay", ReplayKind::kTwoPlayers, 1, 3, 201},
+    {"solo-stage1.sqreplay", ReplayKind::kSolo, 1, 1, 301},
+    {"solo-stage5.sqreplay", ReplayKind::kSolo, 5, 1, 305},
+};
+
+std::string CorpusPath(const CorpusEntry& entry)
+{
+    return std::string(SUGARQUAKE_REPLAYS) + "/" + entry.file;
+}
+
+bool Recording()
+{
+    const char* record = std::getenv("SUGARQUAKE_RECORD");
+    return record != nullptr && std::string(record) == "1";
+}
+
+TEST_F(Stepping, TheCommittedReplaysStillPlayAsRecorded)
+{
+    for (const CorpusEntry& entry : kCorpus) {
+        const std::string path = CorpusPath(entry);
+        if (Recording()) {
+            std::remove(path.c_str());
+            SetUpScriptedMatch(entry.kind, entry.stage, entry.seed);
+            ASSERT_TRUE(RecordMatchToFile(path)) << path;
+            PlayScriptedMatch(entry.rounds, entry.seed);
+        }
+        const ReplayFile file = ReadReplay(path);
+        ASSERT_TRUE(file.ok) << path << ": " << file.problem;
+        EXPECT_TRUE(file.complete) << path;
+        EXPECT_EQ(file.header.kind, entry.kind) << path;
+        EXPECT_EQ(file.rounds.size(), static_cast<size_t>(entry.rounds)) << path;
+        const ReplayCheck check = CheckReplay(file);
+        EXPECT_TRUE(check.ok) << path << " " << check.problem;
+        for (size_t round = 0; round < check.rounds.size(); round++)
+            EXPECT_TRUE(check.rounds[round].checked && check.rounds[round].agreed) << path << " round " << round + 1;
+    }
+}
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun RunVerify(const std::string& path)
+{
+    ToolRun run{-1, ""};
+    FILE* pipe = popen(("./sugarquake-match --replay '" + path + "' --verify 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        run.output += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(VerifyTool, SaysWhetherEveryHashAgreedAndNamesADamagedFile)
+{
+    const ToolRun good = RunVerify(CorpusPath(kCorpus[0]));
+    EXPECT_EQ(good.status, 0) << good.output;
+    EXPECT_NE(good.output.find("round 2 ticks"), std::string::npos) << good.output;
+    EXPECT_NE(good.output.find("every stored hash agreed\n"), std::string::npos) << good.output;
+
+    // The file cut in the middle of its first round: no round to check.
+    FILE* source = std::fopen(CorpusPath(kCorpus[0]).c_str(), "rb");
+    ASSERT_NE(source, nullptr);
+    std::vector<char> bytes(1 << 20);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), source));
+    std::fclose(source);
+    const std::string cut = "/tmp/sugarquake-test-cut-" + std::to_string(getpid()) + ".sqreplay";
+    FILE* target = std::fopen(cut.c_str(), "wb");
+    ASSERT_NE(target, nullptr);
+    std::fwrite(bytes.data(), 1, 20, target);
+    std::fclose(target);
+    const ToolRun damaged = RunVerify(cut);
+    std::remove(cut.c_str());
+    EXPECT_EQ(damaged.status, 1) << damaged.output;
+    EXPECT_EQ(damaged.output.rfind(cut + ": ", 0), 0u) << damaged.output;
+
+    const ToolRun missing = RunVerify("/nonexistent/none.sqreplay");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.output.rfind("/nonexistent/none.sqreplay: ", 0), 0u) << missing.output;
+}
+
+} // namespace
