@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into ./build-fuzz and runs each for
 # the given number of seconds (default 60), starting from its corpus in
-# tests/fuzz-corpus. New finds stay in build-fuzz/corpus-*, crashes and hangs in
-# build-fuzz/artifacts. Exit status 1 if any target failed.
+# tests/fuzz-corpus (the network decoder's is written afresh by code). New
+# finds stay in build-fuzz/corpus-*, crashes and hangs in build-fuzz/artifacts.
+# Exit status 1 if any target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUGARQUAKE_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j2 --target fuzz_font fuzz_picture fuzz_prefs fuzz_replay >/dev/null
-mkdir -p build-fuzz/artifacts
+cmake --build build-fuzz -j2 --target fuzz_font fuzz_picture fuzz_prefs fuzz_replay fuzz_netproto netproto_seeds >/dev/null
+mkdir -p build-fuzz/artifacts build-fuzz/seeds-netproto
+./build-fuzz/netproto_seeds build-fuzz/seeds-netproto
 failed=0
-for target in font picture prefs replay; do
+seeds() {
+  if [ "$1" = netproto ]; then echo build-fuzz/seeds-netproto; else echo "tests/fuzz-corpus/$1"; fi
+}
+for target in font picture prefs replay netproto; do
   mkdir -p "build-fuzz/corpus-$target"
   log="build-fuzz/fuzz-$target.log"
   # libpng warns about every damaged chunk it meets; only the fuzzer's own
   # lines and any report are worth keeping.
   if ./build-fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix=build-fuzz/artifacts/$target- \
-       "build-fuzz/corpus-$target" "tests/fuzz-corpus/$target" 2>&1 | grep -v '^libpng' > "$log"; then
+       "build-fuzz/corpus-$target" "$(seeds "$target")" 2>&1 | grep -v '^libpng' > "$log"; then
     echo "fuzz_$target: $(grep -E '^#[0-9]+.*DONE' "$log" | tail -n 1)"
   else
     echo "fuzz_$target FAILED, see $log:"

@@ -160,6 +160,63 @@ TEST_F(DialogKeys, ContinueByArrowsAndReturn)
     }
 }
 
+// The network game's dialog: an address typed of the characters addresses
+// are made of, Return joining it unless the arrows picked Host or Back, and
+// Escape going back; nothing is chosen while there is nothing to join.
+TEST_F(DialogKeys, TheNetworkDialogTakesAnAddressAndHostsOrJoins)
+{
+    struct Case {
+        const char* what;
+        const char* typed;        // characters, then the keys below
+        std::vector<SDLKey> keys;
+        int stage;                // 1 once the box closes on a choice
+        int item;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"Return joins what was typed", "box-2.lan:7000", {SDLK_RETURN}, 1, kJoinItem, "box-2.lan:7000"},
+        {"spaces, slashes and the like are no address", "10.0.0.7 /%:99", {SDLK_RETURN}, 1, kJoinItem,
+         "10.0.0.7:99"},
+        {"Backspace takes back the last character", "hostx\b", {SDLK_RETURN}, 1, kJoinItem, "host"},
+        {"Return with nothing typed chooses nothing", "", {SDLK_RETURN}, 0, kNoItem, ""},
+        {"all typed away, nothing to join", "a\b\b", {SDLK_RETURN}, 0, kNoItem, ""},
+        {"Escape goes back, keeping the address", "box\x1b", {}, 1, kBackItem, "box"},
+        {"the arrows' Host, whatever was typed", "box", {SDLK_RIGHT, SDLK_RETURN}, 1, kHostItem, "box"},
+        {"the arrows' Join with nothing typed waits", "", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, 0, kJoinItem, ""},
+        {"the arrows' Back", "box", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, 1, kBackItem, "box"},
+        {"the arrows stop at Host", "", {SDLK_LEFT, SDLK_LEFT, SDLK_RETURN}, 1, kHostItem, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        networkAddress[0] = '\0';
+        OpenFully(kNetworkDialog);
+        for (const char* letter = c.typed; *letter != '\0'; letter++) {
+            Type(static_cast<unsigned char>(*letter), SDLK_UNKNOWN);
+            RunDialogFrame();
+        }
+        for (SDLKey key : c.keys)
+            Press(key);
+        EXPECT_EQ(dialogStage, c.stage);
+        EXPECT_EQ(dialogItem, c.item);
+        EXPECT_STREQ(networkAddress, c.address);
+        RunUntilClosed(40);
+        CloseDialog();
+    }
+}
+
+TEST_F(DialogKeys, AnAddressNeverRunsPastItsBuffer)
+{
+    networkAddress[0] = '\0';
+    OpenFully(kNetworkDialog);
+    for (int letter = 0; letter < 2 * kNetworkAddressSize; letter++) {
+        Type('1', SDLK_1);
+        RunDialogFrame();
+    }
+    EXPECT_LT(std::strlen(networkAddress), static_cast<size_t>(kNetworkAddressSize));
+    EXPECT_GT(std::strlen(networkAddress), 0u);
+    CloseDialog();
+}
+
 TEST_F(DialogKeys, ANameIsWrittenWithTheArrowsAlone)
 {
     OpenFully(kHiScoreDialog);

@@ -81,6 +81,51 @@ TEST(CommandLineChoice, GivenOptionsOverrideTheRememberedChoiceOthersKeepIt)
     }
 }
 
+// A network match from the command line: the role, the address and the
+// port, which is 7777 unless one is named; and what is refused.
+TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
+{
+    using Net = LaunchOptions::Net;
+    struct Case {
+        std::vector<const char*> arguments;
+        Net net;
+        const char* host;
+        uint16_t port;
+        const char* problem; // nullptr when the command line is played
+    };
+    const Case cases[] = {
+        {{"--host"}, Net::kHost, "", 7777, nullptr},
+        {{"--host", "8000"}, Net::kHost, "", 8000, nullptr},
+        {{"--host", "--window"}, Net::kHost, "", 7777, nullptr},
+        {{"--window", "--host", "65535"}, Net::kHost, "", 65535, nullptr},
+        {{"--join", "example.org"}, Net::kJoin, "example.org", 7777, nullptr},
+        {{"--join", "10.0.0.2:7000", "--scale", "2"}, Net::kJoin, "10.0.0.2", 7000, nullptr},
+        {{"--host", "0"}, Net::kHost, "", 0, "--host: '0' is no port"},
+        {{"--host", "70000"}, Net::kHost, "", 0, "--host: '70000' is no port"},
+        {{"--host", "seven"}, Net::kHost, "", 0, "--host: 'seven' is no port"},
+        {{"--join"}, Net::kJoin, "", 0, "--join needs the host's address"},
+        {{"--join", ":7000"}, Net::kJoin, "", 0, "--join: no host name"},
+        {{"--join", "box:"}, Net::kJoin, "", 0, "--join: '' is no port"},
+        {{"--join", "box:12x"}, Net::kJoin, "", 0, "--join: '12x' is no port"},
+        {{"--host", "--replay", "a.sqreplay"}, Net::kHost, "", 0, "a replay is watched alone"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"sugarquake"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string where = c.arguments[0] + std::string(c.arguments.size() > 1 ? c.arguments[1] : "");
+        if (c.problem != nullptr) {
+            EXPECT_EQ(options.action, LaunchAction::kBadUsage) << where;
+            EXPECT_EQ(options.problem.rfind(c.problem, 0), 0u) << where << ": " << options.problem;
+            continue;
+        }
+        EXPECT_EQ(options.action, LaunchAction::kPlay) << where << ": " << options.problem;
+        EXPECT_EQ(options.net, c.net) << where;
+        EXPECT_EQ(options.netHost, c.host) << where;
+        EXPECT_EQ(options.netPort, c.port) << where;
+    }
+}
+
 // The answers the game gives without opening anything: usage on standard
 // output and status 0 when asked for, on standard error and status 2 when the
 // command line is wrong.
@@ -92,7 +137,7 @@ TEST(CommandLineAnswers, HelpVersionAndMistakes)
         std::string out, err;  // patterns
     };
     const Case cases[] = {
-        {{"sugarquake", "--help"}, 0, "^Usage: sugarquake [^]*--scale N[^]*--version", "^$"},
+        {{"sugarquake", "--help"}, 0, "^Usage: sugarquake [^]*--scale N[^]*--host \\[PORT\\][^]*--join HOST\\[:PORT\\][^]*7777[^]*--version", "^$"},
         {{"sugarquake", "--version"}, 0, "^Sugarquake [0-9]+\\.[0-9]+\\.[0-9]+\n$", "^$"},
         {{"sugarquake", "--bogus"}, 2, "^$", "^sugarquake: unknown option '--bogus'\nUsage: sugarquake"},
         {{"sugarquake", "--scale", "12"}, 2, "^$", "^sugarquake: --scale wants [^]*'12'\nUsage:"},

@@ -340,8 +340,10 @@ TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
         {"down twice from Tutorial to two players",
          {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, kPlayerControl},
         {"the first key only shows Tutorial", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, kAIControl},
-        {"around the bottom row and back up to Solo",
-         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, 1,
+        {"around the bottom row, past Network Game, and back up to Solo",
+         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT,
+          SDLK_RETURN},
+         1,
          kNobodyControl},
     };
     for (const Case& c : cases) {
@@ -370,7 +372,7 @@ TEST_F(StartMenu, TheKeysGlowUntilTheMouseMovesAndAClickTakesTheMousesItem)
     RunMenu([&](uint32_t tick) {
         TypeKeysDue(keys, &next, tick);
         if (tick < 700) {
-            // The mouse rests on Solo; the keys start there and move on to Key Settings.
+            // The mouse rests on Solo; the keys start there and move on to Network Game.
             MouseOnItem(kMenuSolo, false);
             std::copy(titleGlow, titleGlow + kTitleItems, glowAfterKeys);
         } else {
@@ -379,7 +381,7 @@ TEST_F(StartMenu, TheKeysGlowUntilTheMouseMovesAndAClickTakesTheMousesItem)
         }
     });
     for (int item = 0; item < kTitleItems; item++)
-        EXPECT_EQ(glowAfterKeys[item], item == kMenuKeySettings ? 0 : 24) << item;
+        EXPECT_EQ(glowAfterKeys[item], item == kMenuNetwork ? 0 : 24) << item;
     EXPECT_EQ(control[1], kNobodyControl) << "the click plays Solo, under the mouse";
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/fmodmusic.h"
 #include "flow/level.h"
+#include "flow/netgame.h"
 #include "flow/stepper.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
@@ -141,6 +142,8 @@ void BeginRecordedRound(const RoundSetUp& setUp, signed char playMusic)
 
 ReplayKind KindOfMatch()
 {
+    if (networkMatch)
+        return ReplayKind::kNetwork;
     if (control[1] == kPlayerControl)
         return ReplayKind::kTwoPlayers;
     return control[1] == kNobodyControl ? ReplayKind::kSolo : ReplayKind::kVersusComputer;

@@ -8,6 +8,7 @@
 #include "flow/demo.h"
 #include "flow/endings.h"
 #include "flow/level.h"
+#include "flow/netgame.h"
 #include "flow/recorder.h"
 #include "flow/replaylist.h"
 #include "platform/SDLU.h"
@@ -28,10 +29,11 @@
 #include "shell/main.h"
 
 const MRect titleRect[kTitleItems] = {
-    {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 458},
+    {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 320},
     {429, 261, 478, 363}, {433, 435, 477, 489}, {430, 183, 479, 261}, {431, 363, 477, 435},
+    {358, 320, 428, 458},
 };
-int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24};
+int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24};
 
 int splatState[kSplatSlots];
 int splatColor[kSplatSlots];
@@ -53,8 +55,9 @@ static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
 
 // The items in the order the arrows walk them: down the column, then along the bottom row.
-static const int kWalkOrder[kTitleItems] = {kMenuTutorial,    kMenuAgainstComputer, kMenuTwoPlayers, kMenuSolo,
-                                            kMenuKeySettings, kMenuHallOfFame,      kMenuReplays,    kMenuQuit};
+static const int kWalkOrder[kTitleItems] = {kMenuTutorial,    kMenuAgainstComputer, kMenuTwoPlayers,
+                                            kMenuSolo,        kMenuNetwork,         kMenuKeySettings,
+                                            kMenuHallOfFame,  kMenuReplays,         kMenuQuit};
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
@@ -553,7 +556,8 @@ static void StartGame(int control0, int control1)
     QuickFadeIn(nullptr);
 }
 
-static void ShowKeySettings()
+// The key settings and the network game's choice open over a stage of their own.
+static void ShowDialogOverStage(int kind)
 {
     const int stage = ShowRandomBefore(kLastStage);
     // The dialog takes its colours from the board picture.
@@ -561,7 +565,7 @@ static void ShowKeySettings()
     DrawPICTInSurface(frontSurface, BackdropPicture(stage));
     SDLU_Flip(frontSurface);
     QuickFadeIn(nullptr);
-    HandleDialog(kControlsDialog);
+    HandleDialog(kind);
     QuickFadeOut(nullptr);
 }
 
@@ -624,7 +628,11 @@ void GameStartMenu()
             finished = true;
             return;
         case kMenuKeySettings:
-            ShowKeySettings();
+            ShowDialogOverStage(kControlsDialog);
+            break;
+        case kMenuNetwork:
+            ShowDialogOverStage(kNetworkDialog);
+            PlayChosenNetworkGame();
             break;
         case kMenuReplays:
             ShowReplayList();

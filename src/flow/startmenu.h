@@ -5,7 +5,7 @@
 
 #include "platform/MTypes.h"
 
-const int kTitleItems = 8;
+const int kTitleItems = 9;
 const int kSplatSlots = 16;
 const int kCursorWidth = 32;
 const int kCursorHeight = 32;
@@ -22,7 +22,8 @@ enum {
     kMenuHallOfFame,
     kMenuQuit,
     kMenuKeySettings,
-    kMenuReplays
+    kMenuReplays,
+    kMenuNetwork
 };
 
 extern const MRect titleRect[kTitleItems];

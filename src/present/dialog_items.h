@@ -19,5 +19,9 @@ enum {
     kKeyFields = 12,
     kOKItem = 27,
     kResetItem = 28,
-    kFirstPadFieldItem = 29
+    kFirstPadFieldItem = 29,
+    // The network game's: host here, join the address typed, or go back.
+    kHostItem = 41,
+    kJoinItem = 42,
+    kBackItem = 43
 };

@@ -1,5 +1,6 @@
 #include "present/dialogs.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -276,4 +277,94 @@ bool HiScoreSelected(int* item, unsigned char typed, SDLKey key)
     }
     *item = kNoItem;
     return false;
+}
+
+char networkAddress[kNetworkAddressSize];
+
+namespace {
+
+const int kNetworkGrid[3] = {kHostItem, kJoinItem, kBackItem};
+const MRect kNetworkAreas[3] = {{300, 170, 320, 250}, {300, 290, 320, 370}, {300, 410, 320, 490}};
+// The address is written on a dashed line and must end before it does.
+const int kAddressEnd = 474;
+
+// What an address is made of: a name or a number, and a port after a colon.
+bool AddressCharacter(unsigned char c)
+{
+    return std::isalnum(c) || c == '.' || c == '-' || c == ':';
+}
+
+} // namespace
+
+void DrawNetworkContents(int* item, int shade)
+{
+    DrawCentredLine("Network Game", 160, 0, shade);
+    DrawCentredLine("Host here, or type an address and join:", 190, 1, shade);
+
+    MPoint pen = {270, 140};
+    while (pen.h <= 489 && dashedLineFont->width[static_cast<unsigned char>('.')] > 0)
+        SurfaceBlitCharacter(dashedLineFont, '.', &pen, 0, 0, 0, 0);
+    pen = {244, 145};
+    for (size_t i = 0; networkAddress[i] != '\0'; i++) {
+        const unsigned char letter = static_cast<unsigned char>(networkAddress[i]);
+        if (pen.h + bigFont->width[letter] > kAddressEnd) {
+            networkAddress[i] = '\0';
+            break;
+        }
+        SurfaceBlitCharacter(bigFont, letter, &pen, 31, 31, 31, 1);
+    }
+    const int b = static_cast<int>((std::sin(MTickCount() / 7.5) + 1) * 15);
+    SurfaceBlitCharacter(bigFont, '|', &pen, b, b, 31, 1);
+
+    const char* const names[3] = {"Host", "Join", "Back"};
+    for (int i = 0; i < 3; i++) {
+        const MRect& area = kNetworkAreas[i];
+        const int x = (area.left + area.right) / 2 - GetTextWidth(smallFont, names[i]) / 2;
+        DrawLine(names[i], x, area.top, 2 + i, shade, *item == kNetworkGrid[i]);
+    }
+}
+
+bool NetworkSelected(int* item, unsigned char typed, SDLKey key)
+{
+    static bool lastDown = false;
+    const size_t length = std::strlen(networkAddress);
+    if (typed == kEscapeTyped) {
+        *item = kBackItem;
+        return true;
+    }
+    if (typed == kBackspaceTyped && length > 0) {
+        networkAddress[length - 1] = '\0';
+        PlayMono(kSoundClick);
+    } else if (typed != 0 && AddressCharacter(typed) && bigFont->width[typed] != 0 &&
+               length + 1 < static_cast<size_t>(kNetworkAddressSize)) {
+        networkAddress[length] = static_cast<char>(typed);
+        networkAddress[length + 1] = '\0';
+        PlayMono(kSoundLand);
+    }
+
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    int underMouse = kNoItem;
+    for (int i = 0; i < 3; i++) {
+        if (MPointInMRect(mouse, &kNetworkAreas[i]))
+            underMouse = kNetworkGrid[i];
+    }
+    bool enter = false;
+    *item = FollowDialogFocus({kNetworkGrid, 1, 3}, underMouse, key, &enter);
+    // Return joins the address typed, unless the arrows had picked an item.
+    if (typed == kReturnTyped && !enter) {
+        *item = networkAddress[0] != '\0' ? kJoinItem : kNoItem;
+        enter = true;
+    }
+    const bool down = enter || SDLU_Button() != 0;
+    const bool fresh = down && (enter || !lastDown);
+    lastDown = down && !enter;
+    if (!fresh || *item == kNoItem)
+        return false;
+    if (*item == kJoinItem && networkAddress[0] == '\0') {
+        PlayMono(kSoundClick);
+        return false;
+    }
+    PlayMono(kSoundClick);
+    return true;
 }

@@ -6,6 +6,9 @@
 #include "present/dialog_items.h"
 
 extern bool continueTimeOut;
+// The address typed in the network game's dialog, kept for the next visit.
+const int kNetworkAddressSize = 48;
+extern char networkAddress[kNetworkAddressSize];
 extern int lastCountdown;
 
 void DrawPauseContents(int* item, int shade);
@@ -14,3 +17,5 @@ void DrawContinueContents(int* item, int shade);
 bool ContinueSelected(int* item, unsigned char typed, SDLKey key);
 void DrawHiScoreContents(int* item, int shade);
 bool HiScoreSelected(int* item, unsigned char typed, SDLKey key);
+void DrawNetworkContents(int* item, int shade);
+bool NetworkSelected(int* item, unsigned char typed, SDLKey key);

@@ -119,10 +119,10 @@ const int kBoxOpacity = 30;
 typedef void (*DialogContents)(int* item, int shade);
 typedef bool (*DialogSelection)(int* item, unsigned char typed, SDLKey key);
 
-const DialogContents kDialogContents[] = {DrawPauseContents, DrawHiScoreContents, DrawContinueContents,
-                                          nullptr,           nullptr,             DrawControlsContents};
-const DialogSelection kDialogSelection[] = {PauseSelected, HiScoreSelected, ContinueSelected,
-                                            nullptr,       nullptr,         ControlsSelected};
+const DialogContents kDialogContents[] = {DrawPauseContents,   DrawHiScoreContents, DrawContinueContents,
+                                          DrawNetworkContents, nullptr,             DrawControlsContents};
+const DialogSelection kDialogSelection[] = {PauseSelected,    HiScoreSelected, ContinueSelected,
+                                            NetworkSelected,  nullptr,         ControlsSelected};
 
 int frameStep;
 

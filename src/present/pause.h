@@ -11,6 +11,7 @@ enum {
     kPauseDialog = 0,
     kHiScoreDialog = 1,
     kContinueDialog = 2,
+    kNetworkDialog = 3,
     kControlsDialog = 5
 };
 

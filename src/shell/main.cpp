@@ -14,6 +14,7 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/netgame.h"
 #include "flow/playback.h"
 #include "flow/recorder.h"
 #include "flow/startmenu.h"
@@ -300,6 +301,27 @@ static void Pause()
     UnfreezeGameTickCount();
 }
 
+bool PlayPass(void (*stepBoards)())
+{
+    DoFullRepaint = NeedRefresh;
+    ScanKeys();
+    stepBoards();
+    UpdateOpponent();
+    UpdateBalloon();
+    UpdateSound();
+    DoFullRepaint = NoPaint;
+    if (!needsRefresh)
+        return false;
+    RefreshAll();
+    needsRefresh = false;
+    return true;
+}
+
+static void StepKeyboardTicks()
+{
+    StepDueTicks(KeyboardInput());
+}
+
 void MainLoop()
 {
     while (!finished) {
@@ -310,17 +332,7 @@ void MainLoop()
             if (finished)
                 break;
         }
-        DoFullRepaint = NeedRefresh;
-        ScanKeys();
-        StepDueTicks(KeyboardInput());
-        UpdateOpponent();
-        UpdateBalloon();
-        UpdateSound();
-        DoFullRepaint = NoPaint;
-        if (needsRefresh) {
-            RefreshAll();
-            needsRefresh = false;
-        }
+        PlayPass(StepKeyboardTicks);
         if (showStartMenu)
             continue;
         // A pad pulled out mid-game leaves its player helpless: the game waits.
@@ -377,11 +389,21 @@ int SDL_main(const LaunchOptions& options)
         SavePrefs();
         return 0;
     }
-    void (*const openingScreens[])() = {ShowStory, ShowTaviksCredits, ShowWindowsPicture, ShowAuthorsIntro,
-                                        ShowTaviksPicture, ShowControlsPicture};
-    for (auto screen : openingScreens) {
+    if (options.net != LaunchOptions::Net::kNone) {
+        // Both players are waiting for each other, not for the story.
+        NetGameRequest request;
+        request.host = options.net == LaunchOptions::Net::kHost;
+        request.address = options.netHost;
+        request.port = options.netPort;
         if (!finished)
-            screen();
+            PlayNetworkGame(request);
+    } else {
+        void (*const openingScreens[])() = {ShowStory, ShowTaviksCredits, ShowWindowsPicture, ShowAuthorsIntro,
+                                            ShowTaviksPicture, ShowControlsPicture};
+        for (auto screen : openingScreens) {
+            if (!finished)
+                screen();
+        }
     }
     ChooseMusic(kTitleMusic);
     MainLoop();

@@ -24,6 +24,10 @@ void LoadSilentResources();
 void ReserveMonitor();
 void ReleaseMonitor();
 void MainLoop();
+// One pass of a match on screen: the keys are read, `stepBoards` moves the
+// boards, and the face, the sounds and the rest follow; true when the whole
+// screen was drawn afresh.
+bool PlayPass(void (*stepBoards)());
 
 [[noreturn]] void Error(const char* message);
 

@@ -5,19 +5,26 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/netlink.h"
 #include "shell/main.h"
 
 std::string UsageText()
 {
-    return std::string("Usage: sugarquake [--window | --fullscreen] [--scale N] [--replay FILE]\n"
+    const std::string largest = std::to_string(kLargestScale), port = std::to_string(kDefaultNetPort);
+    const std::string width = std::to_string(kPictureWidth), height = std::to_string(kPictureHeight);
+    return "Usage: sugarquake [--window | --fullscreen] [--scale N]\n"
+           "                  [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n"
            "       sugarquake --help | --version\n"
            "\n"
            "  --window      play in a window (Alt+Enter switches at any time)\n"
            "  --fullscreen  fill the desktop without changing its mode (the default)\n"
-           "  --scale N     magnify the ") + std::to_string(kPictureWidth) + " x " + std::to_string(kPictureHeight) +
-           " picture N times (1 to " + std::to_string(kLargestScale) +
+           "  --scale N     magnify the " + width + " x " + height + " picture N times (1 to " + largest +
            "), or 0 for as large\n"
            "                as the desktop allows (the default)\n"
+           "  --host [PORT] host a two-player match over the network on UDP port PORT (" + port + ")\n"
+           "                and play it as soon as the other player has joined\n"
+           "  --join HOST[:PORT]\n"
+           "                join the match hosted at HOST, on port " + port + " unless another is named\n"
            "  --replay FILE watch a recorded match and quit: P or Space pauses, F or Tab\n"
            "                doubles the speed, N skips to the next round, Escape leaves\n"
            "  --help        show this text and quit\n"
@@ -67,6 +74,22 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                 return refuse(value == nullptr ? "--scale needs a number"
                                                : "--scale wants a whole number from 0 to " + std::to_string(kLargestScale) + ", not '" +
                                                      std::string(value) + "'");
+        } else if (argument == "--host") {
+            options.net = LaunchOptions::Net::kHost;
+            options.netPort = kDefaultNetPort;
+            // The port is optional: a next word that is no option must be one.
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                std::string host, problem;
+                if (!ParseNetAddress(std::string("port:") + argv[++i], &host, &options.netPort, &problem))
+                    return refuse("--host: " + problem);
+            }
+        } else if (argument == "--join") {
+            if (i + 1 >= argc)
+                return refuse("--join needs the host's address, HOST or HOST:PORT");
+            std::string problem;
+            options.net = LaunchOptions::Net::kJoin;
+            if (!ParseNetAddress(argv[++i], &options.netHost, &options.netPort, &problem))
+                return refuse("--join: " + problem);
         } else if (argument == "--replay") {
             if (i + 1 >= argc)
                 return refuse("--replay needs the replay file to watch");
@@ -75,6 +98,8 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             return refuse("unknown option '" + argument + "'");
         }
     }
+    if (!options.replay.empty() && options.net != LaunchOptions::Net::kNone)
+        return refuse("a replay is watched alone: --replay cannot go with --host or --join");
     return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The command line: how the game is shown, or a question it answers and quits.
+#include <cstdint>
 #include <string>
 
 enum class LaunchAction { kPlay, kHelp, kVersion, kBadUsage };
@@ -10,6 +11,11 @@ struct LaunchOptions {
     int scale = -1;     // -1 when --scale was not given; 0 asks for as large as fits
     std::string replay;  // the replay to watch instead of playing, if any
     std::string problem;  // why the command line was refused
+    // A network match to play at once, skipping the opening: hosted on
+    // netPort, or joined at netHost:netPort.
+    enum class Net { kNone, kHost, kJoin } net = Net::kNone;
+    std::string netHost;
+    uint16_t netPort = 0;
 };
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv);

@@ -44,7 +44,7 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "
 for section in OPTIONS KEYS FILES; do
   grep -q "^$section" "$WORK/page.txt" || fail "the manual page has no $section section"
 done
-for option in --window --fullscreen --scale --help --version; do
+for option in --window --fullscreen --scale --host --join --help --version; do
   grep -q -- "$option" "$WORK/page.txt" || fail "the manual page does not document $option"
 done
 echo "PASS"

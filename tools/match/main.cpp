@@ -4,6 +4,9 @@
 // speed and tells whether every round ended as it was recorded.
 // sugarquake-match --record FILE --kind KIND [--stage S --seed N --rounds R]:
 // records a match of scripted keyboard players, as the game records one.
+// sugarquake-match --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]:
+// plays R two-player rounds with presses scripted from SEED, on this machine
+// alone, or over the network with a second process hosting or joining.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +16,10 @@
 #include "arguments.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
+#include "control/netproto.h"
 #include "match.h"
+#include "netmatch.h"
+#include "platform/netlink.h"
 
 // A round that has not ended after an hour of game time never will.
 static const int kRoundLimit = 60 * 60 * 60;
@@ -23,8 +29,9 @@ static int Usage(const char* program)
     std::fprintf(stderr,
                  "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n"
                  "       %s --replay FILE --verify\n"
-                 "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n",
-                 program, program, program);
+                 "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n"
+                 "       %s --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]\n",
+                 program, program, program, program);
     return 2;
 }
 
@@ -89,7 +96,9 @@ static bool ReadKind(const char* text, ReplayKind* kind)
 
 int main(int argc, char** argv)
 {
-    long seed = 1, rounds = 1, stage = 12;
+    long seed = 1, rounds = 1, stage = 12, port = kDefaultNetPort;
+    bool scripted = false;
+    ScriptedMatch match;
     const char* replay = nullptr;
     const char* record = nullptr;
     bool verify = false, kindGiven = false;
@@ -115,7 +124,20 @@ int main(int argc, char** argv)
             record = value;
         else if (std::strcmp(argv[i - 1], "--kind") == 0)
             ok = kindGiven = ReadKind(value, &kind);
-        else
+        else if (std::strcmp(argv[i - 1], "--script") == 0)
+            ok = scripted = ReadNumber(value, 0, 4294967295L, &seed);
+        else if (std::strcmp(argv[i - 1], "--host") == 0) {
+            ok = ReadNumber(value, 1, 65535, &port);
+            match.side = ScriptedMatch::kHost;
+        } else if (std::strcmp(argv[i - 1], "--join") == 0) {
+            std::string problem;
+            uint16_t joinPort = 0;
+            ok = ParseNetAddress(value, &match.host, &joinPort, &problem);
+            if (!ok)
+                std::fprintf(stderr, "%s\n", problem.c_str());
+            port = joinPort;
+            match.side = ScriptedMatch::kJoin;
+        } else
             ok = false;
         if (!ok)
             return Usage(argv[0]);
@@ -124,6 +146,14 @@ int main(int argc, char** argv)
         return Usage(argv[0]);
     if (replay != nullptr)
         return Verify(replay);
+    if ((match.side != ScriptedMatch::kBoth && !scripted) || (scripted && (record || rounds > kNetMaxRounds)))
+        return Usage(argv[0]);
+    if (scripted) {
+        match.seed = static_cast<uint32_t>(seed);
+        match.rounds = static_cast<int>(rounds);
+        match.port = static_cast<uint16_t>(port);
+        return PlayScriptedMatch(match);
+    }
 
     StartMatch(static_cast<uint32_t>(seed));
     if (record != nullptr) {

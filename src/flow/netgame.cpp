@@ -1,0 +1,396 @@
+#include "flow/netgame.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "control/control.h"
+#include "control/netpeer.h"
+#include "flow/level.h"
+#include "flow/recorder.h"
+#include "flow/stepper.h"
+#include "platform/SDLU.h"
+#include "platform/gameticks.h"
+#include "present/graymonitor.h"
+#include "present/dialogs.h"
+#include "present/hiscore.h"
+#include "present/pause.h"
+#include "render/blitter.h"
+#include "render/font.h"
+#include "render/graphics.h"
+#include "rules/digest.h"
+#include "shell/main.h"
+
+bool networkMatch = false;
+
+RoundSeeds NetRoundSeeds(const NetSettings& settings, int round)
+{
+    return {settings.seeds[0] * 7919u + static_cast<uint32_t>(round), settings.seeds[1] + static_cast<uint32_t>(round)};
+}
+
+namespace {
+
+// The first round begins at this tick on both sides; the others begin where
+// the game's own rules begin them, at the same tick on both.
+const uint32_t kFirstRoundTick = 1;
+// How long the reason a match ended stays up, unless a key cuts it short.
+const uint32_t kMessageMs = 4000;
+// Keys pressed this soon after the message appeared were meant for the match.
+const uint32_t kMessageDeafMs = 500;
+// After Escape, a second press within this long leaves the match.
+const uint32_t kLeavePromptMs = 3000;
+// A wait for the other player shorter than this goes unremarked.
+const uint32_t kWaitShownMs = 150;
+
+const char kConnectText[] = "Waiting for the other player...";
+const char kCancelText[] = "Escape cancels";
+const char kYouText[] = "YOU";
+const char kWaitingText[] = "Waiting...";
+const char kLeaveText[] = "Press Escape again to leave the match";
+const char kBackText[] = "Back to the menu...";
+
+// Where the match's words stand: "YOU" above the local board's gray
+// monitor, the waiting marker between the two monitors, the leave prompt
+// at the bottom between the score windows.
+const int16_t kYouTop = 10, kYouBottom = 46;
+const MRect kWaitingStrip = {12, 228, 44, 412};
+const MRect kLeaveStrip = {440, 140, 472, 500};
+const MRect kMessageBox = {176, 40, 304, 600};
+
+uint32_t NowMs()
+{
+    return SDL_GetTicks();
+}
+
+int FontHeight(DuroveziFont* font)
+{
+    return font->surface->h - 1; // the last row marks where the glyphs begin
+}
+
+void DrawCentredText(DuroveziFont* font, const char* text, int top, int width, int r, int g, int b)
+{
+    MPoint pen = {static_cast<int16_t>(top), static_cast<int16_t>((width - GetTextWidth(font, text)) / 2)};
+    for (const char* c = text; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, r, g, b, 1);
+}
+
+// Lines of text centred in a strip of the screen, over the backdrop, or
+// over black where `black` is set; no lines puts the backdrop back.
+void ShowLines(const MRect& strip, DuroveziFont* font, const std::string* lines, int count, bool black,
+               int r = 31, int g = 31, int b = 31)
+{
+    SDL_Rect area;
+    SDLU_MRectToSDLRect(&strip, &area);
+    SDL_Rect size = {0, 0, area.w, area.h};
+    SDL_Surface* work = SDLU_InitSurface(&size, 16);
+    if (black) {
+        SDL_FillRect(work, nullptr, 0);
+    } else {
+        SDL_Rect from = area, to = size;
+        SDLU_BlitSurface(backdropSurface, &from, work, &to);
+    }
+    const int lineHeight = FontHeight(font) + 4;
+    int top = (area.h - count * lineHeight) / 2;
+    SDLU_AcquireSurface(work);
+    for (int line = 0; line < count; line++, top += lineHeight)
+        DrawCentredText(font, lines[line].c_str(), top, area.w, r, g, b);
+    SDLU_ReleaseSurface(work);
+    SDLU_BlitFrontSurface(work, &size, &area);
+    SDL_FreeSurface(work);
+}
+
+void ShowText(const MRect& strip, DuroveziFont* font, const char* text, int r = 31, int g = 31, int b = 31)
+{
+    const std::string line = text;
+    ShowLines(strip, font, &line, *text == '\0' ? 0 : 1, false, r, g, b);
+}
+
+bool EscapeHeld()
+{
+    SDLU_PumpEvents();
+    return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
+}
+
+// The reason a match ended, on the screen and on standard error, until the
+// time is up or a key is pressed.
+void ShowEndMessage(const std::string& why)
+{
+    std::fprintf(stderr, "Sugarquake: %s\n", why.c_str());
+    const std::string lines[] = {why, kBackText};
+    ShowLines(kMessageBox, GetFont(kSmallFont), lines, 2, true);
+    // A port that cannot be opened is told before anything was shown.
+    SDLU_SetBrightness(1.0f);
+    const uint32_t shown = NowMs();
+    const Uint32 presses = SDLU_PressCount();
+    while (!finished && NowMs() - shown < kMessageMs) {
+        SDLU_Yield();
+        SDLU_PumpEvents();
+        if (NowMs() - shown >= kMessageDeafMs && SDLU_FreshPress(presses))
+            break;
+    }
+}
+
+// A match's settings as this host offers them: fresh seeds, and the
+// handicaps the two players last chose on this machine.
+NetSettings HostSettings()
+{
+    const RoundSeeds fresh = FreshRoundSeeds();
+    NetSettings settings = {};
+    settings.seeds[0] = fresh.shared;
+    settings.seeds[1] = fresh.pieces;
+    settings.difficulty[0] = static_cast<uint8_t>(difficulty[0]);
+    settings.difficulty[1] = static_cast<uint8_t>(difficulty[1]);
+    settings.rounds = 0;
+    return settings;
+}
+
+std::string AddressText(const NetGameRequest& request)
+{
+    return request.address + ":" + std::to_string(request.port);
+}
+
+void ShowConnecting(const NetGameRequest& request, const std::string& note)
+{
+    const std::string lines[] = {kConnectText,
+                                 request.host ? "Hosting on port " + std::to_string(request.port)
+                                              : "Joining " + AddressText(request),
+                                 kCancelText, note};
+    const MRect screen = {0, 0, 480, 640};
+    ShowLines(screen, GetFont(kSmallFont), lines, note.empty() ? 3 : 4, true);
+}
+
+enum class Connection { kReady, kCancelled, kFailed };
+
+// Until the other player is in and, on the host, a round trip is measured
+// for the first round's input delay.
+Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, std::string* why)
+{
+    ShowConnecting(request, "");
+    QuickFadeIn(nullptr);
+    for (;;) {
+        peer.Service(10, NowMs());
+        if (finished || EscapeHeld())
+            return Connection::kCancelled;
+        const char* turnedAway = nullptr;
+        if (peer.TakeTurnedAway(&turnedAway) > 0)
+            ShowConnecting(request, std::string("A player was turned away: ") + turnedAway);
+        LockstepSession* session = peer.Session();
+        if (peer.Unanswered()) {
+            *why = "No game answered at " + AddressText(request) + ".";
+            return Connection::kFailed;
+        }
+        if (session == nullptr)
+            continue;
+        if (session->Ended() != NetEnd::kNone) {
+            *why = NetEndMessage(session->Ended());
+            return Connection::kFailed;
+        }
+        if (session->Connected() && (!request.host || session->RoundTripMs() >= 0))
+            return Connection::kReady;
+    }
+}
+
+// The match in play, for the boards' step of each pass.
+struct Match {
+    NetPeer* peer;
+    LockstepSession* session;
+    NetSettings settings;
+    LockstepClock clock;
+    int round = 0;
+    bool roundBegun = false; // the game began the next round during the last tick
+};
+
+Match* s_match = nullptr;
+
+bool RoundHasBegun(const NetSettings& settings, int round)
+{
+    const RoundSeeds seeds = NetRoundSeeds(settings, round);
+    return roundSeeds.shared == seeds.shared && roundSeeds.pieces == seeds.pieces;
+}
+
+// Either set of keys plays the local board: on a machine of one's own,
+// the left player's keys are as much one's own as the right player's.
+TickInput LocalInput()
+{
+    return static_cast<TickInput>(keyInput[0] | keyInput[1]);
+}
+
+// Plays every tick due whose inputs both are known; stops at the tick that
+// began the next round, which wants the session's new round first.
+void StepLockstepTicks()
+{
+    Match& m = *s_match;
+    LockstepSession& session = *m.session;
+    m.peer->Service(0, NowMs());
+    while (!m.roundBegun && !m.peer->Failed() && session.NextTick() < m.clock.Due(NowMs())) {
+        if (session.NeedsLocalInput())
+            session.SubmitLocal(LocalInput());
+        if (!session.TickReady()) {
+            m.clock.Waiting(NowMs(), session.NextTick());
+            break;
+        }
+        m.clock.Moving(NowMs());
+        TickInput held[2];
+        session.TakeTick(held);
+        StepTick(held);
+        if (session.NextTick() % kNetHashInterval == 0)
+            session.RecordHash(session.NextTick(), BoardsDigest());
+        m.roundBegun = RoundHasBegun(m.settings, m.round + 1);
+    }
+}
+
+// The words over the match: who is who, a wait for the peer, and the way out.
+class Overlay {
+public:
+    explicit Overlay(int localBoard) : localBoard_(localBoard) {}
+
+    void Update(bool repainted, bool waiting, bool leavePrompt)
+    {
+        const uint32_t now = NowMs();
+        if (waiting && !waitingSince_)
+            waitingSince_ = now;
+        if (!waiting)
+            waitingSince_ = 0;
+        const bool waitShown = waitingSince_ != 0 && now - waitingSince_ >= kWaitShownMs;
+        if (repainted) {
+            const MRect& monitor = grayMonitorRect[localBoard_];
+            const MRect you = {kYouTop, monitor.left, kYouBottom, monitor.right};
+            ShowText(you, GetFont(kBigFont), kYouText, 31, 31, 0);
+        }
+        if (repainted || waitShown != waitShown_)
+            ShowText(kWaitingStrip, GetFont(kSmallFont), waitShown ? kWaitingText : "");
+        if (repainted || leavePrompt != leavePrompt_)
+            ShowText(kLeaveStrip, GetFont(kSmallFont), leavePrompt ? kLeaveText : "");
+        waitShown_ = waitShown;
+        leavePrompt_ = leavePrompt;
+    }
+
+private:
+    int localBoard_;
+    uint32_t waitingSince_ = 0;
+    bool waitShown_ = false, leavePrompt_ = false;
+};
+
+void BeginFirstRound(const NetSettings& settings)
+{
+    SetGameTickCount(kFirstRoundTick);
+    HoldGameTick(kFirstRoundTick);
+    SeedNextRound(NetRoundSeeds(settings, 1));
+    BeginRound(1);
+    ReleaseGameTick();
+    QuickFadeIn(nullptr);
+}
+
+// Plays round after round until the match ends; returns why it did.
+NetEnd PlayMatch(NetPeer& peer, bool host)
+{
+    LockstepSession& session = *peer.Session();
+    Match m;
+    m.peer = &peer;
+    m.session = &session;
+    m.settings = session.Settings();
+    s_match = &m;
+
+    InitGame(kPlayerControl, kPlayerControl);
+    difficulty[0] = m.settings.difficulty[0];
+    difficulty[1] = m.settings.difficulty[1];
+    RecordMatchToReplays();
+
+    Overlay overlay(host ? 0 : 1);
+    uint32_t leavePromptUntil = 0;
+    bool escapeWasHeld = true;
+    for (m.round = 1;; m.round++) {
+        while (!session.BeginRound(m.round)) {
+            if (peer.Failed())
+                return session.Ended();
+            peer.Service(5, NowMs());
+            SDLU_PumpEvents();
+            if (finished)
+                return NetEnd::kLeft;
+        }
+        if (m.round == 1)
+            BeginFirstRound(m.settings);
+        SeedNextRound(NetRoundSeeds(m.settings, m.round + 1));
+        m.clock.Start(NowMs());
+        m.roundBegun = false;
+        bool repainted = true;
+        while (!m.roundBegun) {
+            repainted = PlayPass(StepLockstepTicks) || repainted;
+            if (peer.Failed())
+                return session.Ended();
+            if (finished)
+                return NetEnd::kLeft;
+            // Escape offers a way out instead of the pause, which one side
+            // cannot take without stopping the other.
+            const uint32_t now = NowMs();
+            if (pauseKey && !escapeWasHeld) {
+                if (now < leavePromptUntil)
+                    return NetEnd::kLeft;
+                leavePromptUntil = now + kLeavePromptMs;
+            }
+            escapeWasHeld = pauseKey;
+            overlay.Update(repainted, m.clock.IsWaiting(), now < leavePromptUntil);
+            repainted = false;
+            SDL_Delay(1);
+        }
+    }
+}
+
+} // namespace
+
+void PlayNetworkGame(const NetGameRequest& request)
+{
+    NetPeer peer;
+    std::string why;
+    if (!peer.Open(request.host, request.address, request.port, HostSettings(), &why)) {
+        ShowEndMessage((request.host ? "This game cannot host: " : "This game cannot join: ") + why);
+        QuickFadeOut(nullptr);
+        return;
+    }
+    const Connection connection = AwaitPeer(peer, request, &why);
+    if (connection != Connection::kReady) {
+        if (connection == Connection::kFailed)
+            ShowEndMessage(why);
+        peer.Close();
+        QuickFadeOut(nullptr);
+        return;
+    }
+
+    const bool recordsWereOpen = recordsOpen;
+    recordsOpen = false;
+    networkMatch = true;
+    const NetEnd end = PlayMatch(peer, request.host);
+    if (end == NetEnd::kLeft)
+        peer.Session()->Leave(NetByeReason::kLeft);
+    peer.Close();
+    EndMatchRecording();
+    s_match = nullptr;
+    networkMatch = false;
+    recordsOpen = recordsWereOpen;
+    ClearTickInput();
+
+    if (end != NetEnd::kLeft)
+        ShowEndMessage(NetEndMessage(end));
+    QuickFadeOut(nullptr);
+    showStartMenu = true;
+}
+
+void PlayChosenNetworkGame()
+{
+    NetGameRequest request;
+    request.host = dialogItem == kHostItem;
+    if (request.host) {
+        request.port = kDefaultNetPort;
+    } else if (dialogItem == kJoinItem) {
+        std::string problem;
+        if (!ParseNetAddress(networkAddress, &request.address, &request.port, &problem)) {
+            ShowEndMessage("This game cannot join: " + problem);
+            QuickFadeOut(nullptr);
+            return;
+        }
+    } else {
+        return;
+    }
+    PlayNetworkGame(request);
+}

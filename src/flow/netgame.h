@@ -1,0 +1,32 @@
+#pragma once
+// A two-player match against someone on another machine: the host plays the
+// left board and the joiner the right, both screens laid out as on one
+// keyboard, each board fed by its own player's keys through the lockstep.
+#include <cstdint>
+#include <string>
+
+#include "control/netproto.h"
+#include "rules/random.h"
+
+struct NetGameRequest {
+    bool host = false;
+    std::string address; // the host to join
+    uint16_t port = 0;
+};
+
+// True while a network match is played: it is recorded as one, and keeps
+// clear of the records (half of it was played on someone else's keys, and
+// a name typed in would stall the other player).
+extern bool networkMatch;
+
+// The seeds of round `round` (from 1) of a match, the same on both sides.
+RoundSeeds NetRoundSeeds(const NetSettings& settings, int round);
+
+// Waits for the other player on a screen that Escape leaves, plays the
+// match until one side leaves or the link fails, and says why it ended;
+// the start menu follows.
+void PlayNetworkGame(const NetGameRequest& request);
+
+// Plays the match chosen in the network game's dialog, if any: hosted on
+// the default port, or joined at the address typed.
+void PlayChosenNetworkGame();

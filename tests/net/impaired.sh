@@ -1,0 +1,21 @@
+# A whole scripted match through a bad network: 100 ms each way ± 20 ms
+# (so packets overtake one another) and 2% of them lost, both ways, made by
+# a relay on the loopback address. Still the same match on both sides and
+# on one machine, never a desync; the longest pause is printed.
+source "$(dirname "$0")/lib.bash"
+ROUNDS=2
+expected="$(reference 21 $ROUNDS)"
+
+start_host host 21 $ROUNDS
+relay=$(free_port)
+"$IMPAIR" --listen "$relay" --to "$PORT" --delay 100 --jitter 20 --loss 2 --seed 5 --for 280 \
+  >"$WORK/relay.out" 2>"$WORK/relay.err" &
+STARTED+=("$!")
+start_join join 21 $ROUNDS "$relay"
+
+wait "$host_PID" || fail "the host failed"
+wait "$join_PID" || fail "the joiner failed"
+same_match "$expected" host join
+figures host
+figures join
+echo "both sides played the match as on one machine"

@@ -1,0 +1,99 @@
+# Helpers for the network tests: two sugarquake-match processes, a host and
+# a joiner, playing scripted matches over this machine's loopback address.
+# Sourced by the test scripts; $1 of the script is sugarquake-match, $2
+# sugarquake-netimpair. Every process started here is ended with the script.
+#
+#   WORK                    a private folder for outputs, removed at the end
+#   reference SEED ROUNDS   the match played alone, as both sides must see it
+#   start_host NAME SEED ROUNDS
+#                           hosts on a free port (sets PORT and NAME_PID);
+#                           stdout in $WORK/NAME.out, stderr in $WORK/NAME.err
+#   start_join NAME SEED ROUNDS PORT
+#                           joins 127.0.0.1:PORT (sets NAME_PID)
+#   wait_until SECONDS COMMAND...
+#                           runs COMMAND every tenth of a second until it
+#                           succeeds; false once SECONDS have passed
+#   figures NAME            the network's figures that NAME printed
+set -u
+MATCH="$1"
+IMPAIR="${2:-}"
+WORK="$(mktemp -d)"
+STARTED=()
+
+finish() {
+  local pid
+  for pid in "${STARTED[@]}"; do
+    kill "$pid" 2>/dev/null
+  done
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap finish EXIT
+
+fail() {
+  echo "FAILED: $*"
+  local f
+  for f in "$WORK"/*.out "$WORK"/*.err; do
+    [ -e "$f" ] && { echo "--- $(basename "$f")"; tail -n 8 "$f"; }
+  done
+  exit 1
+}
+
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+reference() {
+  "$MATCH" --script "$1" --rounds "$2"
+}
+
+# A port nothing on this machine listens on; a host that still finds it
+# taken (another test took it meanwhile) is started again on another.
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    ss -Huln "sport = :$port" 2>/dev/null | grep -q . || { echo $port; return; }
+  done
+}
+
+start_host() {
+  local name=$1 tries
+  for tries in 1 2 3 4 5; do
+    PORT=$(free_port)
+    "$MATCH" --script "$2" --rounds "$3" --host "$PORT" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    local pid=$!
+    STARTED+=("$pid")
+    if wait_until 10 grep -qs "hosting on port" "$WORK/$name.err"; then
+      printf -v "${name}_PID" %s "$pid"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null
+  done
+  fail "no free port to host on"
+}
+
+start_join() {
+  local name=$1
+  "$MATCH" --script "$2" --rounds "$3" --join "127.0.0.1:$4" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  STARTED+=("$!")
+  printf -v "${name}_PID" %s "$!"
+}
+
+figures() {
+  grep -E "input delay|stalls" "$WORK/$1.err" | sed "s/^/$1: /"
+}
+
+# Both sides printed the reference, round for round, and then the end.
+same_match() {
+  local expected="$1" name
+  for name in "${@:2}"; do
+    diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
+      fail "$name did not play the match as it goes on one machine"
+  done
+}

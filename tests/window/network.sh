@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Two games on two displays play one match over the loopback network: one
+# hosts from the command line, the other joins through the start menu's
+# dialog, each steers its own board, both screens show the
+# same boards, and when the joiner leaves the host says so and returns to
+# the menu. Both keep the match as a replay that verifies.
+set -u
+. "$(dirname "$0")/lib.bash"
+
+MATCH="$BUILD_DIR/sugarquake-match"
+[ -x "$MATCH" ] || fail "no sugarquake-match beside the game to verify the replays with"
+
+# The joiner's own copy of the game, home and display.
+JOIN_DIR="$GAME_DIR/joiner"
+mkdir -p "$JOIN_DIR/home"
+cp "$GAME" "$JOIN_DIR/sugarquake" || fail "could not copy the game"
+ln -s "$BUILD_DIR/Sugarquake-Data" "$JOIN_DIR/Sugarquake-Data"
+stop_joiner() {
+  [ -n "${JOIN_PID:-}" ] && kill "$JOIN_PID" 2>/dev/null
+  [ -n "${JOIN_XVFB:-}" ] && kill "$JOIN_XVFB" 2>/dev/null
+  stop_all
+}
+trap stop_joiner EXIT
+
+start_display
+JOIN_XVFB=$XVFB_PID
+JOIN_DISPLAY=$DISPLAY
+start_display
+HOST_DISPLAY=$DISPLAY
+
+# A port of this run's own, so that tests run side by side never meet.
+PORT=$(( 20000 + $$ % 20000 ))
+
+on() { DISPLAY="$1" "${@:2}"; }
+
+# The mean of the picture's pixels where the expression holds, in a region.
+region_share() {
+  convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:
+}
+# Waiting for the other player: black above the lines of text, and text.
+waiting_screen() {
+  xwd -root -silent | convert xwd:- "$SCRATCH/wait.png" &&
+    [ "$(region_share "$SCRATCH/wait.png" 640x150+0+0 "r+g+b>0.05")" = 0 ] &&
+    below 0 "$(region_share "$SCRATCH/wait.png" 640x80+0+200 "r+g+b>1.5")"
+}
+# The match, with YOU in yellow over the board at x.
+you_over() {
+  xwd -root -silent | convert xwd:- "$SCRATCH/you.png" &&
+    below 0.05 "$(region_share "$SCRATCH/you.png" "144x36+$1+10" "r>0.8&&g>0.8&&b<0.3")"
+}
+
+start_game --window --host "$PORT" 2>"$SCRATCH/host.err"
+wait_for_window
+wait_until 60 waiting_screen || fail "the host never showed that it waits for the other player"
+screenshot network-waiting
+
+# The joiner comes through the start menu: Network Game, the host's address
+# typed in the dialog, and Return.
+(cd "$JOIN_DIR" && HOME="$JOIN_DIR/home" XDG_CONFIG_HOME="$JOIN_DIR/home/.config" DISPLAY="$JOIN_DISPLAY" \
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec ./sugarquake --window 2>"$SCRATCH/join.err") &
+JOIN_PID=$!
+deadline=$(( $(date +%s) + 120 ))
+until on "$JOIN_DISPLAY" showing_picture 302 0.05 185 0 280 140; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the joiner's start menu never showed (last distance ${DISTANCE:-none})"
+  on "$JOIN_DISPLAY" key Return
+  sleep 0.5
+done
+on "$JOIN_DISPLAY" screenshot network-menu-joiner
+on "$JOIN_DISPLAY" click 390 393
+# The dialog is open once the dashed line the address is typed on shows:
+# dashes, not the black of a fade, with the box's colour just below them.
+dialog_open() {
+  local line
+  xwd -root -silent | convert xwd:- "$SCRATCH/dialog.png" &&
+    line=$(region_share "$SCRATCH/dialog.png" 350x4+140+270 "r+g+b<0.15") &&
+    below 0.1 "$line" && below "$line" 0.4 &&
+    below "$(region_share "$SCRATCH/dialog.png" 350x4+140+280 "r+g+b<0.15")" 0.05
+}
+on "$JOIN_DISPLAY" wait_until 20 dialog_open || fail "the network game's dialog never opened"
+on "$JOIN_DISPLAY" xdotool type --delay 120 "127.0.0.1:$PORT"
+sleep 0.5
+on "$JOIN_DISPLAY" screenshot network-dialog
+on "$JOIN_DISPLAY" key Return
+# What both games showed and said, for a match that never began.
+no_match() {
+  screenshot network-no-match-host
+  on "$JOIN_DISPLAY" screenshot network-no-match-joiner
+  fail "$1 (host: $(tr '\n' ' ' <"$SCRATCH/host.err"); joiner: $(tr '\n' ' ' <"$SCRATCH/join.err"))"
+}
+wait_until 60 you_over 76 || no_match "the host's match never showed YOU over the left board"
+on "$JOIN_DISPLAY" wait_until 30 you_over 416 || no_match "the joiner's match never showed YOU over the right board"
+screenshot network-start
+
+# Both screens at (almost) the same tick: the joiner stopped holds the host
+# up a tick or two later, waiting for its keys.
+snapshot_both() {
+  kill -STOP "$JOIN_PID"
+  sleep 1
+  screenshot "network-$1-host"
+  on "$JOIN_DISPLAY" screenshot "network-$1-joiner"
+  kill -CONT "$JOIN_PID"
+}
+# Pixels that differ between the two screens in the board at x.
+board_difference() {
+  changed_pixels "network-$1-host" "network-$1-joiner" "144x288+$2+96"
+}
+
+# The round begins with each player choosing a handicap, steered over the
+# network like any move: the host one step easier, the joiner one harder.
+# Nothing falls while they choose, so both screens show the very same boards.
+key Left
+on "$JOIN_DISPLAY" key Right
+sleep 0.5
+snapshot_both choosing
+for x in 76 416; do
+  differ=$(board_difference choosing "$x")
+  echo "chooser at x $x: $differ pixels differ between the screens"
+  [ "$differ" -le 100 ] || fail "the chooser at x $x differs between the two screens ($differ pixels)"
+done
+chosen=$(changed_pixels network-start network-choosing-host 144x288+76+96)
+[ "$chosen" -gt 200 ] || fail "the host's chooser did not move ($chosen pixels)"
+chosen=$(changed_pixels network-start network-choosing-host 144x288+416+96)
+[ "$chosen" -gt 200 ] || fail "the joiner's move did not reach the host's screen ($chosen pixels)"
+
+# Then a few moves of the pairs: the host's to the left, the joiner's to
+# the right, with drops. The screens may now stand a tick or two apart, so
+# a falling pair may differ: two cells where it was and two where it is on
+# the other screen, and their shadows; the rest may not.
+sleep 8
+for _ in 1 2 3; do
+  key Left; key Left; key Down 1
+  on "$JOIN_DISPLAY" key Right; on "$JOIN_DISPLAY" key Right; on "$JOIN_DISPLAY" key Down 1
+done
+kill -0 "$GAME_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || fail "a game ended during the match"
+snapshot_both playing
+for x in 76 416; do
+  differ=$(board_difference playing "$x")
+  echo "board at x $x in play: $differ pixels differ between the screens"
+  [ "$differ" -le $(( 6 * 24 * 24 )) ] || fail "the board at x $x differs between the two screens ($differ pixels)"
+done
+# Not the same two boards as when the match began: it was played.
+for x in 76 416; do
+  played=$(region_distance "$SHOTS/network-playing-host.png" "$x" 96 144 288 "$SHOTS/network-start.png")
+  below 0.02 "$played" || fail "the board at x $x looks as it did at the start (distance $played)"
+done
+# The host, held up, said it is waiting; the strip is the same backdrop on
+# the joiner's screen, which was not waiting.
+waiting=$(region_distance "$SHOTS/network-playing-host.png" 228 12 184 32 "$SHOTS/network-playing-joiner.png")
+below 0.02 "$waiting" || fail "the held-up host showed no waiting marker (distance $waiting)"
+
+# The joiner leaves: Escape asks, a second Escape leaves.
+on "$JOIN_DISPLAY" key Escape
+sleep 0.5
+on "$JOIN_DISPLAY" key Escape
+wait_until 10 grep -q "The other player left the match." "$SCRATCH/host.err" ||
+  fail "the host never said the other player left: $(cat "$SCRATCH/host.err")"
+screenshot network-left
+message=$(region_share "$SHOTS/network-left.png" 560x128+40+176 "r+g+b>1.5")
+below 0.005 "$message" || fail "no message over the host's boards"
+wait_for_menu 20
+on "$JOIN_DISPLAY" wait_for_menu 20
+screenshot network-menu
+
+# Each side kept the match, and each file replays to the same boards.
+for folder in "$GAME_DIR" "$JOIN_DIR"; do
+  replays=("$folder"/Configuration/Replays/*_network.sqreplay)
+  [ -f "${replays[0]}" ] || fail "no network replay in $folder"
+  "$MATCH" --replay "${replays[0]}" --verify >"$SCRATCH/verify.txt" 2>&1 ||
+    fail "the replay of $folder does not verify: $(cat "$SCRATCH/verify.txt")"
+done
+
+kill -0 "$GAME_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || fail "a game ended with the match"
+echo "PASS"

@@ -1,0 +1,22 @@
+#pragma once
+// Two-player matches with scripted presses: played on one machine, or by two
+// processes over the network in lockstep, each pressing for its own board.
+// The presses are a function of the seed, the board, the round and the
+// tick, so all three ways of playing a seed must end alike.
+#include <cstdint>
+#include <string>
+
+struct ScriptedMatch {
+    uint32_t seed = 1;
+    int rounds = 2;
+    enum Side { kBoth, kHost, kJoin } side = kBoth;
+    std::string host; // the joiner's host to join
+    uint16_t port = 0;
+};
+
+// The actions held by `board` at `tick` of `round`.
+uint8_t ScriptedHeld(uint32_t seed, int board, int round, uint32_t tick);
+
+// Plays the match and prints each round's result and the boards' hash at its
+// end on stdout, the network's figures on stderr; returns the exit status.
+int PlayScriptedMatch(const ScriptedMatch& match);
