@@ -243,6 +243,12 @@ TEST(RoundSetUps, ReadBackAsWrittenAndRefuseWhatNoGameWrites)
     ASSERT_TRUE(DecodeRoundSetUp(blob, &read, &problem)) << problem;
     EXPECT_EQ(EncodeRoundSetUp(read), blob);
 
+    // Two players who have just played the last stage begin their next round
+    // there, before it draws its stage; their replay must still read.
+    RoundSetUp pastTheLast = VersusSetUp(kLastStage + 1);
+    ASSERT_TRUE(DecodeRoundSetUp(EncodeRoundSetUp(pastTheLast), &read, &problem)) << problem;
+    EXPECT_EQ(read.level, kLastStage + 1);
+
     struct Case {
         const char* name;
         void (*spoil)(RoundSetUp&);
@@ -252,7 +258,7 @@ TEST(RoundSetUps, ReadBackAsWrittenAndRefuseWhatNoGameWrites)
         {"an unknown board", [](RoundSetUp& s) { s.control[1] = kControlKinds; }},
         {"players not matching the boards", [](RoundSetUp& s) { s.players = 2; }},
         {"stage 0", [](RoundSetUp& s) { s.level = 0; }},
-        {"stage 13", [](RoundSetUp& s) { s.level = kLastStage + 1; }},
+        {"two past the last stage", [](RoundSetUp& s) { s.level = kLastStage + 2; }},
         {"an unknown handicap", [](RoundSetUp& s) { s.difficulty[1] = 80; }},
         {"a negative score", [](RoundSetUp& s) { s.score[0] = -1; }},
     };

@@ -100,7 +100,10 @@ bool DecodeRoundSetUp(const std::vector<uint8_t>& blob, RoundSetUp* setUp, std::
         *problem = "a round's set-up names boards no game plays";
         return false;
     }
-    if (read.level < 1 || read.level > kLastStage || !KnownDifficulty(read.difficulty[0]) ||
+    // A round can begin one past the last stage: a keyboard winner of the
+    // last stage climbs there before the ending, and two players climb there
+    // before their stage is drawn afresh. Both are recorded as they begin.
+    if (read.level < 1 || read.level > kLastStage + 1 || !KnownDifficulty(read.difficulty[0]) ||
         !KnownDifficulty(read.difficulty[1]) || read.score[0] < 0 || read.score[1] < 0) {
         *problem = "a round's set-up holds a stage, handicap or score out of range";
         return false;
