@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/SDLU.h"
 #include "shell/main.h"
 
 // The fuzz targets are linked with --wrap for Error, so every call the game
@@ -14,11 +15,19 @@ extern "C" [[noreturn]] void __wrap__Z5ErrorPKc(const char* message)
     throw FatalError{message};
 }
 
+// The drawing and sound layers report through the platform's hook instead,
+// which would exit once the hook returns; throwing from it never returns.
+[[noreturn]] static void ThrowFatal(const char* message)
+{
+    throw FatalError{message};
+}
+
 const std::string& StartHarness()
 {
     static std::string folder;
     if (!folder.empty())
         return folder;
+    fatalErrorHook = ThrowFatal;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)

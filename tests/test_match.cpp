@@ -17,6 +17,7 @@
 #include "render/gworld.h"
 #include "rules/players.h"
 #include "rules/victory.h"
+#include "runner.h"
 
 namespace {
 
@@ -65,23 +66,9 @@ TEST(Match, ARoundPlaysToItsEndWithSoundBoardsAfterEverySettle)
     EXPECT_EQ(playerSurface[0], nullptr);
 }
 
-struct RunnerOutput {
-    int status;
-    std::string output;
-};
-
 RunnerOutput RunMatch(const std::string& arguments)
 {
-    RunnerOutput run{-1, ""};
-    FILE* pipe = popen(("./sugarquake-match " + arguments + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunMatchRunner(arguments + " 2>/dev/null");
 }
 
 TEST(Match, TheRunnerReportsEveryRoundAndRepeatsItselfForASeed)

@@ -25,6 +25,7 @@
 #include "rules/players.h"
 #include "rules/score.h"
 #include "shell/main.h"
+#include "runner.h"
 
 namespace {
 
@@ -329,28 +330,14 @@ TEST_F(Stepping, TheCommittedReplaysStillPlayAsRecorded)
     }
 }
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-ToolRun RunVerify(const std::string& path)
+RunnerOutput RunVerify(const std::string& path)
 {
-    ToolRun run{-1, ""};
-    FILE* pipe = popen(("./sugarquake-match --replay '" + path + "' --verify 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunMatchRunner("--replay '" + path + "' --verify 2>&1");
 }
 
 TEST(VerifyTool, SaysWhetherEveryHashAgreedAndNamesADamagedFile)
 {
-    const ToolRun good = RunVerify(CorpusPath(kCorpus[0]));
+    const RunnerOutput good = RunVerify(CorpusPath(kCorpus[0]));
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_NE(good.output.find("round 2 ticks"), std::string::npos) << good.output;
     EXPECT_NE(good.output.find("every stored hash agreed\n"), std::string::npos) << good.output;
@@ -366,12 +353,12 @@ TEST(VerifyTool, SaysWhetherEveryHashAgreedAndNamesADamagedFile)
     ASSERT_NE(target, nullptr);
     std::fwrite(bytes.data(), 1, 20, target);
     std::fclose(target);
-    const ToolRun damaged = RunVerify(cut);
+    const RunnerOutput damaged = RunVerify(cut);
     std::remove(cut.c_str());
     EXPECT_EQ(damaged.status, 1) << damaged.output;
     EXPECT_EQ(damaged.output.rfind(cut + ": ", 0), 0u) << damaged.output;
 
-    const ToolRun missing = RunVerify("/nonexistent/none.sqreplay");
+    const RunnerOutput missing = RunVerify("/nonexistent/none.sqreplay");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.output.rfind("/nonexistent/none.sqreplay: ", 0), 0u) << missing.output;
 }

@@ -13,9 +13,5 @@ relay=$(free_port)
 STARTED+=("$!")
 start_join join 21 $ROUNDS "$relay"
 
-wait "$host_PID" || fail "the host failed"
-wait "$join_PID" || fail "the joiner failed"
-same_match "$expected" host join
-figures host
-figures join
-echo "both sides played the match as on one machine"
+both_ended
+same_match "$expected"

@@ -89,11 +89,21 @@ figures() {
   grep -E "input delay|stalls" "$WORK/$1.err" | sed "s/^/$1: /"
 }
 
-# Both sides printed the reference, round for round, and then the end.
+# Both sides printed the reference, round for round, and then the end; what
+# each saw of the network is shown beside the verdict.
 same_match() {
   local expected="$1" name
-  for name in "${@:2}"; do
+  for name in host join; do
     diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
       fail "$name did not play the match as it goes on one machine"
   done
+  figures host
+  figures join
+  echo "both sides played the match as on one machine"
+}
+
+# The host and the joiner started by start_host and start_join both ended well.
+both_ended() {
+  wait "$host_PID" || fail "the host failed"
+  wait "$join_PID" || fail "the joiner failed"
 }

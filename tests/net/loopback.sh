@@ -16,9 +16,5 @@ status=$?
 [ $status -eq 1 ] || fail "a third player was not refused (status $status)"
 grep -qx "ended: The host is already playing a match." "$WORK/stranger.out" || fail "the refusal did not say why"
 
-wait "$host_PID" || fail "the host failed"
-wait "$join_PID" || fail "the joiner failed"
-same_match "$expected" host join
-figures host
-figures join
-echo "both sides played the match as on one machine"
+both_ended
+same_match "$expected"

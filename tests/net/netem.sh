@@ -26,7 +26,4 @@ unshare -rn bash -c "
   joined=\$?
   wait \$host && [ \$joined -eq 0 ]
 " || fail "the match over netem failed"
-same_match "$expected" host join
-figures host
-figures join
-echo "both sides played the match as on one machine"
+same_match "$expected"
