@@ -54,6 +54,19 @@ void InitPlayers()
     CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
 }
 
+SDL_Surface* OpenBoardStrips(MRect* zRect, MRect rects[2], double fractionV)
+{
+    *zRect = {0, 0, 32, 144};
+    rects[0] = rects[1] = *zRect;
+    CenterRectOnScreen(&rects[0], 0.16, fractionV);
+    CenterRectOnScreen(&rects[1], 0.84, fractionV);
+
+    SDL_Rect strip = {0, 0, 144, 32};
+    SDL_Surface* surface = SDLU_InitSurface(&strip, 16);
+    DrawPICTInSurface(surface, BoardPicture(0));
+    return surface;
+}
+
 void GameView::BoardOpened(int player)
 {
     SDLU_AcquireSurface(playerSurface[player]);

@@ -1,6 +1,9 @@
 #pragma once
 // The boards as the player sees and hears them: the game's own view,
 // drawing with render/ and sounding with audio/.
+#include <SDL.h>
+
+#include "platform/MTypes.h"
 #include "render/font.h"
 #include "rules/view.h"
 
@@ -53,6 +56,10 @@ extern GameView gameView;
 
 // The board windows' places on the screen.
 void InitPlayers();
+// The garbage monitor above each board and the score window below it: a
+// strip the board's width over its own backdrop, at `fractionV` down the
+// screen. Places both players' strips and returns the surface they are drawn in.
+SDL_Surface* OpenBoardStrips(MRect* zRect, MRect rects[2], double fractionV);
 
 // The yellow labels of a keyboard winner's results.
 extern DuroveziFont* victoryFont;

@@ -1,13 +1,12 @@
 #include "present/graymonitor.h"
 
 #include "platform/SDLU.h"
+#include "present/boardview.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
-#include "render/picture_numbers.h"
 #include "rules/grays.h"
 #include "rules/players.h"
-#include "shell/main.h"
 
 MRect grayMonitorZRect;
 MRect grayMonitorRect[2];
@@ -47,14 +46,7 @@ void DrawEmptyHint(int player, const MRect& piece)
 
 void InitGrayMonitors()
 {
-    grayMonitorZRect = {0, 0, 32, 144};
-    grayMonitorRect[0] = grayMonitorRect[1] = grayMonitorZRect;
-    CenterRectOnScreen(&grayMonitorRect[0], 0.16, 0.11);
-    CenterRectOnScreen(&grayMonitorRect[1], 0.84, 0.11);
-
-    SDL_Rect strip = {0, 0, 144, 32};
-    smallGrayDrawSurface = SDLU_InitSurface(&strip, 16);
-    DrawPICTInSurface(smallGrayDrawSurface, BoardPicture(0));
+    smallGrayDrawSurface = OpenBoardStrips(&grayMonitorZRect, grayMonitorRect, 0.11);
 }
 
 void ShowGrayMonitor(short player)

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/SDLU.h"
+#include "present/boardview.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/players.h"
 #include "rules/score.h"
-#include "shell/main.h"
 
 bool scoreWindowVisible[2] = {true, true};
 MRect scoreWindowZRect;
@@ -25,14 +25,7 @@ static const int kGlyphStripWidth = (sizeof characterList - 1) * kGlyphWidth;
 
 void InitScore()
 {
-    scoreWindowZRect = {0, 0, 32, 144};
-    scoreWindowRect[0] = scoreWindowRect[1] = scoreWindowZRect;
-    CenterRectOnScreen(&scoreWindowRect[0], 0.16, 0.89);
-    CenterRectOnScreen(&scoreWindowRect[1], 0.84, 0.89);
-
-    SDL_Rect size = {0, 0, 144, 32};
-    scoreSurface = SDLU_InitSurface(&size, 16);
-    DrawPICTInSurface(scoreSurface, BoardPicture(0));
+    scoreSurface = OpenBoardStrips(&scoreWindowZRect, scoreWindowRect, 0.89);
     numberSurface = LoadRequiredPICT(kScoreDigitsPicture, 16, kGlyphStripWidth, kGlyphHeight);
     numberMaskSurface = LoadRequiredPICT(kScoreDigitsMaskPicture, 1, kGlyphStripWidth, kGlyphHeight);
 
