@@ -28,11 +28,6 @@
 #include "rules/zap.h"
 #include "shell/main.h"
 
-const MRect titleRect[kTitleItems] = {
-    {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 320},
-    {429, 261, 478, 363}, {433, 435, 477, 489}, {430, 183, 479, 261}, {431, 363, 477, 435},
-    {358, 320, 428, 458},
-};
 int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24};
 
 int splatState[kSplatSlots];

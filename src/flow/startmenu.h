@@ -3,9 +3,9 @@
 // a little candy-catching game in the margins while the player decides.
 #include <SDL.h>
 
+#include "flow/menu_items.h"
 #include "platform/MTypes.h"
 
-const int kTitleItems = 9;
 const int kSplatSlots = 16;
 const int kCursorWidth = 32;
 const int kCursorHeight = 32;
@@ -14,19 +14,6 @@ const int kCursorHeight = 32;
 const int kSplatFree = -2;
 const int kSplatFalling = -1;
 
-enum {
-    kMenuTutorial = 0,
-    kMenuAgainstComputer,
-    kMenuTwoPlayers,
-    kMenuSolo,
-    kMenuHallOfFame,
-    kMenuQuit,
-    kMenuKeySettings,
-    kMenuReplays,
-    kMenuNetwork
-};
-
-extern const MRect titleRect[kTitleItems];
 extern int titleGlow[kTitleItems];
 
 extern int splatState[kSplatSlots];

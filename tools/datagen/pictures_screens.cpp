@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pictures_scenery.h"
+#include "flow/menu_items.h"
 #include "platform/MTypes.h"
 #include "render/picture_numbers.h"
 
@@ -213,23 +214,28 @@ void Controls(cairo_t* cr)
 // The start menu's buttons, each filling the item rectangle the game dims and
 // lights it by (top, left, bottom, right), with the button's shape inset.
 struct MenuItem {
-    double top, left, bottom, right;
+    int which;
     const char* text;
     double size;
     uint32_t colour;
     int candy;
+
+    double top() const { return titleRect[which].top; }
+    double left() const { return titleRect[which].left; }
+    double bottom() const { return titleRect[which].bottom; }
+    double right() const { return titleRect[which].right; }
 };
 
 const MenuItem kMenuItems[] = {
-    {155, 203, 207, 426, "Tutorial", 22, 0x3fb0e0, 1},
-    {225, 179, 281, 451, "1 Player vs. CPU", 22, 0xf0506a, 4},
-    {297, 182, 352, 454, "2 Players", 22, 0x9a5ae6, 3},
-    {358, 183, 428, 320, "Solo", 24, 0x3cbf55, 2},
-    {358, 320, 428, 458, "Network Game", 15, 0xd07a30, 0},
-    {430, 183, 479, 261, "Controls", 12, 0x6a7ab0, 0},
-    {429, 261, 478, 363, "Hall of Fame", 12, 0xe0a020, 0},
-    {431, 363, 477, 435, "Replays", 12, 0x3aa0a0, 0},
-    {433, 435, 477, 489, "Quit", 12, 0x8a5a6a, 0},
+    {kMenuTutorial, "Tutorial", 22, 0x3fb0e0, 1},
+    {kMenuAgainstComputer, "1 Player vs. CPU", 22, 0xf0506a, 4},
+    {kMenuTwoPlayers, "2 Players", 22, 0x9a5ae6, 3},
+    {kMenuSolo, "Solo", 24, 0x3cbf55, 2},
+    {kMenuNetwork, "Network Game", 15, 0xd07a30, 0},
+    {kMenuKeySettings, "Controls", 12, 0x6a7ab0, 0},
+    {kMenuHallOfFame, "Hall of Fame", 12, 0xe0a020, 0},
+    {kMenuReplays, "Replays", 12, 0x3aa0a0, 0},
+    {kMenuQuit, "Quit", 12, 0x8a5a6a, 0},
 };
 
 // Where the menu's artwork ends and the candy-catching margins begin.
@@ -238,29 +244,29 @@ const double kButtonOutline = 2;
 
 void ButtonPath(cairo_t* cr, const MenuItem& item)
 {
-    const double w = item.right - item.left, h = item.bottom - item.top;
-    RoundedRect(cr, item.left + 4, item.top + 4, w - 8, h - 8, std::min(16.0, h / 2 - 4));
+    const double w = item.right() - item.left(), h = item.bottom() - item.top();
+    RoundedRect(cr, item.left() + 4, item.top() + 4, w - 8, h - 8, std::min(16.0, h / 2 - 4));
 }
 
 void MenuButton(cairo_t* cr, const MenuItem& item)
 {
-    const double w = item.right - item.left, h = item.bottom - item.top;
+    const double w = item.right() - item.left(), h = item.bottom() - item.top();
     const Rgb colour = FromHex(item.colour);
     ButtonPath(cr, item);
     const Rgb light = Mix(colour, {1, 1, 1}, 0.35), dark = Scale(colour, 0.55);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, item.top, 0, item.bottom);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, item.top(), 0, item.bottom());
     FillPreserveShaded(cr, g, {{0, light}, {1, dark}});
     Stroke(cr, {1, 1, 1}, 0.8, kButtonOutline);
-    RoundedRect(cr, item.left + 10, item.top + 7, w - 20, h * 0.32, 8);
+    RoundedRect(cr, item.left() + 10, item.top() + 7, w - 20, h * 0.32, 8);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
     cairo_fill(cr);
-    double textX = item.left + w / 2;
+    double textX = item.left() + w / 2;
     if (item.candy > 0) {
-        PaintCandy(cr, item.candy, item.left + 26, item.top + h / 2, std::min(14.0, h / 2 - 10));
+        PaintCandy(cr, item.candy, item.left() + 26, item.top() + h / 2, std::min(14.0, h / 2 - 10));
         textX += 12;
     }
     UseFont(cr, kSansBold, item.size);
-    OutlinedText(cr, textX, item.top + h / 2 + item.size * 0.36, item.text, {1, 1, 1}, FromHex(0x2a0a20), 2.4,
+    OutlinedText(cr, textX, item.top() + h / 2 + item.size * 0.36, item.text, {1, 1, 1}, FromHex(0x2a0a20), 2.4,
                  true);
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The start menu's items and where each button lies in the menu picture:
+// read by the menu to light and hit them, and by the generator to paint them.
+#include "platform/MTypes.h"
+
+const int kTitleItems = 9;
+
+enum {
+    kMenuTutorial = 0,
+    kMenuAgainstComputer,
+    kMenuTwoPlayers,
+    kMenuSolo,
+    kMenuHallOfFame,
+    kMenuQuit,
+    kMenuKeySettings,
+    kMenuReplays,
+    kMenuNetwork
+};
+
+inline constexpr MRect titleRect[kTitleItems] = {
+    {155, 203, 207, 426}, {225, 179, 281, 451}, {297, 182, 352, 454}, {358, 183, 428, 320},
+    {429, 261, 478, 363}, {433, 435, 477, 489}, {430, 183, 479, 261}, {431, 363, 477, 435},
+    {358, 320, 428, 458},
+};
