@@ -8,6 +8,7 @@
 # relay slows the network enough to see that wait).
 set -u
 . "$(dirname "$0")/lib.bash"
+. "$(dirname "$0")/network.bash"
 
 MATCH="$BUILD_DIR/sugarquake-match"
 IMPAIR="$BUILD_DIR/sugarquake-netimpair"
@@ -42,16 +43,6 @@ start_unnamed_game() {
   (cd "$GAME_DIR" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     exec unshare --net --mount bash "$SCRATCH/silent-names.sh" "$GAME" "$@") &
   GAME_PID=$!
-}
-
-# Waiting for the other player: black above the lines of text, and text.
-region_share() {
-  convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:
-}
-waiting_screen() {
-  xwd -root -silent | convert xwd:- "$SCRATCH/wait.png" &&
-    [ "$(region_share "$SCRATCH/wait.png" 640x150+0+0 "r+g+b>0.05")" = 0 ] &&
-    below 0 "$(region_share "$SCRATCH/wait.png" 640x80+0+200 "r+g+b>1.5")"
 }
 
 start_unnamed_game --window --join silent.example:7777 2>"$SCRATCH/lookup.err"
