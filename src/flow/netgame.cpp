@@ -331,7 +331,6 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     InitGame(kPlayerControl, kPlayerControl);
     difficulty[0] = m.settings.difficulty[0];
     difficulty[1] = m.settings.difficulty[1];
-    RecordMatchToReplays();
 
     Overlay overlay(host ? 0 : 1);
     LeaveKey leave;
@@ -348,8 +347,12 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             if (m.round > 1)
                 overlay.Update(false, true, leave.Prompting(NowMs()));
         }
-        if (m.round == 1)
+        if (m.round == 1) {
+            // Only a match that began is recorded: one left while waiting
+            // for its first round has nothing to replay.
+            RecordMatchToReplays();
             BeginFirstRound(m.settings);
+        }
         SeedNextRound(NetRoundSeeds(m.settings, m.round + 1));
         m.clock.Start(NowMs());
         m.roundBegun = false;

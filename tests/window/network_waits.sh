@@ -5,7 +5,8 @@
 # out (the game runs in a private network of its own, whose only name
 # server is a relay to a port where nothing listens). A joiner waiting for
 # its host's first round leaves on Escape, and the host hears it go (a
-# relay slows the network enough to see that wait).
+# relay slows the network enough to see that wait), and keeps no replay of
+# a match that never began.
 set -u
 . "$(dirname "$0")/lib.bash"
 . "$(dirname "$0")/network.bash"
@@ -82,4 +83,7 @@ wait_until 10 grep -q "ended: The other player left the match." "$SCRATCH/host.o
   fail "the host never heard the joiner leave: $(cat "$SCRATCH/host.out") / $(cat "$SCRATCH/join.err")"
 wait_for_menu 20
 screenshot network-left-before-round
+# Nothing was played, so nothing was recorded.
+replays=("$GAME_DIR"/Configuration/Replays/*)
+[ ! -e "${replays[0]}" ] || fail "a match left before its first round was recorded: ${replays[*]}"
 echo "PASS"
