@@ -59,7 +59,16 @@ start_unnamed_game --window --join silent.example:7777 2>"$SCRATCH/lookup.err"
 said="looking up 'silent.example' timed out after 8 seconds"
 wait_until 20 grep -qF "$said" "$SCRATCH/lookup.err" ||
   fail "the lookup never said it timed out: $(cat "$SCRATCH/lookup.err")"
-screenshot network-lookup-timed-out
+message_shown() {
+  screenshot network-lookup-timed-out &&
+    below 0.005 "$(region_share "$SHOTS/network-lookup-timed-out.png" 560x128+40+176 "r+g+b>1.5")"
+}
+wait_until 5 message_shown || fail "the lookup's end was not shown"
+# A message that long is wrapped inside its box, whose sides stay black.
+for side in 52x128+0+176 52x128+588+176; do
+  ink=$(region_share "$SHOTS/network-lookup-timed-out.png" "$side" "r+g+b>0.3")
+  [ "$ink" = 0 ] || fail "the message ran past its box ($ink of $side lit)"
+done
 wait_for_menu 20
 kill "$GAME_PID" 2>/dev/null
 wait "$GAME_PID" 2>/dev/null
