@@ -66,24 +66,34 @@ bool In(NetPeer& peer)
     return peer.Session() != nullptr && peer.Session()->Connected();
 }
 
-// What a stranger does once its connection is up; one still there when the
-// match begins is told that the host is busy.
+// What a stranger does once its connection is up, and what the host says of
+// it: nothing for one gone, that the host is busy for one still there when
+// the match begins, the reason for one of another version.
 struct Stranger {
     const char* name;
     void (*act)(NetLink& link, int peer);
-    bool toldBusy;
+    const char* told;
 };
 
 const Stranger kStrangers[] = {
-    {"connects and leaves", [](NetLink& link, int peer) { link.Disconnect(peer); }, false},
-    {"connects and says nothing", [](NetLink&, int) {}, true},
+    {"connects and leaves", [](NetLink& link, int peer) { link.Disconnect(peer); }, ""},
+    {"connects and says nothing", [](NetLink&, int) {}, "a match is being played"},
     {"connects and sends junk",
      [](NetLink& link, int peer) {
          const uint8_t junk[] = {0xFF, 0x00, 0x13, 0x37, 0x42};
          for (int i = 0; i < 5; i++)
              link.Send(peer, junk, sizeof junk - i, i % 2 == 0);
      },
-     true},
+     "a match is being played"},
+    {"greets as another version",
+     [](NetLink& link, int peer) {
+         NetPacket hello = NetHelloPacket(5);
+         std::memset(hello.hello.version, 0, sizeof hello.hello.version);
+         std::strcpy(hello.hello.version, "0.1");
+         uint8_t bytes[kNetMaxPacketBytes];
+         link.Send(peer, bytes, EncodeNetPacket(hello, bytes), true);
+     },
+     "The two games are different versions of Sugarquake."},
 };
 
 TEST(NetPeer, AStrangerBeforeTheGreetingIsTurnedAwayQuietlyAndTheHostWaitsOn)
@@ -121,8 +131,8 @@ TEST(NetPeer, AStrangerBeforeTheGreetingIsTurnedAwayQuietlyAndTheHostWaitsOn)
         EXPECT_FALSE(host.Failed());
         const char* why = nullptr;
         const int turnedAway = host.TakeTurnedAway(&why);
-        EXPECT_EQ(turnedAway, stranger.toldBusy ? 1 : 0);
-        EXPECT_EQ(std::string(turnedAway > 0 ? why : ""), stranger.toldBusy ? "a match is being played" : "");
+        EXPECT_EQ(turnedAway, *stranger.told == '\0' ? 0 : 1);
+        EXPECT_STREQ(turnedAway > 0 ? why : "", stranger.told);
     }
 }
 
