@@ -8,6 +8,7 @@
 #include <enet/enet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -134,6 +135,54 @@ TEST(NetPeer, AStrangerBeforeTheGreetingIsTurnedAwayQuietlyAndTheHostWaitsOn)
         EXPECT_EQ(turnedAway, *stranger.told == '\0' ? 0 : 1);
         EXPECT_STREQ(turnedAway > 0 ? why : "", stranger.told);
     }
+}
+
+// Everything one side of a raw link heard for a while, decoded.
+std::vector<NetPacketType> Heard(NetLink& link, NetPeer& host, uint32_t ms)
+{
+    std::vector<NetPacketType> heard;
+    NetEvent event;
+    NetPacket packet;
+    ServeUntil({&host}, ms, [] { return false; }, [&] {
+        if (link.Poll(&event, 0) && event.kind == NetEvent::kReceived && DecodeNetPacket(event.data, event.size, &packet))
+            heard.push_back(packet.type);
+    });
+    return heard;
+}
+
+TEST(NetPeer, OfTwoGreetingsHeardAtOnceOnlyTheFirstIsLetIn)
+{
+    NetPeer host;
+    const uint16_t port = HostSomewhere(&host);
+    ASSERT_NE(port, 0);
+    NetLink first, second;
+    std::string problem;
+    ASSERT_TRUE(first.Join(Loopback(1), port, &problem)) << problem;
+    ASSERT_TRUE(second.Join(Loopback(1), port, &problem)) << problem;
+    int up = 0;
+    NetEvent event;
+    ASSERT_TRUE(ServeUntil({&host}, 3000, [&] { return up == 2; }, [&] {
+        for (NetLink* link : {&first, &second})
+            up += link->Poll(&event, 0) && event.kind == NetEvent::kConnected;
+    }));
+    ServeUntil({&host}, 200, [] { return false; }, [] {});
+
+    // Both greet before the host looks again.
+    uint8_t bytes[kNetMaxPacketBytes];
+    const size_t size = EncodeNetPacket(NetHelloPacket(5), bytes);
+    for (NetLink* link : {&first, &second}) {
+        link->Send(0, bytes, size, true);
+        link->Flush();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    host.Service(0, RealMs());
+
+    const std::vector<NetPacketType> toFirst = Heard(first, host, 300);
+    const std::vector<NetPacketType> toSecond = Heard(second, host, 300);
+    EXPECT_NE(std::find(toFirst.begin(), toFirst.end(), NetPacketType::kAccept), toFirst.end());
+    EXPECT_EQ(std::find(toSecond.begin(), toSecond.end(), NetPacketType::kAccept), toSecond.end());
+    EXPECT_NE(std::find(toSecond.begin(), toSecond.end(), NetPacketType::kRefuse), toSecond.end());
+    EXPECT_TRUE(In(host));
 }
 
 // Connection requests that are never completed, a few a second from each of

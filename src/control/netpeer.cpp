@@ -135,8 +135,14 @@ void NetPeer::Service(uint32_t waitMs, uint32_t nowMs)
                 Refuse(event.peer);
             break;
         case NetEvent::kReceived:
+            // Once a player is in, the others still knocking are only told
+            // the host is busy: none of them may be greeted as well.
+            if (candidate != nullptr && session_ != nullptr)
+                break;
             if (session != nullptr)
                 session->Receive(event.data, event.size, nowMs);
+            if (candidate != nullptr && candidate->session->Connected())
+                LetIn(candidate);
             break;
         case NetEvent::kDisconnected:
             if (session != nullptr)
@@ -154,34 +160,37 @@ void NetPeer::Service(uint32_t waitMs, uint32_t nowMs)
         session_->Update(nowMs);
 }
 
-// The first candidate to greet properly is let in, and everyone else still
+// Once a candidate greeted properly and was let in, everyone else still
 // knocking is told the host is busy. A candidate whose session ended before
 // that (gone, silent, or speaking nonsense) is let go without a word to the
 // host, which goes on waiting; one of another version is reported.
 void NetPeer::HearCandidates(uint32_t nowMs)
 {
+    if (session_ != nullptr) {
+        for (const Candidate& c : candidates_)
+            Refuse(c.peer);
+        candidates_.clear();
+    }
     for (size_t i = 0; i < candidates_.size();) {
         Candidate& c = candidates_[i];
         c.session->Update(nowMs);
-        if (c.session->Connected() && session_ == nullptr) {
-            peer_ = c.peer;
-            sender_ = std::move(c.sender);
-            session_ = std::move(c.session);
-        } else if (c.session->Ended() != NetEnd::kNone) {
-            if (c.session->Ended() == NetEnd::kRefusedVersion)
-                TurnedAway(NetEndMessage(NetEnd::kRefusedVersion));
-            link_.Disconnect(c.peer);
-        } else {
+        if (c.session->Ended() == NetEnd::kNone) {
             i++;
             continue;
         }
+        if (c.session->Ended() == NetEnd::kRefusedVersion)
+            TurnedAway(NetEndMessage(NetEnd::kRefusedVersion));
+        link_.Disconnect(c.peer);
         candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (session_ == nullptr)
-        return;
-    for (const Candidate& c : candidates_)
-        Refuse(c.peer);
-    candidates_.clear();
+}
+
+void NetPeer::LetIn(Candidate* candidate)
+{
+    peer_ = candidate->peer;
+    sender_ = std::move(candidate->sender);
+    session_ = std::move(candidate->session);
+    candidates_.erase(candidates_.begin() + (candidate - candidates_.data()));
 }
 
 bool NetPeer::Failed() const

@@ -62,6 +62,7 @@ private:
     void Refuse(int peer);
     void TurnedAway(const char* why);
     void HearCandidates(uint32_t nowMs);
+    void LetIn(Candidate* candidate);
     void FindHost(uint32_t nowMs);
     void NoAnswer(uint32_t nowMs);
 
