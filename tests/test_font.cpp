@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "headless.h"
 #include "pictures.h"
@@ -117,3 +119,30 @@ TEST(FontNumbers, OutsideTheTenIsFatal)
     EXPECT_EXIT(GetFont(249), ::testing::ExitedWithCode(1), "GetFont: fontID");
     EXPECT_EXIT(GetFont(260), ::testing::ExitedWithCode(1), "GetFont: fontID");
 }
+
+namespace {
+
+TEST_F(Fonts, LongTextWrapsAtSpacesWithinTheWidth)
+{
+    WriteStartupPictures(folder, false);
+    InitFont();
+    DuroveziFont* font = GetFont(250);
+    const auto width = [font](const char* text) { return GetTextWidth(font, text); };
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"turned away: two versions", width("turned away: two versions"), {"turned away: two versions"}},
+        {"turned away: two versions", width("turned away: two versions") - 1, {"turned away: two", "versions"}},
+        {"ab ab ab ab ab", width("ab ab"), {"ab ab", "ab ab", "ab"}},
+        // A word wider than the line keeps one to itself, whole.
+        {"a Sugarquake b", width("Sugar"), {"a", "Sugarquake", "b"}},
+        {"two  spaces ", width("two spaces"), {"two spaces"}},
+        {"", 100, {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapText(font, c.text, c.width), c.lines) << '"' << c.text << "\" in " << c.width;
+}
+
+} // namespace

@@ -303,7 +303,7 @@ TEST(Lockstep, WaitsForTheMissingInputInsteadOfGuessing)
     // Only the ticks nobody could have pressed anything for are played.
     EXPECT_EQ(match.host.session.NextTick(), static_cast<uint32_t>(delay));
     EXPECT_FALSE(match.host.session.TickReady());
-    EXPECT_EQ(match.host.session.Ended(), NetEnd::kNone) << "pings keep the host from thinking the joiner gone";
+    EXPECT_EQ(match.host.session.Ended(), NetEnd::kNone) << "a second of silence is not yet five";
 }
 
 TEST(Lockstep, DifferingBoardsStopTheMatchOnBothSides)
@@ -322,8 +322,14 @@ TEST(Lockstep, DifferingBoardsStopTheMatchOnBothSides)
 
 TEST(Lockstep, APeerThatFallsSilentIsGivenUpAfterFiveSeconds)
 {
+    // Silent in the middle of a round, where both sides' inputs flowed.
     Match match({10, 0, 0.0});
     ASSERT_TRUE(match.Connect());
+    match.host.session.BeginRound(1);
+    match.host.clock.Start(match.now);
+    while (!match.joiner.session.BeginRound(1))
+        match.Step();
+    match.joiner.clock.Start(match.now);
     for (int ms = 0; ms < 500; ms++)
         match.Step();
     match.toHost.cut = true;
@@ -333,6 +339,118 @@ TEST(Lockstep, APeerThatFallsSilentIsGivenUpAfterFiveSeconds)
     EXPECT_EQ(match.host.session.Ended(), NetEnd::kPeerSilent);
     EXPECT_GE(match.now - cutAt, kNetSilenceMs);
     EXPECT_LE(match.now - cutAt, kNetSilenceMs + 300);
+}
+
+// What a stranger sends, `ms` after it was let in; the fake host answers
+// the joiner's greeting (nonce 5) in one case.
+struct Stranger {
+    const char* name;
+    bool testsHost; // which side of the session faces the stranger
+    void (*speak)(uint32_t ms, std::vector<NetPacket>* say, std::vector<uint8_t>* junk, bool* gone);
+    bool connected; // the session lets the stranger in
+    NetEnd end;
+    uint32_t endsAfterMs; // since the stranger last said something that moved the session on
+};
+
+NetPacket Ping(uint32_t ms)
+{
+    NetPacket p;
+    p.type = NetPacketType::kPing;
+    p.clock = ms;
+    return p;
+}
+
+NetPacket Bye(NetByeReason reason)
+{
+    NetPacket p;
+    p.type = NetPacketType::kBye;
+    p.bye = reason;
+    return p;
+}
+
+const Stranger kStrangers[] = {
+    {"ping only", true,
+     [](uint32_t ms, std::vector<NetPacket>* say, std::vector<uint8_t>*, bool*) {
+         if (ms % 250 == 0)
+             say->push_back(Ping(ms));
+     },
+     false, NetEnd::kPeerSilent, kNetSilenceMs},
+    {"bye only, of a match over or of boards that disagree", true,
+     [](uint32_t ms, std::vector<NetPacket>* say, std::vector<uint8_t>*, bool*) {
+         if (ms % 250 == 0)
+             say->push_back(Bye(ms % 500 == 0 ? NetByeReason::kMatchOver : NetByeReason::kDesync));
+     },
+     false, NetEnd::kPeerSilent, kNetSilenceMs},
+    {"hello then pings", true,
+     [](uint32_t ms, std::vector<NetPacket>* say, std::vector<uint8_t>*, bool*) {
+         say->push_back(ms == 0 ? NetHelloPacket(7) : Ping(ms));
+     },
+     true, NetEnd::kPeerSilent, kNetSilenceMs},
+    {"a host that lets the joiner in, then only pings", false,
+     [](uint32_t ms, std::vector<NetPacket>* say, std::vector<uint8_t>*, bool*) {
+         NetPacket p;
+         if (ms == 0) {
+             p.type = NetPacketType::kAccept;
+             p.acceptNonce = 5;
+             say->push_back(p);
+             p.type = NetPacketType::kSettings;
+             p.settings = {{1, 2}, {90, 90}, 0};
+             say->push_back(p);
+         } else if (ms % 250 == 0) {
+             say->push_back(Ping(ms));
+         }
+     },
+     true, NetEnd::kPeerSilent, kNetSilenceMs},
+    {"says goodbye before hello", true,
+     [](uint32_t ms, std::vector<NetPacket>* say, std::vector<uint8_t>*, bool*) {
+         if (ms == 100)
+             say->push_back(Bye(NetByeReason::kLeft));
+     },
+     false, NetEnd::kPeerLeft, 100},
+    {"leaves before hello", true,
+     [](uint32_t ms, std::vector<NetPacket>*, std::vector<uint8_t>*, bool* gone) { *gone = ms == 100; }, false,
+     NetEnd::kPeerLeft, 100},
+    {"silent", true, [](uint32_t, std::vector<NetPacket>*, std::vector<uint8_t>*, bool*) {}, false,
+     NetEnd::kPeerSilent, kNetSilenceMs},
+    {"junk", true,
+     [](uint32_t ms, std::vector<NetPacket>*, std::vector<uint8_t>* junk, bool*) {
+         if (ms % 50 == 0)
+             *junk = {static_cast<uint8_t>(ms), 0xFF, static_cast<uint8_t>(ms >> 8), 9, 9};
+     },
+     false, NetEnd::kPeerSilent, kNetSilenceMs},
+};
+
+TEST(Lockstep, AStrangerHoldsNoSessionLongerThanTheSilenceAllows)
+{
+    for (const Stranger& stranger : kStrangers) {
+        SCOPED_TRACE(stranger.name);
+        uint32_t now = 0;
+        Wire out(&now, 0, 0, 0, 1);
+        LockstepSession session(stranger.testsHost, &out, 5, now);
+        session.SetSettings({{11, 22}, {90, 70}, 0});
+        uint8_t bytes[kNetMaxPacketBytes];
+        for (; now <= 2 * kNetSilenceMs && session.Ended() == NetEnd::kNone; now++) {
+            session.Update(now);
+            std::vector<NetPacket> say;
+            std::vector<uint8_t> junk;
+            bool gone = false;
+            stranger.speak(now, &say, &junk, &gone);
+            for (const NetPacket& p : say)
+                session.Receive(bytes, EncodeNetPacket(p, bytes), now);
+            if (!junk.empty())
+                session.Receive(junk.data(), junk.size(), now);
+            if (gone)
+                session.PeerGone();
+            // A host lets a round begin as soon as it can; the stranger
+            // never plays it.
+            if (stranger.testsHost && session.Connected() && session.Round() == 0)
+                session.BeginRound(1);
+        }
+        EXPECT_EQ(session.Connected(), stranger.connected);
+        EXPECT_EQ(session.Ended(), stranger.end) << NetEndMessage(session.Ended());
+        EXPECT_GE(now, stranger.endsAfterMs);
+        EXPECT_LE(now, stranger.endsAfterMs + 20);
+    }
 }
 
 TEST(Lockstep, LeavingAndLosingThePeerEndTheMatch)

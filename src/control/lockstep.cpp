@@ -73,62 +73,70 @@ void LockstepSession::Receive(const uint8_t* data, size_t size, uint32_t nowMs)
     }
     if (end_ != NetEnd::kNone && end_ != NetEnd::kMatchOver)
         return;
-    if (!Handle(packet, nowMs)) {
+    switch (Handle(packet, nowMs)) {
+    case Fate::kDropped:
         dropped_++;
-        return;
+        break;
+    case Fate::kTaken:
+        break;
+    case Fate::kHeard:
+        lastHeard_ = nowMs;
+        break;
     }
-    lastHeard_ = nowMs;
 }
 
-bool LockstepSession::Handle(const NetPacket& packet, uint32_t nowMs)
+// Pings and echoes only say the peer's machine is there, not that its game
+// goes on: a peer that sends nothing else is as good as silent.
+LockstepSession::Fate LockstepSession::Handle(const NetPacket& packet, uint32_t nowMs)
 {
+    const auto heardIf = [](bool valid) { return valid ? Fate::kHeard : Fate::kDropped; };
     switch (packet.type) {
     case NetPacketType::kHello:
-        return host_ && !accepted_ && HandleHello(packet.hello);
+        return heardIf(host_ && !accepted_ && HandleHello(packet.hello));
     case NetPacketType::kAccept:
         if (host_ || !helloSent_ || accepted_ || packet.acceptNonce != nonce_)
-            return false;
+            return Fate::kDropped;
         accepted_ = true;
-        return true;
+        return Fate::kHeard;
     case NetPacketType::kRefuse:
         if (host_ || accepted_)
-            return false;
+            return Fate::kDropped;
         End(packet.refusal == NetRefusal::kVersion ? NetEnd::kRefusedVersion : NetEnd::kRefusedBusy);
-        return true;
+        return Fate::kHeard;
     case NetPacketType::kSettings:
         if (host_ || !accepted_ || connected_)
-            return false;
+            return Fate::kDropped;
         settings_ = packet.settings;
         connected_ = true;
-        return true;
+        return Fate::kHeard;
     case NetPacketType::kRoundBegin:
-        return !host_ && connected_ && HandleRoundBegin(packet.roundBegin);
+        return heardIf(!host_ && connected_ && HandleRoundBegin(packet.roundBegin));
     case NetPacketType::kInput:
-        return connected_ && HandleInput(packet.input);
+        return heardIf(connected_ && HandleInput(packet.input));
     case NetPacketType::kHash:
-        return connected_ && HandleHash(packet.hash);
+        return heardIf(connected_ && HandleHash(packet.hash));
     case NetPacketType::kBye:
-        return HandleBye(packet.bye);
+        return heardIf(HandleBye(packet.bye));
     case NetPacketType::kPing: {
         // A ping may overtake the host's greeting; it is answered once in.
         if (!connected_)
-            return true;
+            return Fate::kTaken;
         NetPacket pong;
         pong.type = NetPacketType::kPong;
         pong.clock = packet.clock;
         Send(pong, false);
-        return true;
+        return Fate::kTaken;
     }
     case NetPacketType::kPong: {
         const uint32_t roundTrip = nowMs - packet.clock;
         if (!connected_ || !pinged_ || roundTrip > kLongestRoundTripMs)
-            return false;
+            return Fate::kDropped;
         roundTrips_[roundTripCount_ % kRoundTrips] = static_cast<int>(roundTrip);
         roundTripCount_++;
-        return true;
+        return Fate::kTaken;
     }
     }
-    return false;
+    return Fate::kDropped;
 }
 
 bool LockstepSession::HandleHello(const NetHello& hello)
@@ -210,6 +218,10 @@ bool LockstepSession::HandleHash(const NetHash& hash)
 
 bool LockstepSession::HandleBye(NetByeReason reason)
 {
+    // Before the greeting only leaving means anything: nothing was played
+    // that could be over or disagree.
+    if (!connected_ && reason != NetByeReason::kLeft)
+        return false;
     switch (reason) {
     case NetByeReason::kMatchOver:
         // The peer may finish first; its last inputs may still be on their way.

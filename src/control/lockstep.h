@@ -31,7 +31,8 @@ enum class NetEnd {
 // The message the player reads when a session ends that way.
 const char* NetEndMessage(NetEnd end);
 
-// The peer is given up for lost after this long without a valid packet.
+// The peer is given up for lost after this long without a packet that moves
+// the session on, in every state of it.
 const uint32_t kNetSilenceMs = 5000;
 
 // Picks the input delay for a round from the worst recent round trip: half
@@ -47,7 +48,9 @@ public:
     const NetSettings& Settings() const { return settings_; }
 
     // One packet from the peer; anything malformed or out of place is
-    // dropped and counted, and the peer is not heard from by it.
+    // dropped and counted. Only a packet that moves the session on (the
+    // greeting and its answer, inputs, hashes, rounds, goodbyes) counts as
+    // hearing from the peer; pings alone do not keep it alive.
     void Receive(const uint8_t* data, size_t size, uint32_t nowMs);
     // Greets, pings, re-sends the latest inputs and watches for silence.
     void Update(uint32_t nowMs);
@@ -95,11 +98,15 @@ private:
         bool used;
     };
 
+    // What became of a packet: dropped as out of place, taken without
+    // moving the session on, or heard as the peer playing on.
+    enum class Fate { kDropped, kTaken, kHeard };
+
     void Send(const NetPacket& packet, bool reliable);
     bool InputPacket(NetPacket* packet) const;
     void SendInputs();
     void End(NetEnd end);
-    bool Handle(const NetPacket& packet, uint32_t nowMs);
+    Fate Handle(const NetPacket& packet, uint32_t nowMs);
     bool HandleHello(const NetHello& hello);
     bool HandleInput(const NetInput& input);
     bool HandleHash(const NetHash& hash);

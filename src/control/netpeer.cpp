@@ -13,7 +13,10 @@ private:
     int peer_;
 };
 
-NetPeer::NetPeer() = default;
+static const char kBusyWhy[] = "a match is being played";
+static const char kHalfOpenWhy[] = "their connection was never completed";
+
+NetPeer::NetPeer(NetResolver resolver) : resolver_(resolver) {}
 NetPeer::~NetPeer() = default;
 
 // Two games started in the same millisecond still greet with different nonces.
@@ -26,51 +29,168 @@ static uint64_t FreshNonce()
     return value ^ (value >> 31);
 }
 
+static std::string Seconds(uint32_t ms)
+{
+    const uint32_t seconds = (ms + 500) / 1000;
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 bool NetPeer::Open(bool host, const std::string& address, uint16_t port, const NetSettings& settings,
                    std::string* problem)
 {
     host_ = host;
     settings_ = settings;
-    return host ? link_.Host(port, problem) : link_.Join(address, port, problem);
+    if (host)
+        return link_.Host(port, problem);
+    hostName_ = address;
+    port_ = port;
+    lookup_.reset(new NetLookup(address, resolver_));
+    return true;
+}
+
+// The joiner's way to its host: the name looked up, then a connection
+// begun, each given a deadline of its own.
+void NetPeer::FindHost(uint32_t nowMs)
+{
+    if (!joining_) {
+        joining_ = true;
+        since_ = nowMs;
+    }
+    if (lookup_ != nullptr) {
+        std::string problem;
+        switch (lookup_->Poll(&hostIp_, &problem)) {
+        case NetLookup::State::kPending:
+            if (nowMs - since_ >= kNetLookupMs)
+                joinProblem_ = "looking up '" + hostName_ + "' timed out after " + Seconds(nowMs - since_);
+            return;
+        case NetLookup::State::kFailed:
+            joinProblem_ = problem;
+            return;
+        case NetLookup::State::kFound:
+            lookup_.reset();
+            if (!link_.Join(hostIp_, port_, &problem))
+                joinProblem_ = problem;
+            since_ = nowMs;
+            return;
+        }
+    }
+    if (nowMs - since_ >= kNetAnswerMs)
+        NoAnswer(nowMs);
+}
+
+void NetPeer::NoAnswer(uint32_t nowMs)
+{
+    joinProblem_ = "no game answered at " + hostName_ + ":" + std::to_string(port_) + " (tried " +
+                   NetIpText(hostIp_) + ", UDP port " + std::to_string(port_) + ", for " + Seconds(nowMs - since_) +
+                   ")";
+}
+
+void NetPeer::Greet(int peer, uint32_t nowMs)
+{
+    std::unique_ptr<Sender> sender(new Sender(&link_, peer));
+    std::unique_ptr<LockstepSession> session(new LockstepSession(host_, sender.get(), FreshNonce(), nowMs));
+    session->SetSettings(settings_);
+    if (host_) {
+        candidates_.push_back({peer, std::move(sender), std::move(session)});
+    } else {
+        peer_ = peer;
+        sender_ = std::move(sender);
+        session_ = std::move(session);
+    }
+}
+
+void NetPeer::Refuse(int peer)
+{
+    NetPacket refuse;
+    refuse.type = NetPacketType::kRefuse;
+    refuse.refusal = NetRefusal::kBusy;
+    uint8_t bytes[kNetMaxPacketBytes];
+    link_.Send(peer, bytes, EncodeNetPacket(refuse, bytes), true);
+    link_.Disconnect(peer);
+    TurnedAway(kBusyWhy);
+}
+
+void NetPeer::TurnedAway(const char* why)
+{
+    turnedAway_++;
+    turnedAwayWhy_ = why;
 }
 
 void NetPeer::Service(uint32_t waitMs, uint32_t nowMs)
 {
+    if (!host_ && session_ == nullptr && joinProblem_.empty())
+        FindHost(nowMs);
     NetEvent event;
     while (link_.Poll(&event, waitMs)) {
         waitMs = 0;
-        if (event.kind == NetEvent::kConnected && session_ == nullptr) {
-            peer_ = event.peer;
-            sender_.reset(new Sender(&link_, peer_));
-            session_.reset(new LockstepSession(host_, sender_.get(), FreshNonce(), nowMs));
-            session_->SetSettings(settings_);
-        } else if (event.kind == NetEvent::kConnected) {
-            NetPacket refuse;
-            refuse.type = NetPacketType::kRefuse;
-            refuse.refusal = NetRefusal::kBusy;
-            uint8_t bytes[kNetMaxPacketBytes];
-            link_.Send(event.peer, bytes, EncodeNetPacket(refuse, bytes), true);
-            link_.Disconnect(event.peer);
-            turnedAway_++;
-            turnedAwayWhy_ = "a match is being played";
-        } else if (event.peer == peer_ && event.kind == NetEvent::kReceived) {
-            session_->Receive(event.data, event.size, nowMs);
-        } else if (event.peer == peer_ && event.kind == NetEvent::kDisconnected) {
-            session_->PeerGone();
-        } else if (!host_ && session_ == nullptr && event.kind == NetEvent::kDisconnected) {
-            unanswered_ = true;
+        Candidate* candidate = nullptr;
+        for (Candidate& c : candidates_)
+            candidate = c.peer == event.peer ? &c : candidate;
+        LockstepSession* session = event.peer == peer_ ? session_.get() : candidate ? candidate->session.get() : nullptr;
+        switch (event.kind) {
+        case NetEvent::kConnected:
+            if (session_ == nullptr)
+                Greet(event.peer, nowMs);
+            else
+                Refuse(event.peer);
+            break;
+        case NetEvent::kReceived:
+            // Once a player is in, the others still knocking are only told
+            // the host is busy: none of them may be greeted as well.
+            if (candidate != nullptr && session_ != nullptr)
+                break;
+            if (session != nullptr)
+                session->Receive(event.data, event.size, nowMs);
+            if (candidate != nullptr && candidate->session->Connected())
+                LetIn(candidate);
+            break;
+        case NetEvent::kDisconnected:
+            if (session != nullptr)
+                session->PeerGone();
+            else if (!host_ && session_ == nullptr && joinProblem_.empty())
+                NoAnswer(nowMs);
+            break;
+        case NetEvent::kAbandoned:
+            TurnedAway(kHalfOpenWhy);
+            break;
         }
     }
-    if (session_ == nullptr)
-        return;
-    session_->Update(nowMs);
-    if (host_ && !session_->Connected() && session_->Ended() == NetEnd::kRefusedVersion) {
-        link_.Disconnect(peer_);
-        session_.reset();
-        peer_ = -1;
-        turnedAway_++;
-        turnedAwayWhy_ = NetEndMessage(NetEnd::kRefusedVersion);
+    HearCandidates(nowMs);
+    if (session_ != nullptr)
+        session_->Update(nowMs);
+}
+
+// Once a candidate greeted properly and was let in, everyone else still
+// knocking is told the host is busy. A candidate whose session ended before
+// that (gone, silent, or speaking nonsense) is let go without a word to the
+// host, which goes on waiting; one of another version is reported.
+void NetPeer::HearCandidates(uint32_t nowMs)
+{
+    if (session_ != nullptr) {
+        for (const Candidate& c : candidates_)
+            Refuse(c.peer);
+        candidates_.clear();
     }
+    for (size_t i = 0; i < candidates_.size();) {
+        Candidate& c = candidates_[i];
+        c.session->Update(nowMs);
+        if (c.session->Ended() == NetEnd::kNone) {
+            i++;
+            continue;
+        }
+        if (c.session->Ended() == NetEnd::kRefusedVersion)
+            TurnedAway(NetEndMessage(NetEnd::kRefusedVersion));
+        link_.Disconnect(c.peer);
+        candidates_.erase(candidates_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void NetPeer::LetIn(Candidate* candidate)
+{
+    peer_ = candidate->peer;
+    sender_ = std::move(candidate->sender);
+    session_ = std::move(candidate->session);
+    candidates_.erase(candidates_.begin() + (candidate - candidates_.data()));
 }
 
 bool NetPeer::Failed() const
@@ -90,5 +210,7 @@ void NetPeer::Close()
 {
     if (peer_ >= 0)
         link_.Disconnect(peer_);
+    for (const Candidate& c : candidates_)
+        link_.Disconnect(c.peer);
     link_.Flush();
 }

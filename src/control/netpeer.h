@@ -1,35 +1,49 @@
 #pragma once
 // The one peer a match is played with: the link to it and its lockstep
-// session. A host lets the first player in, turns away anyone else while a
-// match is on, and waits on for another after one of the wrong version.
+// session. A host hears out everyone who connects until one of them greets
+// it properly, and lets that one in; strangers who leave, fall silent or
+// talk nonsense before that are turned away quietly, players of the wrong
+// version with a word to the host, and anyone who comes during a match is
+// told the host is busy. A joiner looks the host's name up off the caller's
+// loop and gives up in a few seconds if no game answers.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/lockstep.h"
 #include "platform/netlink.h"
 
+// A joiner gives up on a name lookup, and on a host that does not answer,
+// after this long.
+const uint32_t kNetLookupMs = 8000;
+const uint32_t kNetAnswerMs = 6000;
+
 class NetPeer {
 public:
-    NetPeer();
+    explicit NetPeer(NetResolver resolver = ResolveNetName);
     NetPeer(const NetPeer&) = delete;
     NetPeer& operator=(const NetPeer&) = delete;
     ~NetPeer();
 
-    // Hosts on `port` with the match `settings`, or joins `host`:`port`;
-    // false, with the reason, when the network cannot be used that way.
+    // Hosts on `port` with the match `settings`, or starts joining
+    // `host`:`port`; false, with the reason, when the network cannot be
+    // used that way. A joiner's trouble finding its host comes later.
     bool Open(bool host, const std::string& address, uint16_t port, const NetSettings& settings,
               std::string* problem);
-    // Hands every waiting event to the session, waiting up to `waitMs` for
-    // the first, and lets the session greet, ping and watch the clock.
+    // Hands every waiting event to the sessions, waiting up to `waitMs` for
+    // the first, and lets them greet, ping and watch the clock.
     void Service(uint32_t waitMs, uint32_t nowMs);
 
     // Null until a player is in.
     LockstepSession* Session() { return session_.get(); }
     // The session ended for any reason but a match played out.
     bool Failed() const;
-    // A joiner whose host never answered.
-    bool Unanswered() const { return unanswered_; }
+    // A joiner that found no host: the name was not found or its lookup
+    // timed out, or no game answered.
+    bool Unanswered() const { return !joinProblem_.empty(); }
+    // Why, saying what was tried.
+    const std::string& JoinProblem() const { return joinProblem_; }
     // Players turned away since the last call, with why: for the host to report.
     int TakeTurnedAway(const char** why);
     // Says goodbye to the peer and sends what is still queued.
@@ -37,13 +51,38 @@ public:
 
 private:
     class Sender;
+    // Someone connected to a host who has not yet greeted it.
+    struct Candidate {
+        int peer;
+        std::unique_ptr<Sender> sender;
+        std::unique_ptr<LockstepSession> session;
+    };
+
+    void Greet(int peer, uint32_t nowMs);
+    void Refuse(int peer);
+    void TurnedAway(const char* why);
+    void HearCandidates(uint32_t nowMs);
+    void LetIn(Candidate* candidate);
+    void FindHost(uint32_t nowMs);
+    void NoAnswer(uint32_t nowMs);
+
+    NetResolver resolver_;
     NetLink link_;
     bool host_ = false;
     int peer_ = -1;
     NetSettings settings_ = {};
     std::unique_ptr<Sender> sender_;
     std::unique_ptr<LockstepSession> session_;
-    bool unanswered_ = false;
+    std::vector<Candidate> candidates_;
     int turnedAway_ = 0;
     const char* turnedAwayWhy_ = "";
+
+    // The joiner's way to its host.
+    std::string hostName_;
+    uint16_t port_ = 0;
+    std::unique_ptr<NetLookup> lookup_;
+    NetIp hostIp_ = 0;
+    bool joining_ = false;
+    uint32_t since_ = 0; // when the lookup, then the connection, began; 0 before the first service
+    std::string joinProblem_;
 };

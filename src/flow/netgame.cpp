@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "control/control.h"
 #include "control/netpeer.h"
@@ -57,6 +58,8 @@ const int16_t kYouTop = 10, kYouBottom = 46;
 const MRect kWaitingStrip = {12, 228, 44, 412};
 const MRect kLeaveStrip = {440, 140, 472, 500};
 const MRect kMessageBox = {176, 40, 304, 600};
+// Room kept clear between a strip's edges and its text.
+const int kTextMargin = 12;
 
 uint32_t NowMs()
 {
@@ -76,7 +79,9 @@ void DrawCentredText(DuroveziFont* font, const char* text, int top, int width, i
 }
 
 // Lines of text centred in a strip of the screen, over the backdrop, or
-// over black where `black` is set; no lines puts the backdrop back.
+// over black where `black` is set; no lines puts the backdrop back. A line
+// too wide for the strip is wrapped at its spaces, so that no text runs
+// past the strip that the next one erases.
 void ShowLines(const MRect& strip, DuroveziFont* font, const std::string* lines, int count, bool black,
                int r = 31, int g = 31, int b = 31)
 {
@@ -90,11 +95,18 @@ void ShowLines(const MRect& strip, DuroveziFont* font, const std::string* lines,
         SDL_Rect from = area, to = size;
         SDLU_BlitSurface(backdropSurface, &from, work, &to);
     }
+    std::vector<std::string> wrapped;
+    for (int line = 0; line < count; line++) {
+        for (const std::string& part : WrapText(font, lines[line], area.w - 2 * kTextMargin))
+            wrapped.push_back(part);
+    }
     const int lineHeight = FontHeight(font) + 4;
-    int top = (area.h - count * lineHeight) / 2;
+    int top = (area.h - static_cast<int>(wrapped.size()) * lineHeight) / 2;
     SDLU_AcquireSurface(work);
-    for (int line = 0; line < count; line++, top += lineHeight)
-        DrawCentredText(font, lines[line].c_str(), top, area.w, r, g, b);
+    for (const std::string& line : wrapped) {
+        DrawCentredText(font, line.c_str(), top, area.w, r, g, b);
+        top += lineHeight;
+    }
     SDLU_ReleaseSurface(work);
     SDLU_BlitFrontSurface(work, &size, &area);
     SDL_FreeSurface(work);
@@ -177,7 +189,7 @@ Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, std::string* 
             ShowConnecting(request, std::string("A player was turned away: ") + turnedAway);
         LockstepSession* session = peer.Session();
         if (peer.Unanswered()) {
-            *why = "No game answered at " + AddressText(request) + ".";
+            *why = "This game cannot join: " + peer.JoinProblem() + ".";
             return Connection::kFailed;
         }
         if (session == nullptr)
@@ -272,6 +284,30 @@ private:
     bool waitShown_ = false, leavePrompt_ = false;
 };
 
+// Escape offers a way out instead of the pause, which one side cannot take
+// without stopping the other: a first press asks, a second within the
+// prompt's time leaves.
+class LeaveKey {
+public:
+    // True when this reading of the key leaves the match.
+    bool Leaves(bool escapeHeld, uint32_t now)
+    {
+        const bool pressed = escapeHeld && !wasHeld_;
+        wasHeld_ = escapeHeld;
+        if (!pressed)
+            return false;
+        if (Prompting(now))
+            return true;
+        promptUntil_ = now + kLeavePromptMs;
+        return false;
+    }
+    bool Prompting(uint32_t now) const { return now < promptUntil_; }
+
+private:
+    uint32_t promptUntil_ = 0;
+    bool wasHeld_ = true;
+};
+
 void BeginFirstRound(const NetSettings& settings)
 {
     SetGameTickCount(kFirstRoundTick);
@@ -295,22 +331,28 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     InitGame(kPlayerControl, kPlayerControl);
     difficulty[0] = m.settings.difficulty[0];
     difficulty[1] = m.settings.difficulty[1];
-    RecordMatchToReplays();
 
     Overlay overlay(host ? 0 : 1);
-    uint32_t leavePromptUntil = 0;
-    bool escapeWasHeld = true;
+    LeaveKey leave;
     for (m.round = 1;; m.round++) {
+        // The joiner waits for the host's word that the round begins: before
+        // the first, on the screen that says Escape cancels, where Escape
+        // does; before the others, over the boards, where it asks first.
         while (!session.BeginRound(m.round)) {
             if (peer.Failed())
                 return session.Ended();
             peer.Service(5, NowMs());
-            SDLU_PumpEvents();
-            if (finished)
+            if (finished || (m.round == 1 ? EscapeHeld() : leave.Leaves(EscapeHeld(), NowMs())))
                 return NetEnd::kLeft;
+            if (m.round > 1)
+                overlay.Update(false, true, leave.Prompting(NowMs()));
         }
-        if (m.round == 1)
+        if (m.round == 1) {
+            // Only a match that began is recorded: one left while waiting
+            // for its first round has nothing to replay.
+            RecordMatchToReplays();
             BeginFirstRound(m.settings);
+        }
         SeedNextRound(NetRoundSeeds(m.settings, m.round + 1));
         m.clock.Start(NowMs());
         m.roundBegun = false;
@@ -321,16 +363,10 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
                 return session.Ended();
             if (finished)
                 return NetEnd::kLeft;
-            // Escape offers a way out instead of the pause, which one side
-            // cannot take without stopping the other.
             const uint32_t now = NowMs();
-            if (pauseKey && !escapeWasHeld) {
-                if (now < leavePromptUntil)
-                    return NetEnd::kLeft;
-                leavePromptUntil = now + kLeavePromptMs;
-            }
-            escapeWasHeld = pauseKey;
-            overlay.Update(repainted, m.clock.IsWaiting(), now < leavePromptUntil);
+            if (leave.Leaves(pauseKey, now))
+                return NetEnd::kLeft;
+            overlay.Update(repainted, m.clock.IsWaiting(), leave.Prompting(now));
             repainted = false;
             SDL_Delay(1);
         }

@@ -1,14 +1,28 @@
 #include "platform/netlink.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-// Room for a match and for the one or two strangers who knock meanwhile,
-// so that they can be told the host is busy.
-static const size_t kPeerSlots = 4;
+// Far more room than a match needs: strangers who knock meanwhile are told
+// the host is busy, and connections begun and never completed (cheap to
+// forge) must not crowd out the player who means to play.
+static const size_t kPeerSlots = 64;
+// One address may hold only this many slots at once, so that a single
+// machine cannot fill them all.
+static const size_t kPeersPerAddress = 4;
+// A connection must complete its handshake within this long or its slot is
+// freed; an honest one takes a round trip or a few re-sends.
+static const enet_uint32 kHandshakeMs = 3000;
 enum { kReliableChannel = 0, kUnreliableChannel = 1, kChannels = 2 };
 // No packet of the game comes near this; ENet would otherwise gather up to
 // 32 MB for a single packet a stranger announces.
@@ -20,6 +34,8 @@ static const enet_uint32 kPeerTimeoutMs = 8000;
 struct NetLink::Impl {
     ENetHost* host = nullptr;
     ENetPacket* received = nullptr; // the packet the last kReceived event points into
+    bool hosting = false;
+    std::vector<enet_uint32> handshakeSince; // per slot: when its handshake was first seen, 0 for none
 };
 
 static bool Initialized()
@@ -50,6 +66,73 @@ bool ParseNetAddress(const std::string& text, std::string* host, uint16_t* port,
     }
     *port = static_cast<uint16_t>(value);
     return true;
+}
+
+std::string NetIpText(NetIp ip)
+{
+    char text[INET_ADDRSTRLEN] = "";
+    in_addr address;
+    address.s_addr = ip;
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+bool ResolveNetName(const std::string& name, NetIp* ip, std::string* problem)
+{
+    addrinfo hints = {};
+    hints.ai_family = AF_INET; // ENet speaks IPv4 only
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int status = getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (status != 0 || found == nullptr) {
+        if (status == EAI_AGAIN)
+            *problem = "looking up '" + name + "' timed out: no name server answered";
+        else if (status == EAI_NONAME || status == EAI_NODATA || status == EAI_FAIL || found == nullptr)
+            *problem = "no machine called '" + name + "' was found";
+        else
+            *problem = "'" + name + "' could not be looked up: " + gai_strerror(status);
+        if (found != nullptr)
+            freeaddrinfo(found);
+        return false;
+    }
+    *ip = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    freeaddrinfo(found);
+    return true;
+}
+
+struct NetLookup::Shared {
+    std::mutex lock;
+    State state = State::kPending;
+    NetIp ip = 0;
+    std::string problem;
+};
+
+NetLookup::NetLookup(const std::string& name, NetResolver resolver) : shared_(std::make_shared<Shared>())
+{
+    in_addr numeric;
+    if (inet_pton(AF_INET, name.c_str(), &numeric) == 1) {
+        shared_->state = State::kFound;
+        shared_->ip = numeric.s_addr;
+        return;
+    }
+    // The thread holds the shared answer, which outlives a lookup forgotten.
+    std::thread([shared = shared_, name, resolver] {
+        NetIp ip = 0;
+        std::string problem;
+        const bool found = resolver(name, &ip, &problem);
+        std::lock_guard<std::mutex> hold(shared->lock);
+        shared->state = found ? State::kFound : State::kFailed;
+        shared->ip = ip;
+        shared->problem = problem;
+    }).detach();
+}
+
+NetLookup::State NetLookup::Poll(NetIp* ip, std::string* problem) const
+{
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    *ip = shared_->ip;
+    *problem = shared_->problem;
+    return shared_->state;
 }
 
 NetLink::~NetLink()
@@ -89,18 +172,18 @@ bool NetLink::Host(uint16_t port, std::string* problem)
         return false;
     }
     impl_->host->maximumPacketSize = kLargestPacket;
+    impl_->host->duplicatePeers = kPeersPerAddress;
+    impl_->hosting = true;
+    impl_->handshakeSince.assign(kPeerSlots, 0);
     return true;
 }
 
-bool NetLink::Join(const std::string& hostName, uint16_t port, std::string* problem)
+bool NetLink::Join(NetIp ip, uint16_t port, std::string* problem)
 {
     if (!Start(problem))
         return false;
     ENetAddress address;
-    if (enet_address_set_host(&address, hostName.c_str()) != 0) {
-        *problem = "no machine called '" + hostName + "' was found";
-        return false;
-    }
+    address.host = ip;
     address.port = port;
     impl_->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (impl_->host == nullptr) {
@@ -117,14 +200,41 @@ bool NetLink::Join(const std::string& hostName, uint16_t port, std::string* prob
     return true;
 }
 
+bool NetLink::AbandonOverdue(NetEvent* event)
+{
+    const enet_uint32 now = enet_time_get() | 1; // 0 marks no handshake
+    for (size_t slot = 0; slot < impl_->host->peerCount; slot++) {
+        ENetPeer* peer = &impl_->host->peers[slot];
+        enet_uint32& since = impl_->handshakeSince[slot];
+        if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && peer->state != ENET_PEER_STATE_CONNECTION_PENDING) {
+            since = 0;
+        } else if (since == 0) {
+            since = now;
+        } else if (now - since > kHandshakeMs) {
+            enet_peer_reset(peer);
+            since = 0;
+            event->kind = NetEvent::kAbandoned;
+            event->peer = static_cast<int>(slot);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool NetLink::Poll(NetEvent* event, uint32_t waitMs)
 {
-    if (impl_ == nullptr || impl_->host == nullptr)
+    if (impl_ == nullptr || impl_->host == nullptr) {
+        // Nothing to wait on yet (a name still being looked up): the caller
+        // still expects the wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
         return false;
+    }
     if (impl_->received != nullptr) {
         enet_packet_destroy(impl_->received);
         impl_->received = nullptr;
     }
+    if (impl_->hosting && AbandonOverdue(event))
+        return true;
     ENetEvent raw;
     while (enet_host_service(impl_->host, &raw, waitMs) > 0) {
         event->peer = static_cast<int>(raw.peer - impl_->host->peers);

@@ -4,13 +4,16 @@
 // happened; what the bytes mean is decided above.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The port a game hosts on when none is named.
 const uint16_t kDefaultNetPort = 7777;
 
 struct NetEvent {
-    enum Kind { kConnected, kReceived, kDisconnected } kind;
+    // kAbandoned: a host dropped a connection that was begun and never
+    // completed within the handshake's deadline; no other event follows it.
+    enum Kind { kConnected, kReceived, kDisconnected, kAbandoned } kind;
     int peer;            // which connection, the same number for all its events
     const uint8_t* data; // kReceived: valid until the next Poll
     size_t size;
@@ -18,6 +21,31 @@ struct NetEvent {
 
 // "HOST" or "HOST:PORT"; false, with the reason, for anything else.
 bool ParseNetAddress(const std::string& text, std::string* host, uint16_t* port, std::string* problem);
+
+// An IPv4 address in network byte order, as the network carries it.
+typedef uint32_t NetIp;
+std::string NetIpText(NetIp ip);
+
+// Turns a machine's name into its address, taking as long as the name
+// server does; false with the reason when it cannot, saying whether the
+// name was not found or no name server answered in time.
+typedef bool (*NetResolver)(const std::string& name, NetIp* ip, std::string* problem);
+bool ResolveNetName(const std::string& name, NetIp* ip, std::string* problem);
+
+// A name looked up on a thread of its own, so that whoever waits for it
+// stays free to draw and to be cancelled. A numeric address needs no lookup.
+// Forgetting a lookup still under way lets it finish unheard.
+class NetLookup {
+public:
+    enum class State { kPending, kFound, kFailed };
+    NetLookup(const std::string& name, NetResolver resolver);
+    // The address once found, or the reason it was not.
+    State Poll(NetIp* ip, std::string* problem) const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
 
 class NetLink {
 public:
@@ -30,9 +58,10 @@ public:
     // port is taken or the network cannot be used.
     bool Host(uint16_t port, std::string* problem);
     // Starts connecting; a kConnected or kDisconnected event tells how it went.
-    bool Join(const std::string& host, uint16_t port, std::string* problem);
+    bool Join(NetIp ip, uint16_t port, std::string* problem);
 
     // The next event, waiting up to `waitMs` for one; false when none came.
+    // A host first drops the connections whose handshake is overdue.
     bool Poll(NetEvent* event, uint32_t waitMs);
     void Send(int peer, const uint8_t* data, size_t size, bool reliable);
     // Says goodbye once what was queued for the peer has gone out.
@@ -44,4 +73,5 @@ private:
     struct Impl;
     Impl* impl_ = nullptr;
     bool Start(std::string* problem);
+    bool AbandonOverdue(NetEvent* event);
 };

@@ -90,3 +90,23 @@ int GetTextWidth(DuroveziFont* font, const char* text)
         width += font->width[*character];
     return width;
 }
+
+std::vector<std::string> WrapText(DuroveziFont* font, const std::string& text, int width)
+{
+    std::vector<std::string> lines(1);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t space = text.find(' ', at);
+        const size_t end = space == std::string::npos ? text.size() : space;
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty())
+            continue;
+        const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
+        if (lines.back().empty() || GetTextWidth(font, longer.c_str()) <= width)
+            lines.back() = longer;
+        else
+            lines.push_back(word);
+    }
+    return lines;
+}

@@ -1,6 +1,10 @@
 #pragma once
 // Bitmap fonts: strips of anti-aliased glyphs measured from a marker row.
 #include <SDL.h>
+
+#include <string>
+#include <vector>
+
 #include "render/picture_numbers.h"
 
 struct DuroveziFont {
@@ -16,3 +20,6 @@ void InitFont();
 DuroveziFont* LoadFont(DuroveziFont* font, int picture, const unsigned char* characters);
 DuroveziFont* GetFont(int number);
 int GetTextWidth(DuroveziFont* font, const char* text);
+// `text` broken at its spaces into lines no wider than `width`; a word wider
+// than that on its own keeps a line to itself. Never no line.
+std::vector<std::string> WrapText(DuroveziFont* font, const std::string& text, int width);

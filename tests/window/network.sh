@@ -6,6 +6,7 @@
 # the menu. Both keep the match as a replay that verifies.
 set -u
 . "$(dirname "$0")/lib.bash"
+. "$(dirname "$0")/network.bash"
 
 MATCH="$BUILD_DIR/sugarquake-match"
 [ -x "$MATCH" ] || fail "no sugarquake-match beside the game to verify the replays with"
@@ -33,16 +34,6 @@ PORT=$(( 20000 + $$ % 20000 ))
 
 on() { DISPLAY="$1" "${@:2}"; }
 
-# The mean of the picture's pixels where the expression holds, in a region.
-region_share() {
-  convert "$1" -crop "$2" +repage -fx "$3" -format "%[fx:mean]" info:
-}
-# Waiting for the other player: black above the lines of text, and text.
-waiting_screen() {
-  xwd -root -silent | convert xwd:- "$SCRATCH/wait.png" &&
-    [ "$(region_share "$SCRATCH/wait.png" 640x150+0+0 "r+g+b>0.05")" = 0 ] &&
-    below 0 "$(region_share "$SCRATCH/wait.png" 640x80+0+200 "r+g+b>1.5")"
-}
 # The match, with YOU in yellow over the board at x.
 you_over() {
   xwd -root -silent | convert xwd:- "$SCRATCH/you.png" &&

@@ -143,7 +143,7 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
         if (c.Session() != nullptr && c.Session()->Ended() != NetEnd::kNone)
             Fail(c);
         else if (c.Unanswered())
-            std::fprintf(stderr, "no game answered at %s:%u\n", match.host.c_str(), match.port);
+            std::fprintf(stderr, "%s\n", c.JoinProblem().c_str());
         else
             std::fprintf(stderr, "no connection within %u s\n", kConnectMs / 1000);
         return false;
