@@ -225,6 +225,32 @@ TEST_F(StartMenu, BurstingCandiesLeaveTheArtworkAsItWas)
     EXPECT_EQ(worst, 0);
 }
 
+// The arrow's first frame puts back what lay under its place before the
+// mouse was read; on a fresh menu that is the artwork, never a black square.
+TEST_F(StartMenu, TheFirstFrameLeavesNoBlackSquareWhereTheArrowStarts)
+{
+    RGBPicture artwork = MakeRGBPicture(640, 480);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            artwork.Set(x, y, 200, 160, 224);
+    WritePNG(PictureFile(folder, 302, ".png"), artwork);
+    SDL_FillRect(blobSurface, nullptr, 0x7FFF);
+    int worst = 0;
+    RunMenu([&](uint32_t tick) {
+        if (MenuIsOpen()) {
+            int black = 0;
+            for (int y = 0; y < kCursorHeight; y++)
+                for (int x = 0; x < kCursorWidth; x++)
+                    black += WordAt(frontSurface, x, y) == 0;
+            worst = std::max(worst, black);
+        }
+        MouseAt(320, 100, false);
+        if (tick > 100)
+            MouseOnItem(kMenuSolo, true);
+    });
+    EXPECT_EQ(worst, 0);
+}
+
 // What the left streak display shows on the screen: nothing, a white and
 // blue COMBO count, or a red MISS.
 enum class Streak { kNone, kCombo, kMiss };

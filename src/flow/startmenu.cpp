@@ -255,7 +255,6 @@ static bool EnterMenu(MenuVisit& visit)
     visit.canvas = SDLU_InitSurface(&screen, 16);
     visit.backdrop = SDLU_InitSurface(&screen, 16);
     visit.cursorSave = SDLU_InitSurface(&cursor, 16);
-    SDL_FillRect(visit.cursorSave, &cursor, 0);
     visit.title = LoadTitle();
     visit.buttonShapes = LoadButtonShapes();
     SDL_Rect from = screen, to = screen;
@@ -265,6 +264,10 @@ static bool EnterMenu(MenuVisit& visit)
     DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
+    // The first frame puts back what lay under the arrow's last place before
+    // it reads the mouse: that must be the menu, not a black square.
+    SDL_Rect under = {visit.mouse.h, visit.mouse.v, kCursorWidth, kCursorHeight};
+    SDLU_BlitSurface(visit.canvas, &under, visit.cursorSave, &cursor);
     PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
 
     WaitForRelease();
