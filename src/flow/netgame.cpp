@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "control/control.h"
 #include "control/netpeer.h"
@@ -16,9 +17,7 @@
 #include "present/dialogs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
-#include "render/blitter.h"
 #include "render/font.h"
-#include "render/graphics.h"
 #include "rules/digest.h"
 #include "shell/main.h"
 
@@ -68,36 +67,17 @@ int FontHeight(DuroveziFont* font)
     return font->surface->h - 1; // the last row marks where the glyphs begin
 }
 
-void DrawCentredText(DuroveziFont* font, const char* text, int top, int width, int r, int g, int b)
-{
-    MPoint pen = {static_cast<int16_t>(top), static_cast<int16_t>((width - GetTextWidth(font, text)) / 2)};
-    for (const char* c = text; *c != '\0'; c++)
-        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, r, g, b, 1);
-}
-
-// Lines of text centred in a strip of the screen, over the backdrop, or
-// over black where `black` is set; no lines puts the backdrop back.
+// Lines of text centred in a strip of the screen, over the backdrop shaded
+// for them, or over black where `black` is set; no lines puts the backdrop back.
 void ShowLines(const MRect& strip, DuroveziFont* font, const std::string* lines, int count, bool black,
                int r = 31, int g = 31, int b = 31)
 {
-    SDL_Rect area;
-    SDLU_MRectToSDLRect(&strip, &area);
-    SDL_Rect size = {0, 0, area.w, area.h};
-    SDL_Surface* work = SDLU_InitSurface(&size, 16);
-    if (black) {
-        SDL_FillRect(work, nullptr, 0);
-    } else {
-        SDL_Rect from = area, to = size;
-        SDLU_BlitSurface(backdropSurface, &from, work, &to);
-    }
     const int lineHeight = FontHeight(font) + 4;
-    int top = (area.h - count * lineHeight) / 2;
-    SDLU_AcquireSurface(work);
+    int top = (strip.bottom - strip.top - count * lineHeight) / 2;
+    std::vector<BoxLine> shown;
     for (int line = 0; line < count; line++, top += lineHeight)
-        DrawCentredText(font, lines[line].c_str(), top, area.w, r, g, b);
-    SDLU_ReleaseSurface(work);
-    SDLU_BlitFrontSurface(work, &size, &area);
-    SDL_FreeSurface(work);
+        shown.push_back({font, lines[line].c_str(), top, r, g, b});
+    ShowTextBox(strip, shown, black);
 }
 
 void ShowText(const MRect& strip, DuroveziFont* font, const char* text, int r = 31, int g = 31, int b = 31)
