@@ -20,6 +20,8 @@
 #include "flow/endings.h"
 #include "flow/playback.h"
 #include "flow/replaylist.h"
+#include "prefs/prefs.h"
+#include "present/hiscore.h"
 #include "present/dialogs.h"
 #include "render/graphics.h"
 #include "rules/stage.h"
@@ -303,6 +305,84 @@ TEST_F(TextContrast, Dialogs)
                            std::to_string(frames) + " frames");
             }
         }
+    }
+}
+
+// The list of replays: a lit line, unlit ones and the message naming why the
+// lit one cannot be watched, over the pale sky.
+TEST_F(TextContrast, ReplayList)
+{
+    const std::string replays = ReplayFolder();
+    ASSERT_FALSE(replays.empty());
+    std::vector<std::string> files;
+    for (const char* name : {"2026-01-01_10-00-00_vs-cpu.sqreplay", "2026-01-02_10-00-00_solo.sqreplay",
+                             "2026-01-03_10-00-00_two-players.sqreplay"}) {
+        files.push_back(replays + name);
+        FILE* file = std::fopen(files.back().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("not a replay", file);
+        std::fclose(file);
+    }
+    Expect(Check([&] {
+               Screen shown;
+               int reads = 0;
+               millisecondSource = ReadRunningClock;
+               OnClockRead() = [&] {
+                   reads++;
+                   if (reads == 200)
+                       Type(13, SDLK_RETURN);
+                   if (reads == 400) {
+                       shown = Capture();
+                       Type(27, SDLK_ESCAPE);
+                   }
+               };
+               ShowReplayList();
+               OnClockRead() = nullptr;
+               return shown;
+           }),
+           "replay list");
+    for (const std::string& file : files)
+        std::remove(file.c_str());
+}
+
+// The hall of fame over each stage's picture: the one it picks at random is
+// made the same picture for both drawings.
+TEST_F(TextContrast, HallOfFame)
+{
+    char here[512];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    for (HighScore& entry : scores)
+        std::strcpy(entry.name, "Wendy");
+    for (int stage = 0; stage < 12; stage++) {
+        const std::string picture =
+            std::string(here) + "/Sugarquake-Data/PICT_" + std::to_string(BackdropPicture(stage)) + ".png";
+        for (int other = 0; other < 12; other++) {
+            const std::string link = PictureFile(folder, BackdropPicture(other), ".png");
+            std::remove(link.c_str());
+            ASSERT_EQ(symlink(picture.c_str(), link.c_str()), 0);
+        }
+        Expect(Check([&] {
+                   // The brightest moment between fading in and fading out.
+                   Screen brightest;
+                   double most = -1;
+                   millisecondSource = ReadRunningClock;
+                   OnClockRead() = [&] {
+                       double sum = 0;
+                       for (int y = 0; y < 480; y += 16)
+                           for (int x = 0; x < 640; x += 16)
+                               sum += Luminance(WordAt(frontSurface, x, y));
+                       if (sum > most) {
+                           most = sum;
+                           brightest = Capture();
+                       }
+                   };
+                   SDL_GetKeyState(nullptr)[SDLK_SPACE] = 1;
+                   ShowHiscore();
+                   SDL_GetKeyState(nullptr)[SDLK_SPACE] = 0;
+                   OnClockRead() = nullptr;
+                   return brightest;
+               }),
+               "hall of fame over stage " + std::to_string(stage));
     }
 }
 
