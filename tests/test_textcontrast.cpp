@@ -18,6 +18,7 @@
 
 #include "control/keyselect.h"
 #include "flow/endings.h"
+#include "render/gworld.h"
 #include "flow/playback.h"
 #include "flow/replaylist.h"
 #include "prefs/prefs.h"
@@ -384,6 +385,30 @@ TEST_F(TextContrast, HallOfFame)
                }),
                "hall of fame over stage " + std::to_string(stage));
     }
+}
+
+// Every page of the three credits sequences, its text typed in full and its
+// panel of names up, with the tall picture seen from its top and its bottom.
+TEST_F(TextContrast, CreditPages)
+{
+    SDL_Rect tallSize = {0, 0, 640, 730}, workSize = {0, 0, 640, 480};
+    SDL_Surface* tall = SDLU_InitSurface(&tallSize, 16);
+    SDL_Surface* work = SDLU_InitSurface(&workSize, 16);
+    for (int which = 0; which < kPageSequences; which++)
+        for (int page = 0; page < kCreditPages; page++)
+            for (const int windowY : {0, 250}) {
+                DrawPICTInSurface(tall, kFirstEndingPicture + page);
+                Expect(Check([&] {
+                           ComposeCreditPage(which, page, 150, tall, windowY, work);
+                           SDL_Rect from = workSize, to = workSize;
+                           SDL_BlitSurface(work, &from, frontSurface, &to);
+                           return Capture();
+                       }),
+                       "sequence " + std::to_string(which) + ", page " + std::to_string(page) + " from row " +
+                           std::to_string(windowY));
+            }
+    SDL_FreeSurface(tall);
+    SDL_FreeSurface(work);
 }
 
 }  // namespace
