@@ -145,11 +145,16 @@ void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
     SDLU_BlitSurface(save, &from, canvas, &to);
 }
 
+static int DimShade(int item)
+{
+    return titleGlow[item] * kMenuDimmestShade / kDimmest;
+}
+
 static void DimItem(MenuVisit& visit, int item)
 {
     const MRect& rect = titleRect[item];
     if (visit.buttonShapes == nullptr) {
-        SurfaceBlitColorOver(visit.title, visit.backdrop, &rect, &rect, 0, 0, 0, titleGlow[item]);
+        SurfaceBlitColorOver(visit.title, visit.backdrop, &rect, &rect, 0, 0, 0, DimShade(item));
     } else {
         // A mask is read from the byte its rectangle starts in, so the
         // rectangle starts on a byte; the shapes are clear outside the buttons.
@@ -159,7 +164,7 @@ static void DimItem(MenuVisit& visit, int item)
         SDLU_MRectToSDLRect(&aligned, &area);
         SDL_Rect to = area;
         SDLU_BlitSurface(visit.title, &area, visit.backdrop, &to);
-        SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, titleGlow[item]);
+        SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, DimShade(item));
     }
     Restore(visit, rect);
 }
@@ -360,7 +365,7 @@ static void DrawStreaks(MenuVisit& visit)
             char count[12];
             std::snprintf(count, sizeof count, "%d", visit.catchCount[side]);
             pen.v = 360;
-            DrawShadowedText(GetFont(kSmallFont), count, &pen, t / 4, t / 4, t);
+            DrawShadowedText(GetFont(kSmallFont), count, &pen, t / 2, t / 2, t);
             visit.comboTimer[side] -= 2;
         } else {
             visit.comboTimer[side] = 0;
