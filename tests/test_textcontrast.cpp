@@ -411,4 +411,47 @@ TEST_F(TextContrast, CreditPages)
     SDL_FreeSurface(work);
 }
 
+// No dialog's text comes within 8 pixels of its box's sides.
+TEST_F(TextContrast, DialogTextKeepsClearOfTheBorder)
+{
+    std::strcpy(highScoreName, "Wolfgang Amadeus");
+    for (const DialogCase& dialog : kDialogs) {
+        SCOPED_TRACE(dialog.name);
+        MRect box = {};
+        Screen drawn[2];
+        float colours[4][3];
+        float increase = 0;
+        for (int ink = 0; ink < 2; ink++) {
+            UseFonts(ink == 0 ? inked : blanked);
+            ShowStage(1);
+            ForgetTheButton();
+            Mouse(dialog.mouseX, dialog.mouseY, false);
+            OpenDialog(dialog.kind);
+            if (ink == 0) {
+                std::memcpy(colours, backColor, sizeof colours);
+                increase = colorInc;
+            } else {
+                std::memcpy(backColor, colours, sizeof colours);
+                colorInc = increase;
+            }
+            for (int frame = 0; frame < 40; frame++)
+                RunDialogFrame();
+            drawn[ink] = Capture();
+            box = lastPauseRect;
+            dialogItem = kNoItem;
+            CloseDialog();
+        }
+        int left = 640, right = -1;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                if (drawn[0][y * 640 + x] != drawn[1][y * 640 + x]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, left);
+        EXPECT_GE(left - box.left, 8) << "text from " << left << ", box from " << box.left;
+        EXPECT_GE(box.right - 1 - right, 8) << "text to " << right << ", box to " << box.right;
+    }
+}
+
 }  // namespace
