@@ -25,6 +25,8 @@
 #include "present/hiscore.h"
 #include "present/dialogs.h"
 #include "render/graphics.h"
+#include "present/zapshow.h"
+#include "present/boardview.h"
 #include "rules/stage.h"
 
 namespace {
@@ -451,6 +453,32 @@ TEST_F(TextContrast, DialogTextKeepsClearOfTheBorder)
         ASSERT_GE(right, left);
         EXPECT_GE(left - box.left, 8) << "text from " << left << ", box from " << box.left;
         EXPECT_GE(box.right - 1 - right, 8) << "text to " << right << ", box to " << box.right;
+    }
+}
+
+// A cleared stage's time and bonus, written on the board, over every board.
+TEST_F(TextContrast, StageResultsOverEveryBoard)
+{
+    SDL_Rect board = {0, 0, 144, 288};
+    playerSurface[0] = SDLU_InitSurface(&board, 16);
+    playerSpriteSurface[0] = SDLU_InitSurface(&board, 16);
+    for (const int stage : kStages) {
+        Expect(Check([&] {
+                   InitVictory();
+                   InitZapFonts();
+                   DrawPICTInSurface(playerSurface[0], BoardPicture(stage));
+                   boardView->ResultShown(0, 'A', 80, 47, 'S');
+                   boardView->ResultShown(0, 'B', 140, 12340, 'P');
+                   SDL_FillRect(frontSurface, nullptr, 0);
+                   SDL_Rect from = board, to = board;
+                   SDL_BlitSurface(playerSurface[0], &from, frontSurface, &to);
+                   return Capture();
+               }),
+               "board " + std::to_string(stage));
+    }
+    for (SDL_Surface** surface : {&playerSurface[0], &playerSpriteSurface[0]}) {
+        SDL_FreeSurface(*surface);
+        *surface = nullptr;
     }
 }
 
