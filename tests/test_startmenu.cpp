@@ -54,6 +54,17 @@ protected:
         s_mouseButton = down ? 1 : 0;
     }
 
+    // A flat artwork in a colour the screen holds exactly, and white candies.
+    void UseFlatArtwork()
+    {
+        RGBPicture artwork = MakeRGBPicture(640, 480);
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                artwork.Set(x, y, 200, 160, 224);
+        WritePNG(PictureFile(folder, 302, ".png"), artwork);
+        SDL_FillRect(blobSurface, nullptr, 0x7FFF);
+    }
+
     static void MouseOnItem(int item, bool down)
     {
         const MRect& rect = titleRect[item];
@@ -182,13 +193,7 @@ TEST_F(StartMenu, CandiesFallInTheMarginsAndBurstAtTheBottom)
 // the margins; erasing them must give back the artwork, not leave holes.
 TEST_F(StartMenu, BurstingCandiesLeaveTheArtworkAsItWas)
 {
-    // A flat artwork in a colour the screen holds exactly, and white candies.
-    RGBPicture artwork = MakeRGBPicture(640, 480);
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++)
-            artwork.Set(x, y, 200, 160, 224);
-    WritePNG(PictureFile(folder, 302, ".png"), artwork);
-    SDL_FillRect(blobSurface, nullptr, 0x7FFF);
+    UseFlatArtwork();
     const Uint16 white = static_cast<Uint16>(SDL_MapRGB(frontSurface->format, 255, 255, 255));
 
     // The corners of the artwork the pieces reach, clear of every item.
@@ -229,12 +234,7 @@ TEST_F(StartMenu, BurstingCandiesLeaveTheArtworkAsItWas)
 // mouse was read; on a fresh menu that is the artwork, never a black square.
 TEST_F(StartMenu, TheFirstFrameLeavesNoBlackSquareWhereTheArrowStarts)
 {
-    RGBPicture artwork = MakeRGBPicture(640, 480);
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++)
-            artwork.Set(x, y, 200, 160, 224);
-    WritePNG(PictureFile(folder, 302, ".png"), artwork);
-    SDL_FillRect(blobSurface, nullptr, 0x7FFF);
+    UseFlatArtwork();
     int worst = 0;
     RunMenu([&](uint32_t tick) {
         if (MenuIsOpen()) {
