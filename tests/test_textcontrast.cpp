@@ -482,4 +482,31 @@ TEST_F(TextContrast, StageResultsOverEveryBoard)
     }
 }
 
+// The closing roll where its lines stand at full strength, between where
+// they fade in at the bottom and out at the top.
+TEST_F(TextContrast, ClosingRoll)
+{
+    for (const int moment : {3000, 8000}) {
+        Expect(Check([&] {
+                   Screen shown;
+                   int reads = 0;
+                   millisecondSource = ReadRunningClock;
+                   OnClockRead() = [&] {
+                       if (++reads == moment) {
+                           shown = Capture();
+                           Mouse(10, 10, true);
+                       }
+                   };
+                   ClosingCredits();
+                   OnClockRead() = nullptr;
+                   Mouse(10, 10, false);
+                   for (int y = 0; y < 480; y++)
+                       if (y < 4 * 30 || y >= 4 * 90)
+                           std::fill(shown.begin() + y * 640, shown.begin() + (y + 1) * 640, 0);
+                   return shown;
+               }),
+               "after " + std::to_string(moment) + " clock readings");
+    }
+}
+
 }  // namespace
