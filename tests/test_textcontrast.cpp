@@ -237,8 +237,8 @@ void Expect(const Finding& found, const std::string& what)
 
 const int kStages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13};
 
-// The DEMO label, the replay viewer's state and the network match's lines,
-// over every stage's backdrop.
+// The DEMO label, the replay viewer's state and the network match's lines
+// over every stage's backdrop, and the network's waiting screen on black.
 TEST_F(TextContrast, BoxesOverEveryBackdrop)
 {
     InitGame(kPlayerControl, kAIControl);
@@ -248,6 +248,8 @@ TEST_F(TextContrast, BoxesOverEveryBackdrop)
                    ShowReplayOverlay({3, 12, true, true});
                    ShowTextBox({300, 256, 340, 384}, {{GetFont(kBigFont), "DEMO", 6, 31, 31, 31}});
                    ShowTextBox({10, 76, 46, 220}, {{GetFont(kBigFont), "YOU", 4, 31, 31, 0}});
+                   ShowTextBox({180, 40, 300, 600}, {{GetFont(kSmallFont), "Waiting for the other player...", 40, 31, 31, 31}},
+                               true);
                    return Capture();
                }),
                "stage " + std::to_string(stage));

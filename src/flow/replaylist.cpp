@@ -27,7 +27,7 @@ static const int kLineHeight = 32;
 static const int kLineLeft = 40;
 static const int kLineRight = 600;
 static const int kMessageTop = 420;
-static const MRect kListArea = {20, kLineLeft - 16, kMessageTop + 32, kLineRight + 16};
+static const MRect kListArea = {20, kLineLeft - 10, kMessageTop + 32, kLineRight + 10};
 
 namespace {
 
