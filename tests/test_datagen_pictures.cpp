@@ -21,6 +21,7 @@
 #include "datagen.h"
 #include "flow/startmenu.h"
 #include "pictures_common.h"
+#include "render/picture_numbers.h"
 #include "headless.h"
 
 namespace {
@@ -543,6 +544,78 @@ std::vector<std::string> FilesIn(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The lettering of the screens' pictures, each picture drawn twice: its text
+// left out (an outline stays, as the ground its fill is seen on) and in solid,
+// unsmoothed ink. Where the two differ is the fill; each such pixel must
+// stand 4.5:1 from the same pixel without it. The start menu's buttons are
+// measured lit and at their dimmest too, as the menu shows them.
+struct TextFinding {
+    int ink = 0, under = 0;
+    double worst = 99;
+};
+
+TextFinding MeasureText(SDL_Surface* without, SDL_Surface* with, double kept)
+{
+    TextFinding found;
+    auto dimmed = [kept](Colour c) {
+        return Colour{static_cast<int>(c.r * kept), static_cast<int>(c.g * kept), static_cast<int>(c.b * kept)};
+    };
+    for (int y = 0; y < with->h; y++)
+        for (int x = 0; x < with->w; x++) {
+            const Colour ground = PixelOf(without, x, y), ink = PixelOf(with, x, y);
+            if (ground == ink)
+                continue;
+            const double ratio = ContrastRatio(Luminance(dimmed(ground)), Luminance(dimmed(ink)));
+            found.ink++;
+            found.under += ratio < 4.5;
+            found.worst = std::min(found.worst, ratio);
+        }
+    return found;
+}
+
+TEST(GeneratedPictures, TextInThePicturesReadsAgainstWhatLiesBehindIt)
+{
+    const std::string without = MakeTemporaryFolder(), with = MakeTemporaryFolder();
+    ASSERT_FALSE(without.empty());
+    ASSERT_FALSE(with.empty());
+    for (const auto& [folder, ink] : {std::pair{without, pictures::TextInk::kLeftOut}, {with, pictures::TextInk::kSolid}}) {
+        pictures::DrawTextAs(ink);
+        pictures::BeginOutput(folder);
+        pictures::GenerateScreenPictures();
+        pictures::GenerateStagePictures();
+    }
+    pictures::DrawTextAs(pictures::TextInk::kAsShown);
+
+    std::vector<std::string> lettered;
+    for (const std::string& name : FilesIn(with)) {
+        if (name.rfind("PICT_", 0) != 0)
+            continue;
+        Surface a(IMG_Load((without + "/" + name).c_str())), b(IMG_Load((with + "/" + name).c_str()));
+        ASSERT_TRUE(a && b) << name;
+        if (a->format->BitsPerPixel != 24)
+            continue;
+        // A button at its dimmest keeps (32 - shade) / 32 of its light.
+        const bool menu = name == "PICT_" + std::to_string(kMenuPicture) + ".png";
+        for (const double kept : {1.0, menu ? (32.0 - kMenuDimmestShade) / 32 : 1.0}) {
+            const TextFinding found = MeasureText(a.get(), b.get(), kept);
+            if (found.ink == 0)
+                continue;
+            if (kept == 1.0)
+                lettered.push_back(name);
+            EXPECT_LE(found.under, found.ink / 100)
+                << name << (kept < 1 ? " dimmed" : "") << ": " << found.under << " of " << found.ink
+                << " ink pixels under 4.5:1, the worst " << found.worst << ":1";
+        }
+    }
+    // The menu, the title and the controls screen are lettered, at the least.
+    for (const int number : {kMenuPicture, kTitlePicture, kControlsPicture, kGameOverPicture})
+        EXPECT_NE(std::find(lettered.begin(), lettered.end(), "PICT_" + std::to_string(number) + ".png"),
+                  lettered.end())
+            << number;
+    RemoveFolder(without);
+    RemoveFolder(with);
 }
 
 TEST(GeneratedPictures, TwoRunsWriteIdenticalBytes)

@@ -1,5 +1,6 @@
 // The hall of fame screen's layout, read off the screen with a font whose
-// glyphs are solid blocks: a centred title and names that start in one column.
+// glyphs are solid blocks: a centred title, names that start in one column
+// and scores that end in one.
 #include "flowfixture.h"
 
 #include <cstring>
@@ -93,6 +94,26 @@ TEST_F(HallScreen, TitleIsCentredAndEveryNameStartsInOneColumn)
         nameStarts.push_back(x);
     }
     EXPECT_EQ(nameStarts, std::vector<int>(kHallOfFameSize, nameStarts.front()));
+}
+
+// Scores of every length end at one column, so their digits line up.
+TEST_F(HallScreen, ScoresOfEveryLengthEndInOneColumn)
+{
+    const int points[kHallOfFameSize] = {12345678, 1234567, 123456, 12345, 1234, 123, 12, 1, 90000, 5};
+    for (int rank = 0; rank < kHallOfFameSize; rank++) {
+        std::strcpy(scores[rank].name, "W");
+        scores[rank].score = points[rank];
+    }
+    const std::vector<Uint16> screen = Shown();
+    std::vector<int> ends;
+    for (int rank = 0; rank < kHallOfFameSize; rank++) {
+        const int y = 75 + 38 * rank + kFixtureFontHeight / 2;
+        int x = 639;
+        while (x > 0 && screen[y * 640 + x] == 0)
+            x--;
+        ends.push_back(x);
+    }
+    EXPECT_EQ(ends, std::vector<int>(kHallOfFameSize, ends.front()));
 }
 
 }  // namespace

@@ -54,6 +54,17 @@ protected:
         s_mouseButton = down ? 1 : 0;
     }
 
+    // A flat artwork in a colour the screen holds exactly, and white candies.
+    void UseFlatArtwork()
+    {
+        RGBPicture artwork = MakeRGBPicture(640, 480);
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++)
+                artwork.Set(x, y, 200, 160, 224);
+        WritePNG(PictureFile(folder, 302, ".png"), artwork);
+        SDL_FillRect(blobSurface, nullptr, 0x7FFF);
+    }
+
     static void MouseOnItem(int item, bool down)
     {
         const MRect& rect = titleRect[item];
@@ -182,13 +193,7 @@ TEST_F(StartMenu, CandiesFallInTheMarginsAndBurstAtTheBottom)
 // the margins; erasing them must give back the artwork, not leave holes.
 TEST_F(StartMenu, BurstingCandiesLeaveTheArtworkAsItWas)
 {
-    // A flat artwork in a colour the screen holds exactly, and white candies.
-    RGBPicture artwork = MakeRGBPicture(640, 480);
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++)
-            artwork.Set(x, y, 200, 160, 224);
-    WritePNG(PictureFile(folder, 302, ".png"), artwork);
-    SDL_FillRect(blobSurface, nullptr, 0x7FFF);
+    UseFlatArtwork();
     const Uint16 white = static_cast<Uint16>(SDL_MapRGB(frontSurface->format, 255, 255, 255));
 
     // The corners of the artwork the pieces reach, clear of every item.
@@ -222,6 +227,27 @@ TEST_F(StartMenu, BurstingCandiesLeaveTheArtworkAsItWas)
             MouseOnItem(kMenuSolo, true);
     });
     EXPECT_GT(bursts, 20);
+    EXPECT_EQ(worst, 0);
+}
+
+// The arrow's first frame puts back what lay under its place before the
+// mouse was read; on a fresh menu that is the artwork, never a black square.
+TEST_F(StartMenu, TheFirstFrameLeavesNoBlackSquareWhereTheArrowStarts)
+{
+    UseFlatArtwork();
+    int worst = 0;
+    RunMenu([&](uint32_t tick) {
+        if (MenuIsOpen()) {
+            int black = 0;
+            for (int y = 0; y < kCursorHeight; y++)
+                for (int x = 0; x < kCursorWidth; x++)
+                    black += WordAt(frontSurface, x, y) == 0;
+            worst = std::max(worst, black);
+        }
+        MouseAt(320, 100, false);
+        if (tick > 100)
+            MouseOnItem(kMenuSolo, true);
+    });
     EXPECT_EQ(worst, 0);
 }
 

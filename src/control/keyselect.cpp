@@ -26,12 +26,13 @@ const char* const kFieldNames[kKeyFields] = {"1P Left",      "2P Left",      "1P
 // by its pad button.
 const int kFirstRowTop = 222;
 const int kRowStep = 19;
-const int kColumnLeft[2] = {84, 314};
+// The columns keep as far from the box's sides as from each other.
+const int kColumnLeft[2] = {96, 320};
 const int kDotsFromLeft = 125;
 const int kKeyCentreFromLeft = 165;
 const int kPadFromLeft = 195;
-const int kPadCentreFromLeft = 212;
-const int kFieldWidth = 232;
+const int kPadCentreFromLeft = 209;
+const int kFieldWidth = 224;
 const int kGridRows = 7;
 const int kGridColumns = 4;
 const int kButtonsTop = 345;

@@ -15,7 +15,6 @@
 #include "platform/pad.h"
 #include "present/hiscore.h"
 #include "present/opponent.h"
-#include "render/blitter.h"
 #include "render/font.h"
 #include "rules/players.h"
 #include "shell/main.h"
@@ -43,15 +42,7 @@ static void DrawLabel()
 {
     MRect label = {0, 0, kLabelHeight, kLabelWidth};
     CenterRectOnScreen(&label, kLabelAcross, kLabelDown);
-    MaskRect(&label);
-    DuroveziFont* font = GetFont(kBigFont);
-    MPoint pen = {static_cast<int16_t>(label.top + 8),
-                  static_cast<int16_t>(label.left + (kLabelWidth - GetTextWidth(font, kDemoText)) / 2)};
-    SDLU_AcquireSurface(frontSurface);
-    for (const char* c = kDemoText; *c != '\0'; c++)
-        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, 31, 31, 31, 1);
-    SDLU_ReleaseSurface(frontSurface);
-    SDLU_UpdateRect(frontSurface, label.left, label.top, kLabelWidth, kLabelHeight);
+    ShowTextBox(label, {{GetFont(kBigFont), kDemoText, 6, 31, 31, 31}});
 }
 
 // Any key at all, a click or a pad button: the demo is only to be watched.

@@ -36,7 +36,7 @@ const int creditFade[kCreditFadeSteps] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-static const int kPages = 7;
+static const int kPages = kCreditPages;
 static const int kPageFrames = 250;
 static const int kPageTicks = 4;
 static const int kTallHeight = 730;
@@ -167,8 +167,9 @@ static int PanelWeight(int frame)
 
 static void DrawPanel(const EndingSequence& sequence, int page, const PagePositions& at, int weight)
 {
+    // Nearly opaque, so the candies of the picture beneath never show through the names.
     MPoint pen = {static_cast<int16_t>(pageLayout[page].panelY), static_cast<int16_t>(pageLayout[page].panelX)};
-    SurfaceBlitWeightedCharacter(GetFont(kPanelFont), '*', &pen, 31, 31, 31, (weight + 1) / 2);
+    SurfaceBlitWeightedCharacter(GetFont(kPanelFont), '*', &pen, 31, 31, 31, weight * 7 / 8);
 
     const CreditGroup& group = gameCredits[page];
     DrawWeightedText(GetFont(sequence.textFont), group.heading, at.heading.h, at.heading.v, 0, 0, 0, weight);
@@ -213,11 +214,51 @@ static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 p
     return false;
 }
 
+// The three ways through the pages: after the last stage, from the pause's
+// Credits, and from the start menu's Quit.
+static const EndingSequence kSequences[kPageSequences] = {
+    {finalVictoryText, kBigFont, kSmallFont, Response::kFinishProgram, Response::kFinishProgram, true},
+    {creditVictoryText, kBalloonFont, kBalloonFont, Response::kEndPage, Response::kNothing, false},
+    {creditVictoryText, kBigFont, kSmallFont, Response::kEndPage, Response::kQuitAtOnce, true},
+};
+
+// The page's own lines stand on a band of the picture darkened for them.
+static void ShadeBehindPageText(const EndingSequence& sequence, int page, const MPoint at[2], SDL_Surface* work)
+{
+    DuroveziFont* font = GetFont(sequence.textFont);
+    for (int line = 0; line < 2; line++) {
+        const char* text = sequence.text[page][line];
+        if (*text == '\0')
+            continue;
+        const int width = GetTextWidth(font, text);
+        const MRect band = {static_cast<int16_t>(at[line].v - 4), static_cast<int16_t>(at[line].h - 12),
+                            static_cast<int16_t>(at[line].v + font->surface->h + 2),
+                            static_cast<int16_t>(at[line].h + width + 12)};
+        ShadeForText(work, band);
+    }
+}
+
+void ComposeCreditPage(int which, int page, int frame, SDL_Surface* tall, int windowY, SDL_Surface* work)
+{
+    const EndingSequence& sequence = kSequences[which];
+    const PagePositions at = LayOutPage(sequence, page, GetFont(kPanelFont)->width[static_cast<unsigned char>('*')]);
+    SDL_Rect from = {0, static_cast<Sint16>(windowY), kPictureWidth, kPictureHeight};
+    SDL_Rect to = {0, 0, kPictureWidth, kPictureHeight};
+    SDLU_BlitSurface(tall, &from, work, &to);
+
+    ShadeBehindPageText(sequence, page, at.text, work);
+    SDLU_AcquireSurface(work);
+    TypePageText(GetFont(sequence.textFont), sequence.text[page], at.text, frame);
+    const int weight = PanelWeight(frame);
+    if (weight > 0)
+        DrawPanel(sequence, page, at, weight);
+    SDLU_ReleaseSurface(work);
+}
+
 static void PlayPages(const EndingSequence& sequence)
 {
+    const int which = static_cast<int>(&sequence - kSequences);
     ChooseMusic(kEndingMusic);
-    DuroveziFont* textFont = GetFont(sequence.textFont);
-    const int panelWidth = GetFont(kPanelFont)->width[static_cast<unsigned char>('*')];
 
     SDL_Rect tallSize = {0, 0, kPictureWidth, kTallHeight};
     SDL_Rect workSize = {0, 0, kPictureWidth, kPictureHeight};
@@ -228,7 +269,6 @@ static void PlayPages(const EndingSequence& sequence)
 
     for (int page = 0; page < kPages; page++) {
         const PageLayout& layout = pageLayout[page];
-        const PagePositions at = LayOutPage(sequence, page, panelWidth);
         int windowY = layout.scrollsDown ? 0 : kScrollRange;
 
         const Uint32 pressesBefore = SDLU_PressCount();
@@ -238,16 +278,7 @@ static void PlayPages(const EndingSequence& sequence)
 
         uint32_t tick = MTickCount();
         for (int frame = 0; frame < kPageFrames; frame++) {
-            SDL_Rect from = {0, static_cast<Sint16>(windowY), kPictureWidth, kPictureHeight};
-            SDL_Rect to = workSize;
-            SDLU_BlitSurface(tall, &from, work, &to);
-
-            SDLU_AcquireSurface(work);
-            TypePageText(textFont, sequence.text[page], at.text, frame);
-            const int weight = PanelWeight(frame);
-            if (weight > 0)
-                DrawPanel(sequence, page, at, weight);
-            SDLU_ReleaseSurface(work);
+            ComposeCreditPage(which, page, frame, tall, windowY, work);
             CopyToScreen(work, 0);
 
             windowY += layout.scrollsDown ? 1 : -1;
@@ -268,23 +299,17 @@ static void PlayPages(const EndingSequence& sequence)
 
 void FinalVictory()
 {
-    const EndingSequence sequence = {finalVictoryText, kBigFont, kSmallFont,
-                                     Response::kFinishProgram, Response::kFinishProgram, true};
-    PlayPages(sequence);
+    PlayPages(kSequences[kEndingPages]);
 }
 
 void NewCreditVictory()
 {
-    const EndingSequence sequence = {creditVictoryText, kBalloonFont, kBalloonFont,
-                                     Response::kEndPage, Response::kNothing, false};
-    PlayPages(sequence);
+    PlayPages(kSequences[kPauseCreditPages]);
 }
 
 void NewCreditVictory2011()
 {
-    const EndingSequence sequence = {creditVictoryText, kBigFont, kSmallFont,
-                                     Response::kEndPage, Response::kQuitAtOnce, true};
-    PlayPages(sequence);
+    PlayPages(kSequences[kMenuCreditPages]);
 }
 
 // The drop key a player still holds as the game ends does not wave the

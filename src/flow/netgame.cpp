@@ -17,9 +17,7 @@
 #include "present/dialogs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
-#include "render/blitter.h"
 #include "render/font.h"
-#include "render/graphics.h"
 #include "rules/digest.h"
 #include "shell/main.h"
 
@@ -71,45 +69,26 @@ int FontHeight(DuroveziFont* font)
     return font->surface->h - 1; // the last row marks where the glyphs begin
 }
 
-void DrawCentredText(DuroveziFont* font, const char* text, int top, int width, int r, int g, int b)
-{
-    MPoint pen = {static_cast<int16_t>(top), static_cast<int16_t>((width - GetTextWidth(font, text)) / 2)};
-    for (const char* c = text; *c != '\0'; c++)
-        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, r, g, b, 1);
-}
-
-// Lines of text centred in a strip of the screen, over the backdrop, or
-// over black where `black` is set; no lines puts the backdrop back. A line
-// too wide for the strip is wrapped at its spaces, so that no text runs
-// past the strip that the next one erases.
+// Lines of text centred in a strip of the screen, over the backdrop shaded
+// for them, or over black where `black` is set; no lines puts the backdrop
+// back. A line too wide for the strip is wrapped at its spaces, so that no
+// text runs past the strip that the next one erases.
 void ShowLines(const MRect& strip, DuroveziFont* font, const std::string* lines, int count, bool black,
                int r = 31, int g = 31, int b = 31)
 {
-    SDL_Rect area;
-    SDLU_MRectToSDLRect(&strip, &area);
-    SDL_Rect size = {0, 0, area.w, area.h};
-    SDL_Surface* work = SDLU_InitSurface(&size, 16);
-    if (black) {
-        SDL_FillRect(work, nullptr, 0);
-    } else {
-        SDL_Rect from = area, to = size;
-        SDLU_BlitSurface(backdropSurface, &from, work, &to);
-    }
     std::vector<std::string> wrapped;
     for (int line = 0; line < count; line++) {
-        for (const std::string& part : WrapText(font, lines[line], area.w - 2 * kTextMargin))
+        for (const std::string& part : WrapText(font, lines[line], strip.right - strip.left - 2 * kTextMargin))
             wrapped.push_back(part);
     }
     const int lineHeight = FontHeight(font) + 4;
-    int top = (area.h - static_cast<int>(wrapped.size()) * lineHeight) / 2;
-    SDLU_AcquireSurface(work);
+    int top = (strip.bottom - strip.top - static_cast<int>(wrapped.size()) * lineHeight) / 2;
+    std::vector<BoxLine> shown;
     for (const std::string& line : wrapped) {
-        DrawCentredText(font, line.c_str(), top, area.w, r, g, b);
+        shown.push_back({font, line.c_str(), top, r, g, b});
         top += lineHeight;
     }
-    SDLU_ReleaseSurface(work);
-    SDLU_BlitFrontSurface(work, &size, &area);
-    SDL_FreeSurface(work);
+    ShowTextBox(strip, shown, black);
 }
 
 void ShowText(const MRect& strip, DuroveziFont* font, const char* text, int r = 31, int g = 31, int b = 31)

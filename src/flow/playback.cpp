@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "flow/replay.h"
@@ -10,12 +12,37 @@
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
 #include "present/opponent.h"
+#include "render/font.h"
+#include "rules/players.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 
 // What is shown of a round after it was decided: the loser's columns
 // falling, up to just before the game would give its verdict.
 static const uint32_t kShownAfterDecision = 180;
 static const int kDoubleSpeed = 2;
+
+static const int kOverlayWidth = 176, kOverlayHeight = 76, kOverlayTop = 8;
+
+MRect ReplayOverlayRect()
+{
+    // Between two boards, or right of a lone one: only the backdrop lies there.
+    const int centre = playerWindowVisible[1] ? kPictureWidth / 2 : (playerWindowRect[0].right + kPictureWidth) / 2;
+    const int left = centre - kOverlayWidth / 2;
+    return {kOverlayTop, static_cast<int16_t>(left), kOverlayTop + kOverlayHeight,
+            static_cast<int16_t>(left + kOverlayWidth)};
+}
+
+void ShowReplayOverlay(const ReplayShown& shown)
+{
+    char round[32];
+    std::snprintf(round, sizeof round, "Round %d of %d", shown.round, shown.rounds);
+    const char* state = shown.paused ? (shown.doubleSpeed ? "Paused, double speed" : "Paused")
+                                     : (shown.doubleSpeed ? "Double speed" : "");
+    ShowTextBox(ReplayOverlayRect(), {{GetFont(kBigFont), "REPLAY", 4, 31, 31, 31},
+                                      {GetFont(kSmallFont), round, 32, 31, 31, 31},
+                                      {GetFont(kSmallFont), state, 52, 31, 28, 8}});
+}
 
 namespace {
 
@@ -45,7 +72,7 @@ private:
 
 enum class RoundEnd { kOver, kSkipped, kLeft };
 
-RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, int& speed, bool& paused)
+RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, ReplayShown& shown)
 {
     RecordedTicks ticks(round);
     uint32_t afterDecision = 0;
@@ -58,10 +85,10 @@ RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, int& speed, bool
         if (presses.Skip())
             return RoundEnd::kSkipped;
         if (presses.Speed())
-            speed = speed == 1 ? kDoubleSpeed : 1;
+            shown.doubleSpeed = !shown.doubleSpeed;
         if (presses.Pause()) {
-            paused = !paused;
-            if (paused) {
+            shown.paused = !shown.paused;
+            if (shown.paused) {
                 FreezeGameTickCount();
                 PauseMusic();
             } else {
@@ -69,10 +96,12 @@ RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, int& speed, bool
                 UnfreezeGameTickCount();
             }
         }
+        if (presses.Speed() || presses.Pause())
+            ShowReplayOverlay(shown);
 
         DoFullRepaint = NeedRefresh;
         const uint32_t now = GameTickCount();
-        uint32_t due = (now - clock) * static_cast<uint32_t>(speed);
+        uint32_t due = (now - clock) * static_cast<uint32_t>(shown.doubleSpeed ? kDoubleSpeed : 1);
         clock = now;
         if (due > kCatchUpLimit * kDoubleSpeed)
             due = kCatchUpLimit * kDoubleSpeed;
@@ -91,17 +120,17 @@ RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, int& speed, bool
         DoFullRepaint = NoPaint;
         if (needsRefresh) {
             RefreshAll();
+            ShowReplayOverlay(shown);
             needsRefresh = false;
         }
         SDL_Delay(1);
     }
 }
 
-RoundEnd WatchRound(const ReplayRound& round, Presses& presses, int& speed)
+RoundEnd WatchRound(const ReplayRound& round, Presses& presses, ReplayShown& shown)
 {
-    bool paused = false;
-    const RoundEnd end = WatchTicks(round, presses, speed, paused);
-    if (paused) {
+    const RoundEnd end = WatchTicks(round, presses, shown);
+    if (shown.paused) {
         ResumeMusic();
         UnfreezeGameTickCount();
     }
@@ -128,14 +157,17 @@ void WatchReplay(const ReplayFile& file)
 {
     recordsOpen = false;
     Presses presses;
-    int speed = 1;
+    ReplayShown shown = {0, static_cast<int>(file.rounds.size()), false, false};
     for (const ReplayRound& round : file.rounds) {
+        shown.round++;
         RoundSetUp setUp;
         std::string problem;
         DecodeRoundSetUp(round.setup, &setUp, &problem);
         BeginRecordedRound(setUp, 1);
+        shown.paused = false;
+        ShowReplayOverlay(shown);
         QuickFadeIn(nullptr);
-        const RoundEnd end = WatchRound(round, presses, speed);
+        const RoundEnd end = WatchRound(round, presses, shown);
         QuickFadeOut(nullptr);
         if (end == RoundEnd::kLeft)
             break;

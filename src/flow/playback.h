@@ -4,7 +4,19 @@
 // next round and Escape leaves. Nothing watched enters the records.
 #include <string>
 
+#include "platform/MTypes.h"
+
 #include "prefs/replayfile.h"
+
+// What the viewer shows of itself over the backdrop: REPLAY, the round, and
+// whether it is paused or running at double speed.
+struct ReplayShown {
+    int round, rounds;
+    bool paused, doubleSpeed;
+};
+// Where that shows: clear of the boards, their monitors and next windows.
+MRect ReplayOverlayRect();
+void ShowReplayOverlay(const ReplayShown& shown);
 
 // Whether every round of the file can be set up, with the reason if not;
 // checked before anything is shown.

@@ -27,6 +27,7 @@ static const int kLineHeight = 32;
 static const int kLineLeft = 40;
 static const int kLineRight = 600;
 static const int kMessageTop = 420;
+static const MRect kListArea = {20, kLineLeft - 10, kMessageTop + 32, kLineRight + 10};
 
 namespace {
 
@@ -101,11 +102,11 @@ void Compose(ListScreen& screen)
     for (int i = 0; i < kLinesShown && screen.first + i < static_cast<int>(screen.entries.size()); i++) {
         const int index = screen.first + i;
         const bool lit = index == screen.chosen;
-        DrawText(font, screen.entries[index].line, kFirstLineTop + kLineHeight * i, kLineLeft, lit ? 31 : 20,
-                 lit ? 28 : 20, lit ? 8 : 24);
+        DrawText(font, screen.entries[index].line, kFirstLineTop + kLineHeight * i, kLineLeft, lit ? 31 : 26,
+                 lit ? 28 : 26, lit ? 8 : 28);
     }
     if (!screen.message.empty())
-        DrawText(font, screen.message, kMessageTop, kLineLeft, 31, 10, 10);
+        DrawText(font, screen.message, kMessageTop, kLineLeft, 31, 20, 20);
     SDLU_ReleaseSurface(screen.canvas);
 }
 
@@ -167,6 +168,8 @@ void ShowReplayList()
     ListScreen screen;
     screen.entries = ListReplays();
     screen.backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
+    // The pale sky darkened where the list is written, so its light text reads.
+    ShadeForText(screen.backdrop, kListArea);
     SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     screen.canvas = SDLU_InitSurface(&whole, 16);
     SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};

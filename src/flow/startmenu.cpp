@@ -145,11 +145,16 @@ void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
     SDLU_BlitSurface(save, &from, canvas, &to);
 }
 
+static int DimShade(int item)
+{
+    return titleGlow[item] * kMenuDimmestShade / kDimmest;
+}
+
 static void DimItem(MenuVisit& visit, int item)
 {
     const MRect& rect = titleRect[item];
     if (visit.buttonShapes == nullptr) {
-        SurfaceBlitColorOver(visit.title, visit.backdrop, &rect, &rect, 0, 0, 0, titleGlow[item]);
+        SurfaceBlitColorOver(visit.title, visit.backdrop, &rect, &rect, 0, 0, 0, DimShade(item));
     } else {
         // A mask is read from the byte its rectangle starts in, so the
         // rectangle starts on a byte; the shapes are clear outside the buttons.
@@ -159,7 +164,7 @@ static void DimItem(MenuVisit& visit, int item)
         SDLU_MRectToSDLRect(&aligned, &area);
         SDL_Rect to = area;
         SDLU_BlitSurface(visit.title, &area, visit.backdrop, &to);
-        SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, titleGlow[item]);
+        SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, DimShade(item));
     }
     Restore(visit, rect);
 }
@@ -255,7 +260,6 @@ static bool EnterMenu(MenuVisit& visit)
     visit.canvas = SDLU_InitSurface(&screen, 16);
     visit.backdrop = SDLU_InitSurface(&screen, 16);
     visit.cursorSave = SDLU_InitSurface(&cursor, 16);
-    SDL_FillRect(visit.cursorSave, &cursor, 0);
     visit.title = LoadTitle();
     visit.buttonShapes = LoadButtonShapes();
     SDL_Rect from = screen, to = screen;
@@ -265,6 +269,10 @@ static bool EnterMenu(MenuVisit& visit)
     DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
+    // The first frame puts back what lay under the arrow's last place before
+    // it reads the mouse: that must be the menu, not a black square.
+    SDL_Rect under = {visit.mouse.h, visit.mouse.v, kCursorWidth, kCursorHeight};
+    SDLU_BlitSurface(visit.canvas, &under, visit.cursorSave, &cursor);
     PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
 
     WaitForRelease();
@@ -357,7 +365,7 @@ static void DrawStreaks(MenuVisit& visit)
             char count[12];
             std::snprintf(count, sizeof count, "%d", visit.catchCount[side]);
             pen.v = 360;
-            DrawShadowedText(GetFont(kSmallFont), count, &pen, t / 4, t / 4, t);
+            DrawShadowedText(GetFont(kSmallFont), count, &pen, t / 2, t / 2, t);
             visit.comboTimer[side] -= 2;
         } else {
             visit.comboTimer[side] = 0;

@@ -14,6 +14,10 @@ const int kCursorHeight = 32;
 const int kSplatFree = -2;
 const int kSplatFalling = -1;
 
+// The black laid over a button at its dimmest, of 32: light enough that its
+// label still reads 4.5:1 on the button (checked on the generated picture).
+const int kMenuDimmestShade = 12;
+
 extern int titleGlow[kTitleItems];
 
 extern int splatState[kSplatSlots];

@@ -1,5 +1,6 @@
 #include "present/dialogs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -81,8 +82,11 @@ void DrawCountdown(int shade)
         PlayMono(kSoundCombo);
     lastCountdown = n;
 
-    // Green through yellow to red; each digit starts white and takes its colour in 50 ticks.
-    const int base[3] = {n <= 4 ? 31 * n / 5 : 31, n <= 4 ? 31 : 31 * (10 - n) / 5, 0};
+    // Green through yellow to red, all pale enough to read on the dark box;
+    // each digit starts white and takes its colour in 50 ticks.
+    const int kPalest = 18;
+    const int base[3] = {std::max(kPalest, n <= 4 ? 31 * n / 5 : 31), std::max(kPalest, n <= 4 ? 31 : 31 * (10 - n) / 5),
+                         kPalest};
     int t = shade % kCountdownTicks;
     if (t > 50)
         t = 50;

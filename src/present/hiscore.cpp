@@ -150,7 +150,10 @@ void AddHiscore(long points)
 static const int kHallRankLeft = 85;
 static const int kHallNameStop = 429;
 static const int kHallDotsStop = 449;
-static const int kHallScoreLeft = 470;
+// The scores end at one column, so their digits of a kind line up.
+static const int kHallScoreRight = 560;
+// The rows are written on the stage's picture darkened beneath them.
+static const MRect kHallArea = {12, 60, 460, 580};
 
 static SDL_Surface* s_hallPicture = nullptr;
 
@@ -199,7 +202,7 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
         char points[16];
         std::snprintf(points, sizeof points, "%d", static_cast<int>(scores[rank].score));
-        pen.h = kHallScoreLeft;
+        pen.h = static_cast<int16_t>(kHallScoreRight - GetTextWidth(font, points));
         DrawText(font, points, &pen, colour);
     }
 }
@@ -214,12 +217,11 @@ void ShowHiscore()
     SDLU_GetPixel(picture, ShowRandomBefore(kPictureWidth), ShowRandomBefore(kPictureHeight), &sample);
     const Uint8 parts[3] = {sample.r, sample.g, sample.b};
     int tint[3];
-    for (int part = 0; part < 3; part++) {
-        tint[part] = parts[part] / 8 + 14;
-        if (tint[part] > 31)
-            tint[part] = 31;
-    }
+    // A pale tint, so the lowest row still reads on the darkened picture.
+    for (int part = 0; part < 3; part++)
+        tint[part] = parts[part] / 32 + 24;
 
+    ShadeForText(picture, kHallArea);
     SDLU_AcquireSurface(picture);
     DrawHallOfFame(GetFont(kBigFont), tint);
     SDLU_ReleaseSurface(picture);
@@ -270,16 +272,20 @@ static bool IsUsableRecord(const Combo& combo)
     return combo.column >= 0 && combo.column < kGridAcross && other >= 0 && other < kGridAcross;
 }
 
+static const int kComboTitleTop = 40, kComboHolderTop = 410;
+
 static void DrawReplayTitles()
 {
     DuroveziFont* font = GetFont(kBigFont);
     const int white[3] = {31, 31, 31};
+    for (const int top : {kComboTitleTop, kComboHolderTop})
+        ShadeForText(backdropSurface, {static_cast<int16_t>(top - 6), 40, static_cast<int16_t>(top + 32), 600});
     SDLU_AcquireSurface(backdropSurface);
-    DrawCentredText(font, "THE BEST COMBO...", 40, white);
+    DrawCentredText(font, "THE BEST COMBO...", kComboTitleTop, white);
     char holder[80];
     std::snprintf(holder, sizeof holder, "%.*s (%d points)", kRecordNameLength, best.name,
                   static_cast<int>(best.points));
-    DrawCentredText(font, holder, 410, white);
+    DrawCentredText(font, holder, kComboHolderTop, white);
     SDLU_ReleaseSurface(backdropSurface);
 }
 

@@ -594,7 +594,7 @@ MPoint DrawRainbowText(DuroveziFont* font, const char* text, MPoint where, float
     switch (mode) {
     case 3: {
         const float s = std::sin(phase);
-        r = g = static_cast<int>(15 * s * s + 11);
+        r = g = static_cast<int>(8 * s * s + 23);
         break;
     }
     case 4:
@@ -609,8 +609,9 @@ MPoint DrawRainbowText(DuroveziFont* font, const char* text, MPoint where, float
 
     for (const char* letter = text; *letter != '\0'; letter++) {
         if (mode == 0 || mode == 1) {
-            const float swing = mode == 0 ? 12 : 5;
-            const float middle = mode == 0 ? 16 : 26;
+            // Pale enough in every phase to read 4.5:1 on the dark box.
+            const float swing = mode == 0 ? 6 : 5;
+            const float middle = mode == 0 ? 25 : 26;
             r = static_cast<int>(swing * std::sin(phase) + middle);
             g = static_cast<int>(swing * std::sin(phase + 2.0943951023932) + middle);
             b = static_cast<int>(swing * std::sin(phase + 4.1887902047864) + middle);

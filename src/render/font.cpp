@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/SDLU.h"
+#include "render/blitter.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 
 #define LETTERS "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
@@ -109,4 +111,45 @@ std::vector<std::string> WrapText(DuroveziFont* font, const std::string& text, i
             lines.push_back(word);
     }
     return lines;
+}
+
+void DrawShadowedLine(DuroveziFont* font, const char* text, MPoint* pen, int r, int g, int b)
+{
+    for (const unsigned char* character = reinterpret_cast<const unsigned char*>(text); *character != 0; character++)
+        SurfaceBlitCharacter(font, *character, pen, r, g, b, 1);
+}
+
+void ShadeForText(SDL_Surface* surface, const MRect& rect)
+{
+    // Black at 22 of 32 leaves white at 31 % brightness (0.08 luminance):
+    // white text on it reads 8:1, the yellow of a lit line 6:1.
+    static const int kShade = 22;
+    SurfaceBlitColorOver(surface, surface, &rect, &rect, 0, 0, 0, kShade);
+}
+
+void ShowTextBox(const MRect& box, const std::vector<BoxLine>& lines, bool overBlack)
+{
+    // The screen is not in the blitter's 15-bit format: the text is drawn on
+    // a surface that is, and the box then copied onto the screen.
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    SDL_Rect size = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_Surface* work = SDLU_InitSurface(&size, 16);
+    SDL_Rect from, to = size;
+    if (overBlack) {
+        SDL_FillRect(work, nullptr, 0);
+    } else {
+        SDLU_BlitSurface(backdropSurface, SDLU_MRectToSDLRect(&box, &from), work, &to);
+        if (!lines.empty())
+            ShadeForText(work, {0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)});
+    }
+    SDLU_AcquireSurface(work);
+    for (const BoxLine& line : lines) {
+        MPoint pen = {static_cast<int16_t>(line.top),
+                      static_cast<int16_t>((width - GetTextWidth(line.font, line.text)) / 2)};
+        DrawShadowedLine(line.font, line.text, &pen, line.r, line.g, line.b);
+    }
+    SDLU_ReleaseSurface(work);
+    SDL_Rect source = size;
+    SDLU_BlitFrontSurface(work, &source, SDLU_MRectToSDLRect(&box, &to));
+    SDL_FreeSurface(work);
 }

@@ -22,7 +22,8 @@ metainfo="$SHARE/metainfo/sugarquake.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 grep -q '<launchable type="desktop-id">sugarquake.desktop</launchable>' "$metainfo" \
   || fail "the metadata does not point at the desktop entry"
-grep -q '<caption>.\+</caption>' "$metainfo" || fail "the screenshot has no caption"
+# No placeholder is left: no home page is named unless one is given.
+! grep -q '@\|example' "$metainfo" || fail "the metadata holds a placeholder: $(grep '@\|example' "$metainfo")"
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the metadata has no content rating"
 
 # The icon the entry names, drawn at each size, square, with transparency.
@@ -41,10 +42,10 @@ page="$SHARE/man/man6/sugarquake.6.gz"
 [ -f "$page" ] || fail "no manual page at $page"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >"$WORK/page.txt")
 [ -z "$warnings" ] || fail "the manual page has roff warnings: $warnings"
-for section in OPTIONS KEYS FILES; do
+for section in OPTIONS KEYS GAMEPADS REPLAYS "NETWORK PLAY" FILES; do
   grep -q "^$section" "$WORK/page.txt" || fail "the manual page has no $section section"
 done
-for option in --window --fullscreen --scale --host --join --help --version; do
+for option in --window --fullscreen --scale --replay --host --join --help --version; do
   grep -q -- "$option" "$WORK/page.txt" || fail "the manual page does not document $option"
 done
 echo "PASS"

@@ -58,7 +58,8 @@ start_game
 wait_for_window
 click_until_menu 120
 click 399 454
-wait_for_picture 1001 15 0.05 0 0 40 480
+# The list stands on a darkened panel; the sky shows plain left of it.
+wait_for_picture 1001 15 0.05 0 0 24 480
 screenshot replay-list
 key Return
 wait_for_change replay-list 144x288+76+96 30

@@ -215,10 +215,28 @@ double TextWidth(cairo_t* cr, const std::string& text)
     return extents.x_advance;
 }
 
+static TextInk s_textInk = TextInk::kAsShown;
+
+void DrawTextAs(TextInk ink)
+{
+    s_textInk = ink;
+}
+
 void TextAt(cairo_t* cr, double x, double y, const std::string& text)
 {
+    if (s_textInk == TextInk::kLeftOut)
+        return;
+    cairo_save(cr);
+    if (s_textInk == TextInk::kSolid) {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_get_font_options(cr, options);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+    }
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, text.c_str());
+    cairo_restore(cr);
 }
 
 void TextCentered(cairo_t* cr, double x, double y, const std::string& text)
@@ -239,7 +257,12 @@ void OutlinedText(cairo_t* cr, double x, double y, const std::string& text, Rgb 
     SetColor(cr, outline);
     cairo_stroke_preserve(cr);
     SetColor(cr, fill);
-    cairo_fill(cr);
+    if (s_textInk == TextInk::kSolid)
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (s_textInk == TextInk::kLeftOut)
+        cairo_new_path(cr);
+    else
+        cairo_fill(cr);
     cairo_restore(cr);
 }
 

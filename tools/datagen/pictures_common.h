@@ -80,6 +80,11 @@ void TextCentered(cairo_t* cr, double x, double y, const std::string& text);
 // Text with a soft dark outline and a fill, the way titles are lettered here.
 void OutlinedText(cairo_t* cr, double x, double y, const std::string& text, Rgb fill, Rgb outline,
                   double outlineWidth, bool centered);
+// How the pictures' text is drawn: as the game shows it, or for the tests
+// that measure it against what lies behind it: left out (an outline stays,
+// as the background its fill is seen on), or in solid, unsmoothed ink.
+enum class TextInk { kAsShown, kLeftOut, kSolid };
+void DrawTextAs(TextInk ink);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 struct Corner {
     double x, y;

@@ -253,12 +253,14 @@ void MenuButton(cairo_t* cr, const MenuItem& item)
     const double w = item.right() - item.left(), h = item.bottom() - item.top();
     const Rgb colour = FromHex(item.colour);
     ButtonPath(cr, item);
-    const Rgb light = Mix(colour, {1, 1, 1}, 0.35), dark = Scale(colour, 0.55);
+    // Deep enough behind the white label for 4.5:1 even when the menu dims it;
+    // the gloss stays above the label.
+    const Rgb light = Scale(colour, 0.56), dark = Scale(colour, 0.3);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, item.top(), 0, item.bottom());
     FillPreserveShaded(cr, g, {{0, light}, {1, dark}});
     Stroke(cr, {1, 1, 1}, 0.8, kButtonOutline);
-    RoundedRect(cr, item.left() + 10, item.top() + 7, w - 20, h * 0.32, 8);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+    RoundedRect(cr, item.left() + 10, item.top() + 6, w - 20, h * 0.2, 6);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.2);
     cairo_fill(cr);
     double textX = item.left() + w / 2;
     if (item.candy > 0) {
