@@ -16,6 +16,7 @@
 #include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "present/menufocus.h"
 #include "present/pause.h"
 #include "present/tutorial.h"
 #include "render/blitter.h"
@@ -48,11 +49,11 @@ static const int kLongStreak = 9;
 static const int kDisplayTime = 31;
 static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
+// The frame that marks the highlighted item lies just inside its rectangle.
+static const int kFrameInset = 1;
 
-// The items in the order the arrows walk them: down the column, then along the bottom row.
-static const int kWalkOrder[kTitleItems] = {kMenuTutorial,    kMenuAgainstComputer, kMenuTwoPlayers,
-                                            kMenuSolo,        kMenuNetwork,         kMenuKeySettings,
-                                            kMenuHallOfFame,  kMenuReplays,         kMenuQuit};
+// The item picked last, highlighted when the menu next opens.
+static int lastMenuItem = kMenuTutorial;
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
@@ -67,17 +68,15 @@ struct MenuVisit {
     int catchCount[2];
     int comboTimer[2];
     int missTimer[2];
-    int hovered;
     MPoint mouse;
-    // The item the keys or a pad have moved to; it holds the glow until the
-    // mouse moves or clicks.
-    int chosen;
-    bool keysLead;
-    bool activated;
+    // The keys, a pad and the mouse move one highlight.
+    MenuFocus focus;
+    // The item a key or a click picked, or kNoItem.
+    int picked;
+    bool buttonWasDown;
     // Whether the player did anything in this frame: the demo waits for a
     // long enough stretch of frames without.
     bool touched;
-    bool clicked;
     int frameStep;
     MRect cursorDirty;
     MRect sideDirty[2];
@@ -160,6 +159,13 @@ static void DimItem(MenuVisit& visit, int item)
         SDL_Rect to = area;
         SDLU_BlitSurface(visit.title, &area, visit.backdrop, &to);
         SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, titleGlow[item]);
+    }
+    // The frame is part of what lies under the candies, so they pass over it.
+    if (item == visit.focus.current) {
+        const MRect inside = {static_cast<int16_t>(rect.top + kFrameInset), static_cast<int16_t>(rect.left + kFrameInset),
+                              static_cast<int16_t>(rect.bottom - kFrameInset),
+                              static_cast<int16_t>(rect.right - kFrameInset)};
+        DrawFocusFrame(visit.backdrop, inside);
     }
     Restore(visit, rect);
 }
@@ -244,9 +250,15 @@ static bool EnterMenu(MenuVisit& visit)
     for (int& state : splatState)
         state = kSplatFree;
     visit = MenuVisit{};
-    visit.hovered = kNoItem;
-    visit.chosen = kMenuTutorial;
+    visit.picked = kNoItem;
     visit.frameStep = 1;
+    // Where the mouse rests now is no move: the highlight stays on the item
+    // used last until the player moves it.
+    SDLU_GetMouse(&visit.mouse);
+    if (visit.mouse.v > kMouseFloor)
+        visit.mouse.v = kMouseFloor;
+    OpenMenuFocus(&visit.focus, titleRect, kTitleItems, lastMenuItem, visit.mouse);
+    visit.buttonWasDown = true;
     // A pad plugged in since the last visit plays from this one on.
     PadOpenAll();
 
@@ -417,7 +429,7 @@ static void UpdateItemGlow(MenuVisit& visit)
 {
     glowUpdate = (glowUpdate + 1) % kTitleItems;
     const int item = glowUpdate;
-    int glow = titleGlow[item] + (item == visit.hovered ? -kGlowStep : kGlowStep);
+    int glow = titleGlow[item] + (item == visit.focus.current ? -kGlowStep : kGlowStep);
     glow = glow < 0 ? 0 : glow > kDimmest ? kDimmest : glow;
     if (glow == titleGlow[item])
         return;
@@ -426,54 +438,30 @@ static void UpdateItemGlow(MenuVisit& visit)
     visit.itemDirty = titleRect[item];
 }
 
-static int WalkFrom(int item, int step)
+// The frame moves with the highlight at once; the glow follows frame by frame.
+static void MoveHighlight(MenuVisit& visit, int from)
 {
-    int place = 0;
-    while (kWalkOrder[place] != item)
-        place++;
-    return kWalkOrder[(place + step + kTitleItems) % kTitleItems];
+    if (visit.focus.current == from)
+        return;
+    DimItem(visit, from);
+    DimItem(visit, visit.focus.current);
+    Join(&visit.itemDirty, titleRect[from]);
+    Join(&visit.itemDirty, titleRect[visit.focus.current]);
 }
 
-// The keys and a pad's arrows, A and Start arrive as typed keys. The first
-// one only shows where the highlight is; Return then picks what glows.
+// The keys and a pad's arrows, A and Start arrive as typed keys, and each
+// acts at once: an arrow moves the highlight, Return or Space picks it.
 static void ReadMenuKeys(MenuVisit& visit)
 {
     char typed;
     SDLKey key;
-    while (SDLU_CheckTyping(&typed, &key)) {
+    while (visit.picked == kNoItem && SDLU_CheckTyping(&typed, &key)) {
         visit.touched = true;
-        int step = 0;
-        switch (key) {
-        case SDLK_UP:
-        case SDLK_LEFT:
-            step = -1;
-            break;
-        case SDLK_DOWN:
-        case SDLK_RIGHT:
-            step = 1;
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            visit.activated = visit.keysLead;
-            break;
-        default:
-            continue;
-        }
-        if (!visit.keysLead && visit.hovered != kNoItem)
-            visit.chosen = visit.hovered;
-        else if (visit.keysLead)
-            visit.chosen = WalkFrom(visit.chosen, step);
-        visit.keysLead = true;
+        const int from = visit.focus.current;
+        if (TakeMenuKey(&visit.focus, key))
+            visit.picked = visit.focus.current;
+        MoveHighlight(visit, from);
     }
-}
-
-static int ItemUnderMouse(MPoint mouse)
-{
-    for (int item = 0; item < kTitleItems; item++) {
-        if (MPointInMRect(mouse, &titleRect[item]))
-            return item;
-    }
-    return kNoItem;
 }
 
 static void RunFrame(MenuVisit& visit)
@@ -491,10 +479,11 @@ static void RunFrame(MenuVisit& visit)
     SDLU_GetMouse(&visit.mouse);
     if (visit.mouse.v > kMouseFloor)
         visit.mouse.v = kMouseFloor;
-    visit.clicked = SDLU_Button() != 0;
-    visit.touched = visit.mouse.h != before.h || visit.mouse.v != before.v || visit.clicked;
-    if (visit.touched)
-        visit.keysLead = false;
+    // Only a press made in the menu picks, not a button held from the screen before.
+    const bool down = SDLU_Button() != 0;
+    const bool pressed = down && !visit.buttonWasDown;
+    visit.buttonWasDown = down;
+    visit.touched = visit.mouse.h != before.h || visit.mouse.v != before.v || down;
 
     SDLU_AcquireSurface(visit.canvas);
     EraseCandies(visit);
@@ -502,10 +491,12 @@ static void RunFrame(MenuVisit& visit)
     DrawCandies(visit);
     SDLU_ReleaseSurface(visit.canvas);
 
-    visit.hovered = ItemUnderMouse(visit.mouse);
+    const int from = visit.focus.current;
+    FollowMouse(&visit.focus, visit.mouse);
+    MoveHighlight(visit, from);
+    if (pressed)
+        visit.picked = ItemAt(titleRect, kTitleItems, visit.mouse);
     ReadMenuKeys(visit);
-    if (visit.keysLead)
-        visit.hovered = visit.chosen;
 
     UpdateItemGlow(visit);
 
@@ -573,7 +564,7 @@ void GameStartMenu()
         const uint32_t idleTicks = static_cast<uint32_t>(DemoIdleTicks());
         uint32_t lastTouched = MTickCount();
         bool idle = false;
-        while (!(visit.hovered != kNoItem && (visit.activated || visit.clicked)) && !finished && !idle) {
+        while (visit.picked == kNoItem && !finished && !idle) {
             RunFrame(visit);
             if (visit.touched)
                 lastTouched = MTickCount();
@@ -587,7 +578,8 @@ void GameStartMenu()
         }
 
         DoFullRepaint = NoPaint;
-        const int item = visit.hovered;
+        const int item = visit.picked;
+        lastMenuItem = item;
         if (!finished && item <= kMenuSolo)
             PlayMono(kSoundStart);
         LeaveMenu(visit);
