@@ -29,7 +29,7 @@
 #include "rules/zap.h"
 #include "shell/main.h"
 
-int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24};
+int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24, 24};
 
 int splatState[kSplatSlots];
 int splatColor[kSplatSlots];
@@ -542,7 +542,7 @@ static void StartGame(int control0, int control1)
     QuickFadeIn(nullptr);
 }
 
-// The key settings and the network game's choice open over a stage of their own.
+// The key settings, the settings and the network game's choice open over a stage of their own.
 static void ShowDialogOverStage(int kind)
 {
     const int stage = ShowRandomBefore(kLastStage);
@@ -623,6 +623,9 @@ void GameStartMenu()
             break;
         case kMenuReplays:
             ShowReplayList();
+            break;
+        case kMenuSettings:
+            ShowDialogOverStage(kSettingsDialog);
             break;
         }
     }

@@ -423,6 +423,10 @@ SDL_Surface* SDLU_OpenScreen()
     // moves (or, through DGA, nothing) instead of the pointer. The game
     // points at things, so the pointer's own position is what it needs.
     setenv("SDL_MOUSE_RELATIVE", "0", 0);
+    const int asked = displayChoice.scale;
+    if (FitChoiceToDesktop(&displayChoice, s_desktopWidth, s_desktopHeight))
+        std::fprintf(stderr, "sugarquake: a scale of %d does not fit the %d x %d desktop; using %d\n", asked,
+                     s_desktopWidth, s_desktopHeight, displayChoice.scale);
     if (!OpenChosenScreen())
         return nullptr;
     return NewPictureSurface(kPictureWidth, kPictureHeight);
@@ -440,6 +444,21 @@ void SDLU_ToggleFullscreen()
     }
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);
+}
+
+void SDLU_ReopenScreen()
+{
+    if (s_videoSurface == nullptr)
+        return;
+    if (!OpenChosenScreen())
+        SDLU_Fatal("SDLU_ReopenScreen: SDL_SetVideoMode");
+    if (frontSurface != nullptr)
+        SDLU_Flip(frontSurface);
+}
+
+int SDLU_LargestScale()
+{
+    return FittingScale(s_desktopWidth, s_desktopHeight);
 }
 
 static bool ClipToScreen(SDL_Surface* screen, Sint32* x, Sint32* y, Sint32* w, Sint32* h)

@@ -25,12 +25,13 @@ const unsigned char kReturnTyped = 13;
 const unsigned char kBackspaceTyped = 8;
 
 // Where each pause item is written, and where the mouse picks it.
-const int kPauseItems = 6;
+const int kPauseItems = 7;
 const MRect kPauseAreas[kPauseItems] = {{240, 180, 260, 320}, {240, 340, 260, 480}, {270, 180, 290, 320},
-                                        {270, 340, 290, 480}, {300, 180, 320, 320}, {300, 340, 320, 480}};
+                                        {270, 340, 290, 480}, {300, 180, 320, 320}, {300, 340, 320, 480},
+                                        {330, 180, 350, 320}};
 
-const int kPauseItemNumbers[kPauseItems] = {kMusicItem,   kEndGameItem,  kSoundItem,
-                                            kCreditsItem, kControlsItem, kResumeItem};
+const int kPauseItemNumbers[kPauseItems] = {kMusicItem,    kEndGameItem, kSoundItem,   kCreditsItem,
+                                            kControlsItem, kResumeItem,  kSettingsItem};
 const DialogItems kPauseList = {kPauseAreas, kPauseItemNumbers, kPauseItems};
 
 const MRect kContinueAreas[2] = {{280, 220, 300, 260}, {280, 400, 300, 440}};
@@ -134,9 +135,10 @@ void DrawPauseContents(int* item, int shade)
         soundOn ? "\xC1 Sound" : "\xAA Sound",
         "\xA3 Credits (About)",
         "\xA3 Controls",
-        "\xA3 Resume"};
+        "\xA3 Resume",
+        "\xA3 Settings"};
     for (int i = 0; i < kPauseItems; i++)
-        DrawLine(texts[i], i % 2 == 0 ? 180 : 340, 240 + 30 * (i / 2), i, shade, *item == i);
+        DrawLine(texts[i], kPauseAreas[i].left, kPauseAreas[i].top, i, shade, *item == kPauseItemNumbers[i]);
     DrawDialogFocus(kPauseList, *item, kFrameMargin);
 }
 
@@ -198,6 +200,7 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key)
     case kEndGameItem:
     case kControlsItem:
     case kResumeItem:
+    case kSettingsItem:
         PlayMono(kSoundClick);
         return true;
     default:

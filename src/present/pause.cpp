@@ -15,6 +15,7 @@
 #include "present/hiscore.h"
 #include "present/menufocus.h"
 #include "present/scorewindow.h"
+#include "present/settings.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
@@ -120,10 +121,10 @@ const int kBoxOpacity = 30;
 typedef void (*DialogContents)(int* item, int shade);
 typedef bool (*DialogSelection)(int* item, unsigned char typed, SDLKey key);
 
-const DialogContents kDialogContents[] = {DrawPauseContents,   DrawHiScoreContents, DrawContinueContents,
-                                          DrawNetworkContents, nullptr,             DrawControlsContents};
-const DialogSelection kDialogSelection[] = {PauseSelected,    HiScoreSelected, ContinueSelected,
-                                            NetworkSelected,  nullptr,         ControlsSelected};
+const DialogContents kDialogContents[] = {DrawPauseContents,   DrawHiScoreContents,  DrawContinueContents,
+                                          DrawNetworkContents, DrawSettingsContents, DrawControlsContents};
+const DialogSelection kDialogSelection[] = {PauseSelected,   HiScoreSelected,  ContinueSelected,
+                                            NetworkSelected, SettingsSelected, ControlsSelected};
 
 int frameStep;
 
@@ -428,6 +429,10 @@ void PerformDialogAction()
         break;
     case kControlsItem:
         HandleDialog(kControlsDialog);
+        HandleDialog(kPauseDialog);
+        break;
+    case kSettingsItem:
+        HandleDialog(kSettingsDialog);
         HandleDialog(kPauseDialog);
         break;
     case kYesItem:

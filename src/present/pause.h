@@ -12,6 +12,7 @@ enum {
     kHiScoreDialog = 1,
     kContinueDialog = 2,
     kNetworkDialog = 3,
+    kSettingsDialog = 4,
     kControlsDialog = 5
 };
 
