@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const kMenuNames[kTitleItems] = {"Tutorial",     "vs CPU",   "2 Players", "Solo",   "Hall of Fame",
-                                             "Quit",         "Controls", "Replays",   "Network"};
+const char* const kMenuNames[kTitleItems] = {"Tutorial", "vs CPU",  "2 Players", "Solo",    "Hall of Fame",
+                                             "Quit",     "Controls", "Replays",  "Network", "Settings"};
 
 MPoint Middle(const MRect& rect)
 {
@@ -26,15 +26,17 @@ TEST(MenuFocus, ArrowsGoToWhatLiesThatWayOnTheStartMenu)
         int to;
     };
     const Case cases[] = {
-        {kMenuHallOfFame, SDLK_UP, kMenuSolo},
+        {kMenuHallOfFame, SDLK_UP, kMenuNetwork},
         {kMenuKeySettings, SDLK_UP, kMenuSolo},
-        {kMenuReplays, SDLK_UP, kMenuNetwork},
-        {kMenuQuit, SDLK_UP, kMenuNetwork},
+        {kMenuQuit, SDLK_UP, kMenuSettings},
+        {kMenuSolo, SDLK_UP, kMenuTwoPlayers},
         {kMenuTutorial, SDLK_DOWN, kMenuAgainstComputer},
-        {kMenuTwoPlayers, SDLK_DOWN, kMenuSolo},
+        {kMenuTwoPlayers, SDLK_DOWN, kMenuNetwork},
         {kMenuSolo, SDLK_DOWN, kMenuKeySettings},
-        {kMenuNetwork, SDLK_DOWN, kMenuReplays},
+        {kMenuNetwork, SDLK_DOWN, kMenuHallOfFame},
+        {kMenuSettings, SDLK_DOWN, kMenuQuit},
         {kMenuSolo, SDLK_RIGHT, kMenuNetwork},
+        {kMenuNetwork, SDLK_RIGHT, kMenuSettings},
         {kMenuNetwork, SDLK_LEFT, kMenuSolo},
         {kMenuKeySettings, SDLK_RIGHT, kMenuHallOfFame},
         {kMenuHallOfFame, SDLK_RIGHT, kMenuReplays},
@@ -42,6 +44,7 @@ TEST(MenuFocus, ArrowsGoToWhatLiesThatWayOnTheStartMenu)
         // Nothing lies that way: the highlight stays.
         {kMenuTutorial, SDLK_UP, kMenuTutorial},
         {kMenuQuit, SDLK_RIGHT, kMenuQuit},
+        {kMenuSettings, SDLK_RIGHT, kMenuSettings},
         {kMenuKeySettings, SDLK_LEFT, kMenuKeySettings},
         {kMenuHallOfFame, SDLK_DOWN, kMenuHallOfFame},
         // A key that is no arrow moves nothing.
@@ -82,7 +85,7 @@ TEST(MenuFocus, TheMouseLightsWhatItMovesOntoAndTheKeysPickWhateverIsLit)
     };
     const Case cases[] = {
         {SDLK_RETURN, true, kMenuReplays}, {SDLK_LEFT, false, kMenuHallOfFame}, {SDLK_SPACE, true, kMenuHallOfFame},
-        {SDLK_UP, false, kMenuSolo},       {SDLK_KP_ENTER, true, kMenuSolo},    {SDLK_ESCAPE, false, kMenuSolo},
+        {SDLK_UP, false, kMenuNetwork},    {SDLK_KP_ENTER, true, kMenuNetwork}, {SDLK_ESCAPE, false, kMenuNetwork},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -36,6 +36,7 @@ int splatColor[kSplatSlots];
 int splatSide[kSplatSlots];
 MRect splatBlob[kSplatSlots];
 
+int lastMenuItem = kMenuTutorial;
 int glowUpdate;
 int startMenuTime;
 bool shouldFullRepaint;
@@ -52,8 +53,6 @@ static const int kMarginWidth = 110;
 // The frame that marks the highlighted item lies just inside its rectangle.
 static const int kFrameInset = 1;
 
-// The item picked last, highlighted when the menu next opens.
-static int lastMenuItem = kMenuTutorial;
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
@@ -73,7 +72,6 @@ struct MenuVisit {
     MenuFocus focus;
     // The item a key or a click picked, or kNoItem.
     int picked;
-    bool buttonWasDown;
     // Whether the player did anything in this frame: the demo waits for a
     // long enough stretch of frames without.
     bool touched;
@@ -258,7 +256,6 @@ static bool EnterMenu(MenuVisit& visit)
     if (visit.mouse.v > kMouseFloor)
         visit.mouse.v = kMouseFloor;
     OpenMenuFocus(&visit.focus, titleRect, kTitleItems, lastMenuItem, visit.mouse);
-    visit.buttonWasDown = true;
     // A pad plugged in since the last visit plays from this one on.
     PadOpenAll();
 
@@ -479,10 +476,9 @@ static void RunFrame(MenuVisit& visit)
     SDLU_GetMouse(&visit.mouse);
     if (visit.mouse.v > kMouseFloor)
         visit.mouse.v = kMouseFloor;
-    // Only a press made in the menu picks, not a button held from the screen before.
+    // The menu opens once the button is up (WaitForRelease), so a button
+    // down is a press made here, and takes the item it is over.
     const bool down = SDLU_Button() != 0;
-    const bool pressed = down && !visit.buttonWasDown;
-    visit.buttonWasDown = down;
     visit.touched = visit.mouse.h != before.h || visit.mouse.v != before.v || down;
 
     SDLU_AcquireSurface(visit.canvas);
@@ -494,7 +490,7 @@ static void RunFrame(MenuVisit& visit)
     const int from = visit.focus.current;
     FollowMouse(&visit.focus, visit.mouse);
     MoveHighlight(visit, from);
-    if (pressed)
+    if (down)
         visit.picked = ItemAt(titleRect, kTitleItems, visit.mouse);
     ReadMenuKeys(visit);
 

@@ -6,6 +6,9 @@
 
 namespace {
 
+// How far neighbouring items may overlap and still lie side by side.
+const int kSharedBorder = 4;
+
 // A rectangle's extent along one axis: down the screen, or across it.
 struct Span {
     int from, to;
@@ -47,9 +50,10 @@ int ItemToward(const MRect* areas, int count, int from, SDLKey arrow)
     if (!vertical && arrow != SDLK_LEFT && arrow != SDLK_RIGHT)
         return from;
     const Span way = Along(areas[from], vertical), across = Along(areas[from], !vertical);
-    // Items that overlap this one across the arrow's way come before any
-    // that do not; among each, the nearer along the way and the better
-    // lined up across it wins. Sizes are doubled to keep the centres whole.
+    // Only items that begin where this one ends (give or take a shared
+    // border) lie that way. Those that overlap it across the arrow's way come
+    // before any that do not; among each, the nearer along the way and the
+    // better lined up across it wins. Sizes are doubled to keep centres whole.
     int best = from;
     long bestScore = LONG_MAX;
     for (int item = 0; item < count; item++) {
@@ -57,7 +61,8 @@ int ItemToward(const MRect* areas, int count, int from, SDLKey arrow)
             continue;
         const Span itsWay = Along(areas[item], vertical), itsAcross = Along(areas[item], !vertical);
         const int ahead = sign * (Twice(itsWay) - Twice(way));
-        if (ahead <= 0)
+        const bool beyond = sign > 0 ? itsWay.from >= way.to - kSharedBorder : itsWay.to <= way.from + kSharedBorder;
+        if (ahead <= 0 || !beyond)
             continue;
         const int gap = std::max(0, sign > 0 ? itsWay.from - way.to : way.from - itsWay.to);
         const int offset = std::abs(Twice(itsAcross) - Twice(across));

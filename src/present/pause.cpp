@@ -30,6 +30,7 @@ bool dialogStageComplete;
 int dialogShade;
 int dialogItem;
 int dialogTimer;
+int lastDialogPlace[kControlsDialog + 1];
 float colorWrap;
 float colorInc;
 float backColor[4][3];
@@ -131,8 +132,6 @@ int frameStep;
 // The highlight of the open dialog; it opens with the dialog's first frame.
 MenuFocus dialogFocus;
 bool dialogFocusOpen;
-// The place of the item each kind of dialog picked last.
-int lastFocusPlace[kControlsDialog + 1];
 
 int PlaceOf(const DialogItems& items, int item)
 {
@@ -229,7 +228,7 @@ int FollowDialogFocus(const DialogItems& items, SDLKey key, bool* enter)
     SDLU_GetMouse(&mouse);
     if (!dialogFocusOpen) {
         // Continuing is what a player who lost a round almost always wants.
-        const int first = dialogType == kContinueDialog ? 0 : lastFocusPlace[dialogType];
+        const int first = dialogType == kContinueDialog ? 0 : lastDialogPlace[dialogType];
         OpenMenuFocus(&dialogFocus, items.areas, items.count, first, mouse);
         dialogFocusOpen = true;
     }
@@ -237,7 +236,7 @@ int FollowDialogFocus(const DialogItems& items, SDLKey key, bool* enter)
     FollowMouse(&dialogFocus, mouse);
     *enter = TakeMenuKey(&dialogFocus, key);
     if (*enter)
-        lastFocusPlace[dialogType] = dialogFocus.current;
+        lastDialogPlace[dialogType] = dialogFocus.current;
     return items.items[dialogFocus.current];
 }
 
@@ -247,7 +246,7 @@ void PointDialogFocus(const DialogItems& items, int item)
     if (!dialogFocusOpen || place == kNoFocus)
         return;
     dialogFocus.current = place;
-    lastFocusPlace[dialogType] = place;
+    lastDialogPlace[dialogType] = place;
 }
 
 int DialogItemUnderMouse(const DialogItems& items)

@@ -26,6 +26,8 @@ extern bool dialogStageComplete;
 extern int dialogShade;
 extern int dialogItem;
 extern int dialogTimer;
+// Where among its items each kind of dialog was picked last: it opens there next.
+extern int lastDialogPlace[kControlsDialog + 1];
 extern float colorWrap;
 extern float colorInc;
 extern float backColor[4][3];
