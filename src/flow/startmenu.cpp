@@ -274,6 +274,9 @@ static bool EnterMenu(MenuVisit& visit)
     DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
+    // The first frame takes the arrow away from where it stands now, so it
+    // must stand there, over what it covers.
+    InsertCursor(visit.mouse, visit.cursorSave, visit.canvas);
     PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
 
     WaitForRelease();

@@ -226,13 +226,12 @@ int FollowDialogFocus(const DialogItems& items, SDLKey key, bool* enter)
 {
     MPoint mouse;
     SDLU_GetMouse(&mouse);
-    if (!dialogFocusOpen) {
+    if (!dialogFocusOpen || dialogFocus.areas != items.areas) {
         // Continuing is what a player who lost a round almost always wants.
         const int first = dialogType == kContinueDialog ? 0 : lastDialogPlace[dialogType];
         OpenMenuFocus(&dialogFocus, items.areas, items.count, first, mouse);
         dialogFocusOpen = true;
     }
-    dialogFocus.areas = items.areas;
     FollowMouse(&dialogFocus, mouse);
     *enter = TakeMenuKey(&dialogFocus, key);
     if (*enter)
