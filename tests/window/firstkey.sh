@@ -12,7 +12,7 @@ export SUGARQUAKE_DEMO_IDLE=8
 # left top width height.
 declare -A ITEM=(
   [tutorial]="207 159 215 44" [vs-cpu]="183 229 264 48" [two-players]="186 301 264 47"
-  [network]="304 362 92 62" [hall]="265 433 94 41" [controls]="187 434 70 41" [replays]="367 435 64 38"
+  [network]="304 362 92 62" [hall]="265 433 94 41" [controls]="187 434 70 41"
 )
 
 # A lit item shows as in the menu picture; the others are dimmed.
@@ -56,17 +56,16 @@ for round in first second; do
 done
 press_lights Right hall "after Controls closed"
 
-# Left alone, the menu gives way to the demo; a key ends it, and the first
-# key on the menu acts.
+# Left alone, the menu gives way to the demo; a key ends it, the menu comes
+# back lit on the item picked last, Controls, and the first key acts.
 wait_until 30 menu_gone || fail "the demo never started"
 sleep 1
 key x
 wait_for_menu 20
-press_lights Right replays "after the demo"
+press_lights Right hall "after the demo"
 
 # A two-player game ended from the pause dialog runs the closing credits; a
 # key ends them, and the first key on the menu acts.
-press_lights Left hall "walking left"
 press_lights Up network "walking up"
 press_lights Up two-players "walking up"
 key Return
