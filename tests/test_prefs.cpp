@@ -26,6 +26,7 @@
 #include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "present/tweak.h"
 #include "shell/main.h"
 #include "shell/opening.h"
 #include "shell/splash.h"
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every stored value, kept aside so each test starts from and returns to the built-in state.
 struct Stored {
-    bool music, sound, seen, opening;
+    bool music, sound, seen, opening, preview;
     uint8_t musicLevel, soundLevel;
     int keys[2][4];
     int moreKeys[2][2];
@@ -118,6 +119,7 @@ private:
         pair(self.opening, openingSeen);
         pair(self.musicLevel, musicVolume);
         pair(self.soundLevel, soundVolume);
+        pair(self.preview, dropPreview);
     }
     // One type on both sides, so a value and its global cannot differ in size.
     template <typename T>
@@ -197,6 +199,7 @@ protected:
         openingSeen = (seed & 8) != 0;
         musicVolume = static_cast<uint8_t>(seed % 101);
         soundVolume = static_cast<uint8_t>((seed + 50) % 101);
+        dropPreview = (seed & 16) != 0;
     }
 
     Stored builtIn;
@@ -241,6 +244,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_FALSE(openingSeen);
     EXPECT_EQ(musicVolume, 100);
     EXPECT_EQ(soundVolume, 100);
+    EXPECT_FALSE(dropPreview);
     EXPECT_FALSE(soundOn);
 
     SavePrefs();
@@ -248,7 +252,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(text.substr(0, older.size()), older);
     EXPECT_EQ(text.substr(older.size()),
               "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
-              "opng: 00\nmvol: 64\nsvol: 64\n");
+              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -306,8 +310,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen", "pads", "opng", "mvol", "svol"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2};
+                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -320,8 +324,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
     // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
-    // The opening pages not yet seen, both volumes full.
-    EXPECT_EQ(text.substr(text.size() - 28), "\nopng: 00\nmvol: 64\nsvol: 64\n");
+    // The opening pages not yet seen, both volumes full, no drop preview.
+    EXPECT_EQ(text.substr(text.size() - 37), "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\n");
 }
 
 // The volumes are a percent each; a file without their lines plays at full,
@@ -449,6 +453,7 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     EXPECT_EQ(loaded.opening, saved.opening);
     EXPECT_EQ(loaded.musicLevel, saved.musicLevel);
     EXPECT_EQ(loaded.soundLevel, saved.soundLevel);
+    EXPECT_EQ(loaded.preview, saved.preview);
 }
 
 // A file size limit makes the write fail after any number of bytes, as a full

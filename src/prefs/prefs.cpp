@@ -16,6 +16,7 @@
 #include "control/control.h"
 #include "platform/display.h"
 #include "present/hiscore.h"
+#include "present/tweak.h"
 #include "shell/main.h"
 #include "shell/opening.h"
 #include "shell/splash.h"
@@ -42,6 +43,7 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('o', 'p', 'n', 'g'), &openingSeen, sizeof openingSeen},
     {Key('m', 'v', 'o', 'l'), &musicVolume, sizeof musicVolume},
     {Key('s', 'v', 'o', 'l'), &soundVolume, sizeof soundVolume},
+    {Key('p', 'r', 'e', 'v'), &dropPreview, sizeof dropPreview},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -51,8 +53,8 @@ static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale")
 static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
 static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
 static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each");
-static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof soundVolume == 1,
-              "the opening flag and the volumes are stored as one byte each");
+static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof soundVolume == 1 && sizeof dropPreview == 1,
+              "the opening flag, the volumes and the drop preview are stored as one byte each");
 
 static bool IsHexDigit(char c)
 {
@@ -239,6 +241,7 @@ void LoadPrefs()
     NormaliseSwitch(&soundOn);
     NormaliseSwitch(&splashSeen);
     NormaliseSwitch(&openingSeen);
+    NormaliseSwitch(&dropPreview);
     NormaliseVolume(&musicVolume);
     NormaliseVolume(&soundVolume);
     NormaliseDisplayChoice(&displayChoice);

@@ -30,5 +30,6 @@ enum {
     kDisplayItem = 46,
     kScaleItem = 47,
     kDoneItem = 48,
-    kSettingsItem = 49
+    kSettingsItem = 49,
+    kDropPreviewItem = 50
 };

@@ -9,14 +9,15 @@
 #include "platform/display.h"
 #include "present/dialog_items.h"
 #include "present/pause.h"
+#include "present/tweak.h"
 #include "render/blitter.h"
 
 namespace {
 
 const unsigned char kEscapeTyped = 27;
 
-const int kLines = 4;
-const int kFirstLineTop = 180;
+const int kLines = 5;
+const int kFirstLineTop = 176;
 const int kLineStep = 28;
 const int kLabelLeft = 120;
 const int kValueCentre = 420;
@@ -31,16 +32,17 @@ const MRect kSettingsAreas[kLines + 1] = {
     {kFirstLineTop + kLineStep, 110, kFirstLineTop + kLineStep + 20, 530},
     {kFirstLineTop + 2 * kLineStep, 110, kFirstLineTop + 2 * kLineStep + 20, 530},
     {kFirstLineTop + 3 * kLineStep, 110, kFirstLineTop + 3 * kLineStep + 20, 530},
-    {310, 285, 330, 355},
+    {kFirstLineTop + 4 * kLineStep, 110, kFirstLineTop + 4 * kLineStep + 20, 530},
+    {322, 285, 342, 355},
 };
-const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kDisplayItem, kScaleItem,
-                                              kDoneItem};
+const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kDropPreviewItem, kDisplayItem,
+                                              kScaleItem,       kDoneItem};
 const DialogItems kSettingsList = {kSettingsAreas, kSettingsItemNumbers, kLines + 1};
-const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Display", "Scale"};
+const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Drop preview", "Display", "Scale"};
 
 bool IsValueItem(int item)
 {
-    return item >= kMusicVolumeItem && item <= kScaleItem;
+    return item != kDoneItem && item != kNoItem;
 }
 
 // Arrows stop at either end; Return and clicks go round.
@@ -68,6 +70,10 @@ void ChangeSetting(int item, int step, bool round)
         // The click is heard at the new level.
         PlayMono(kSoundClick);
         break;
+    case kDropPreviewItem:
+        PlayMono(kSoundClick);
+        dropPreview = !dropPreview;
+        break;
     case kDisplayItem:
         PlayMono(kSoundClick);
         SDLU_ToggleFullscreen();
@@ -90,6 +96,9 @@ void ValueText(int item, char* text, size_t size)
         break;
     case kSoundVolumeItem:
         std::snprintf(text, size, "%d %%", soundVolume);
+        break;
+    case kDropPreviewItem:
+        std::snprintf(text, size, "%s", dropPreview ? "On" : "Off");
         break;
     case kDisplayItem:
         std::snprintf(text, size, "%s", displayChoice.windowed != 0 ? "Window" : "Fullscreen");

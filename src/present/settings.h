@@ -1,6 +1,6 @@
 #pragma once
 // The settings dialog, from the start menu and the pause dialog: music and
-// sound volume, window or fullscreen, and the scale. Each line's value moves
+// sound volume, the drop preview, window or fullscreen, and the scale. Each line's value moves
 // with Left and Right, steps on with Return, Space or a click (a click on
 // its left arrow steps back), and takes effect at once.
 #include <SDL.h>
