@@ -5,6 +5,7 @@
 #include "dialogfixture.h"
 
 #include "platform/pad.h"
+#include "present/tweak.h"
 
 namespace {
 
@@ -363,4 +364,71 @@ TEST_F(DialogKeys, KeysThatSkipTheCreditsPagesAreNotReadByThePause)
     EXPECT_EQ(dialogItem, kCreditsItem);
     dialogItem = kNoItem;
     CloseDialog();
+}
+
+// The settings without a mouse, and with one: the first line is lit, Left and
+// Right change the lit value at once and stop at its ends, Return steps it on
+// and goes round, a click on a line's left arrow steps back and elsewhere on
+// it steps on, and Done or Escape close the box.
+TEST_F(DialogKeys, SettingsChangeAtOnceByKeysAndClicks)
+{
+    musicVolume = soundVolume = 100;
+    dropPreview = false;
+    OpenFully(kSettingsDialog);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kMusicVolumeItem);
+    struct Step {
+        SDLKey key;
+        int lit, music, sound;
+        bool preview;
+    };
+    const Step steps[] = {
+        {SDLK_LEFT, kMusicVolumeItem, 90, 100, false},   {SDLK_LEFT, kMusicVolumeItem, 80, 100, false},
+        {SDLK_RIGHT, kMusicVolumeItem, 90, 100, false},  {SDLK_RIGHT, kMusicVolumeItem, 100, 100, false},
+        {SDLK_RIGHT, kMusicVolumeItem, 100, 100, false}, {SDLK_RETURN, kMusicVolumeItem, 0, 100, false},
+        {SDLK_DOWN, kSoundVolumeItem, 0, 100, false},    {SDLK_LEFT, kSoundVolumeItem, 0, 90, false},
+        {SDLK_DOWN, kDropPreviewItem, 0, 90, false},     {SDLK_SPACE, kDropPreviewItem, 0, 90, true},
+        {SDLK_LEFT, kDropPreviewItem, 0, 90, false},
+    };
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(dialogItem, step.lit);
+        EXPECT_EQ(musicVolume, step.music);
+        EXPECT_EQ(soundVolume, step.sound);
+        EXPECT_EQ(dropPreview, step.preview);
+    }
+    EXPECT_EQ(dialogStage, 0);
+
+    // The sound line: its left arrow steps back, the rest of it steps on.
+    Mouse(345, 214, true);
+    RunDialogFrame();
+    Mouse(345, 214, false);
+    RunDialogFrame();
+    EXPECT_EQ(soundVolume, 80);
+    EXPECT_EQ(dialogItem, kSoundVolumeItem);
+    Mouse(200, 214, true);
+    RunDialogFrame();
+    Mouse(200, 214, false);
+    RunDialogFrame();
+    EXPECT_EQ(soundVolume, 90);
+
+    Press(SDLK_DOWN);
+    Press(SDLK_DOWN);
+    Press(SDLK_DOWN);
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kDoneItem);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(dialogStage, 1);
+    RunUntilClosed(40);
+    CloseDialog();
+
+    OpenFully(kSettingsDialog);
+    Type(27, SDLK_ESCAPE);
+    RunDialogFrame();
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kDoneItem);
+    RunUntilClosed(40);
+    CloseDialog();
+    musicVolume = soundVolume = 100;
+    dropPreview = false;
 }

@@ -21,9 +21,9 @@ const int kFirstLineTop = 176;
 const int kLineStep = 28;
 const int kLabelLeft = 120;
 const int kValueCentre = 420;
-// The arrows either side of a value; a click left of the right edge of the
-// left one steps back.
+// The arrows either side of a value; a click this near the left one steps back.
 const int kLowerArrowLeft = 340;
+const int kArrowReach = 16;
 const int kRaiseArrowLeft = 490;
 const int kVolumeStep = 10;
 
@@ -169,7 +169,7 @@ bool SettingsSelected(int* item, unsigned char typed, SDLKey key)
             *item = clicked;
             MPoint mouse;
             SDLU_GetMouse(&mouse);
-            step = mouse.h < kLowerArrowLeft + 20 ? -1 : 1;
+            step = mouse.h >= kLowerArrowLeft - kArrowReach && mouse.h < kLowerArrowLeft + kArrowReach ? -1 : 1;
             round = true;
             enter = true;
         }
