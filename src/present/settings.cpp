@@ -105,7 +105,7 @@ void ValueText(int item, char* text, size_t size)
         break;
     default:
         if (displayChoice.scale == 0)
-            std::snprintf(text, size, "As large as fits");
+            std::snprintf(text, size, "Largest");
         else
             std::snprintf(text, size, "%dx", displayChoice.scale);
         break;
