@@ -50,6 +50,7 @@ protected:
         std::snprintf(sugarquakeResources, kPathSize, "%s/", folder.c_str());
         soundOn = true;
         musicOn = true;
+        soundVolume = musicVolume = 100;
         musicSelection = -1;
         musicModule = nullptr;
         musicFast = false;
@@ -223,6 +224,39 @@ TEST_F(AudioTest, TheDeviceHearsWhatThePlayerHears)
     EXPECT_EQ(SoundingLength(Channel(written, 1)), SoundingLength(wave));
 }
 
+// The sound volume scales what the device plays, the sounds already started
+// as much as the new ones.
+TEST_F(AudioTest, TheDeviceHearsTheSoundVolume)
+{
+    for (int percent : {0, 50, 100}) {
+        SCOPED_TRACE(percent);
+        const std::string output = folder + "/device-" + std::to_string(percent) + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "2", 1);
+        soundVolume = 100;
+        InitSound();
+        PlayStereo(1, kSoundBlast);
+        soundVolume = static_cast<uint8_t>(percent);
+        ApplySoundVolume();
+        const long wanted = FileSize(output) + 10 * 4 * kSoundFrames;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (FileSize(output) < wanted && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        CloseMixer();
+        for (MixerSample*& sample : sound) {
+            FreeMixerSample(sample);
+            sample = nullptr;
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+
+        const std::vector<Sint16> written = ReadFrames(output);
+        ASSERT_GE(static_cast<long>(written.size() * sizeof(Sint16)), wanted);
+        EXPECT_NEAR(PeakLevel(Channel(written, 1)), SoundAmplitude(kSoundBlast) * percent / 100, 1);
+    }
+    soundVolume = 100;
+}
+
 class MusicTest : public AudioTest {
 protected:
     void SetUp() override
@@ -297,6 +331,20 @@ TEST_F(MusicTest, MusicOffMutesAtOnceAndOnResumesWhereTheTuneHasGot)
     const std::vector<long> onsets = Onsets(MixFrames(loop));
     ASSERT_EQ(onsets.size(), 1u);
     EXPECT_NEAR(onsets[0], loop - loop / 4 - loop / 2, 2.0);
+}
+
+TEST_F(MusicTest, TheMusicVolumeScalesThePlayingTuneAtOnce)
+{
+    const long loop = LoopFrames(kStageTune);
+    ChooseMusic(0);
+    const int full = PeakLevel(Channel(MixFrames(loop), 0));
+    ASSERT_GT(full, 1000);
+    for (int percent : {50, 0, 100}) {
+        SCOPED_TRACE(percent);
+        musicVolume = static_cast<uint8_t>(percent);
+        ApplyMusicVolume();
+        EXPECT_NEAR(PeakLevel(Channel(MixFrames(loop), 0)), full * percent / 100.0, full * 0.01 + 1);
+    }
 }
 
 TEST_F(MusicTest, MusicChosenWhileOffPlaysSilently)

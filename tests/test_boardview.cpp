@@ -4,6 +4,8 @@
 
 #include "present/chaincount.h"
 #include "present/opponent.h"
+#include "present/tweak.h"
+#include "render/graphics.h"
 #include "rules/hint.h"
 
 namespace {
@@ -105,3 +107,75 @@ TEST_F(GameBoards, TheGlowTintsTheCandyWithItsColour)
 }
 
 } // namespace
+
+// The drop preview: each candy's shadow where the pair would come to rest
+// dropped straight down, drawn on the sprite layer beside the pair and wiped
+// with it; the board and the pair stay as they were.
+TEST_F(GameBoards, TheDropPreviewShowsWhereThePairWouldRestAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        int column, rotation;
+        MPoint firstRest, secondRest;  // column, row as h, v
+    };
+    const Case cases[] = {
+        {"side by side, each down its own column", 2, 0, {9, 2}, {12, 3}},
+        {"the second above, in an empty column", 3, 3, {12, 3}, {11, 3}},
+        {"the second below, on a stack", 2, 1, {8, 2}, {9, 2}},
+    };
+    const auto pixels = [] {
+        const SDL_Surface* sprite = playerSpriteSurface[0];
+        return std::vector<Uint16>(static_cast<const Uint16*>(sprite->pixels),
+                                   static_cast<const Uint16*>(sprite->pixels) + sprite->pitch / 2 * sprite->h);
+    };
+    const auto near = [](const MPoint& cell, int x, int y) {
+        MRect rect;
+        CalcBlobRect(cell.h, cell.v, &rect);
+        return x >= rect.left - 2 && x < rect.right + 8 && y >= rect.top - 2 && y < rect.bottom + 8;
+    };
+    PaintSheet();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetBoards();
+        Put(0, {{2, 10, 3}, {2, 11, 4}, {2, 12, 5}});
+        blobX[0] = static_cast<signed char>(c.column);
+        blobY[0] = 1;
+        blobR[0] = static_cast<signed char>(c.rotation);
+        colorA[0] = 1;
+        colorB[0] = 2;
+        signed char board[kGridAcross][kGridDown];
+        std::memcpy(board, grid[0], sizeof board);
+
+        dropPreview = false;
+        DrawSpriteBlobs(0, 0);
+        const std::vector<Uint16> without = pixels();
+        EraseSpriteBlobs(0);
+        const std::vector<Uint16> wiped = pixels();
+        dropPreview = true;
+        DrawSpriteBlobs(0, 0);
+        const std::vector<Uint16> with = pixels();
+
+        const int pitch = playerSpriteSurface[0]->pitch / 2;
+        int changed = 0, stray = 0, atFirst = 0, atSecond = 0;
+        for (size_t i = 0; i < with.size(); i++) {
+            if (with[i] == without[i])
+                continue;
+            const int x = static_cast<int>(i) % pitch, y = static_cast<int>(i) / pitch;
+            changed++;
+            atFirst += near(c.firstRest, x, y) ? 1 : 0;
+            atSecond += near(c.secondRest, x, y) ? 1 : 0;
+            stray += near(c.firstRest, x, y) || near(c.secondRest, x, y) ? 0 : 1;
+        }
+        EXPECT_GT(atFirst, 0);
+        EXPECT_GT(atSecond, 0);
+        EXPECT_EQ(stray, 0) << "of " << changed << " pixels changed";
+
+        EraseSpriteBlobs(0);
+        EXPECT_EQ(pixels(), wiped) << "the preview goes with the pair";
+        EXPECT_EQ(std::memcmp(board, grid[0], sizeof board), 0);
+        EXPECT_EQ(blobX[0], c.column);
+        EXPECT_EQ(blobY[0], 1);
+        EXPECT_EQ(blobR[0], c.rotation);
+    }
+    dropPreview = false;
+}

@@ -461,7 +461,7 @@ struct FontCase {
 
 TEST(GeneratedFonts, MarkerRowsYieldEveryCharacterOfTheirLists)
 {
-    const FontCase cases[] = {{250, 79, 20}, {251, 88, 28}, {252, 10, 72}, {253, 89, 24}, {254, 13, 15},
+    const FontCase cases[] = {{250, 82, 20}, {251, 88, 28}, {252, 10, 72}, {253, 89, 24}, {254, 13, 15},
                               {255, 11, 15}, {256, 2, 24},  {257, 1, 240}, {258, 68, 14}, {259, 1, 8}};
     for (const FontCase& c : cases) {
         SCOPED_TRACE("font " + std::to_string(c.number));

@@ -373,7 +373,7 @@ TEST_F(Dialog, SelectionWaitsForTheOpenBox)
     for (int frame = 0; frame < 40; frame++)
         RunDialogFrame();
     EXPECT_EQ(dialogStage, 0) << "a key typed while the box grows is not a choice";
-    EXPECT_EQ(dialogItem, -1);
+    EXPECT_EQ(dialogItem, kMusicItem) << "the open box lights its first item, and only that";
 
     Type(27, SDLK_ESCAPE);
     RunDialogFrame();

@@ -1,9 +1,11 @@
-// The dialogs without a mouse: the arrows walk a highlight over the items,
-// Return picks, the mouse takes the highlight back when it moves, and a pad
-// does all of it through the keys it types.
+// The dialogs without a mouse: a highlight stands on an item from the first
+// frame, the arrows move it to what lies that way, Return or Space picks at
+// the first press, the mouse moves the same highlight, and a pad does all of
+// it through the keys it types.
 #include "dialogfixture.h"
 
 #include "platform/pad.h"
+#include "present/tweak.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ protected:
     // One key per frame, as the box reads them.
     static void Press(SDLKey key)
     {
-        Type(key == SDLK_RETURN ? 13 : 0, key);
+        Type(key == SDLK_RETURN ? 13 : key == SDLK_SPACE ? ' ' : 0, key);
         RunDialogFrame();
     }
 
@@ -53,19 +55,22 @@ TEST_F(DialogKeys, ArrowsWalkThePauseItemsAndReturnPicksOne)
         bool closes;
     };
     const Case cases[] = {
-        {"the first key only shows the highlight", {SDLK_DOWN}, kMusicItem, false},
-        {"down the first column", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, kControlsItem, false},
-        {"the bottom edge holds", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, kControlsItem, false},
+        {"it opens on the first item", {}, kMusicItem, false},
+        {"the first key acts at once", {SDLK_DOWN}, kSoundItem, false},
+        {"down the first column", {SDLK_DOWN, SDLK_DOWN}, kControlsItem, false},
+        {"the bottom edge holds", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN}, kSettingsItem, false},
         {"across and down to Resume", {SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN}, kResumeItem, false},
         {"the left edge holds", {SDLK_UP, SDLK_LEFT, SDLK_LEFT}, kMusicItem, false},
-        {"Return on Resume closes", {SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kResumeItem, true},
-        {"Return on End Game closes", {SDLK_UP, SDLK_RIGHT, SDLK_RETURN}, kEndGameItem, true},
-        {"Return on Controls closes", {SDLK_UP, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kControlsItem, true},
-        {"a first Return only shows the highlight", {SDLK_RETURN}, kMusicItem, false},
+        {"Return on Resume closes", {SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kResumeItem, true},
+        {"Return on End Game closes", {SDLK_RIGHT, SDLK_RETURN}, kEndGameItem, true},
+        {"Return on Controls closes", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kControlsItem, true},
+        {"Space picks as Return does", {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_SPACE}, kSettingsItem, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ForgetLastItems();
         OpenFully(kPauseDialog);
+        RunDialogFrame();
         for (SDLKey key : c.keys)
             Press(key);
         EXPECT_EQ(dialogItem, c.glowing);
@@ -79,7 +84,6 @@ TEST_F(DialogKeys, ArrowsWalkThePauseItemsAndReturnPicksOne)
 TEST_F(DialogKeys, ReturnSwitchesMusicAndSoundAndTheBoxStaysOpen)
 {
     OpenFully(kPauseDialog);
-    Press(SDLK_DOWN);
     Heard();
     Press(SDLK_RETURN);
     EXPECT_FALSE(musicOn);
@@ -93,44 +97,76 @@ TEST_F(DialogKeys, ReturnSwitchesMusicAndSoundAndTheBoxStaysOpen)
     CloseDialog();
 }
 
-TEST_F(DialogKeys, TheDeviceThatMovedLastOwnsTheHighlight)
+TEST_F(DialogKeys, TheKeysAndTheMouseMoveOneHighlight)
 {
-    OpenFully(kPauseDialog);
     Mouse(kPauseItemAt[kCreditsItem].h, kPauseItemAt[kCreditsItem].v, false);
+    OpenFully(kPauseDialog);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kMusicItem) << "a mouse resting on an item as the box opens does not take the highlight";
+    Mouse(kPauseItemAt[kCreditsItem].h + 5, kPauseItemAt[kCreditsItem].v, false);
     RunDialogFrame();
     EXPECT_EQ(dialogItem, kCreditsItem);
-    // The keys start from the item under the mouse and keep the highlight
-    // while the mouse rests.
+    // The keys go on from the item the mouse lit, and keep it while the mouse rests.
     Press(SDLK_LEFT);
-    EXPECT_EQ(dialogItem, kCreditsItem);
+    EXPECT_EQ(dialogItem, kSoundItem);
     Press(SDLK_DOWN);
-    EXPECT_EQ(dialogItem, kResumeItem);
+    EXPECT_EQ(dialogItem, kControlsItem);
     RunDialogFrame();
-    EXPECT_EQ(dialogItem, kResumeItem);
-    // The mouse moves: its item glows again, and a click acts on it, not on the keys' item.
+    EXPECT_EQ(dialogItem, kControlsItem);
+    // Return on the item the mouse lit acts on it.
     Mouse(kPauseItemAt[kMusicItem].h, kPauseItemAt[kMusicItem].v, false);
     RunDialogFrame();
     EXPECT_EQ(dialogItem, kMusicItem);
-    Press(SDLK_RIGHT);
-    EXPECT_EQ(dialogItem, kMusicItem) << "the first key after the mouse only shows the highlight";
-    Press(SDLK_RIGHT);
-    EXPECT_EQ(dialogItem, kEndGameItem);
-    Mouse(kPauseItemAt[kMusicItem].h, kPauseItemAt[kMusicItem].v, true);
-    RunDialogFrame();
+    Press(SDLK_RETURN);
     EXPECT_FALSE(musicOn);
+    // Moved off every item, the mouse leaves the highlight where it was.
+    Mouse(10, 10, false);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kMusicItem);
+    Press(SDLK_RETURN);
+    EXPECT_TRUE(musicOn);
+    // A click beside the items picks nothing; one on an item picks it.
+    Mouse(10, 10, true);
+    RunDialogFrame();
+    Mouse(10, 10, false);
+    RunDialogFrame();
+    EXPECT_TRUE(musicOn);
+    EXPECT_TRUE(soundOn);
+    Mouse(kPauseItemAt[kSoundItem].h, kPauseItemAt[kSoundItem].v, true);
+    RunDialogFrame();
+    EXPECT_FALSE(soundOn);
+    EXPECT_EQ(dialogItem, kSoundItem);
     EXPECT_EQ(dialogStage, 0);
     CloseDialog();
 }
 
-TEST_F(DialogKeys, APadWalksThePauseSwitchesMusicAndResumesWithB)
+TEST_F(DialogKeys, ADialogOpensOnTheItemPickedThereLast)
+{
+    OpenFully(kPauseDialog);
+    Press(SDLK_DOWN);
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(soundOn);
+    Press(SDLK_RIGHT);
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kResumeItem);
+    Press(SDLK_RETURN);
+    RunUntilClosed(40);
+    CloseDialog();
+    OpenFully(kPauseDialog);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kResumeItem);
+    CloseDialog();
+}
+
+TEST_F(DialogKeys, APadWalksThePauseSwitchesSoundAndResumesWithB)
 {
     OpenFully(kPauseDialog);
     PadEvent(SDL_JOYHATMOTION, 0, SDL_HAT_DOWN);
     PadEvent(SDL_JOYHATMOTION, 0, SDL_HAT_CENTERED);
-    EXPECT_EQ(dialogItem, kMusicItem);
+    EXPECT_EQ(dialogItem, kSoundItem);
     PadEvent(SDL_JOYBUTTONDOWN, kPadButtonA, 0);
     PadEvent(SDL_JOYBUTTONUP, kPadButtonA, 0);
-    EXPECT_FALSE(musicOn);
+    EXPECT_FALSE(soundOn);
     PadEvent(SDL_JOYBUTTONDOWN, kPadButtonB, 0);
     EXPECT_EQ(dialogStage, 1);
     EXPECT_EQ(dialogItem, kResumeItem);
@@ -138,19 +174,21 @@ TEST_F(DialogKeys, APadWalksThePauseSwitchesMusicAndResumesWithB)
     CloseDialog();
 }
 
-TEST_F(DialogKeys, ContinueByArrowsAndReturn)
+TEST_F(DialogKeys, ContinueOpensOnYesAndItsFirstReturnAnswers)
 {
     struct Case {
         std::vector<SDLKey> keys;
         int answer;
     };
     const Case cases[] = {
-        {{SDLK_RIGHT, SDLK_RETURN}, kYesItem},
-        {{SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, kEndGameItem},
-        {{SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_LEFT, SDLK_RETURN}, kYesItem},
+        {{SDLK_RETURN}, kYesItem},
+        {{SDLK_RIGHT, SDLK_RETURN}, kEndGameItem},
+        {{SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_LEFT, SDLK_SPACE}, kYesItem},
     };
     for (const Case& c : cases) {
         OpenFully(kContinueDialog);
+        RunDialogFrame();
+        EXPECT_EQ(dialogItem, kYesItem) << "the box opens with Yes lit";
         for (SDLKey key : c.keys)
             Press(key);
         EXPECT_EQ(dialogStage, 1);
@@ -178,17 +216,18 @@ TEST_F(DialogKeys, TheNetworkDialogTakesAnAddressAndHostsOrJoins)
         {"spaces, slashes and the like are no address", "10.0.0.7 /%:99", {SDLK_RETURN}, 1, kJoinItem,
          "10.0.0.7:99"},
         {"Backspace takes back the last character", "hostx\b", {SDLK_RETURN}, 1, kJoinItem, "host"},
-        {"Return with nothing typed chooses nothing", "", {SDLK_RETURN}, 0, kNoItem, ""},
-        {"all typed away, nothing to join", "a\b\b", {SDLK_RETURN}, 0, kNoItem, ""},
+        {"Return with nothing typed hosts, the first item", "", {SDLK_RETURN}, 1, kHostItem, ""},
+        {"all typed away, nothing to join", "a\b\b", {SDLK_RETURN}, 0, kJoinItem, ""},
         {"Escape goes back, keeping the address", "box\x1b", {}, 1, kBackItem, "box"},
-        {"the arrows' Host, whatever was typed", "box", {SDLK_RIGHT, SDLK_RETURN}, 1, kHostItem, "box"},
-        {"the arrows' Join with nothing typed waits", "", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, 0, kJoinItem, ""},
-        {"the arrows' Back", "box", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN}, 1, kBackItem, "box"},
+        {"the arrows' Host, whatever was typed", "box", {SDLK_LEFT, SDLK_RETURN}, 1, kHostItem, "box"},
+        {"the arrows' Join with nothing typed waits", "", {SDLK_RIGHT, SDLK_RETURN}, 0, kJoinItem, ""},
+        {"the arrows' Back", "box", {SDLK_RIGHT, SDLK_RETURN}, 1, kBackItem, "box"},
         {"the arrows stop at Host", "", {SDLK_LEFT, SDLK_LEFT, SDLK_RETURN}, 1, kHostItem, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         networkAddress[0] = '\0';
+        ForgetLastItems();
         OpenFully(kNetworkDialog);
         for (const char* letter = c.typed; *letter != '\0'; letter++) {
             Type(static_cast<unsigned char>(*letter), SDLK_UNKNOWN);
@@ -254,8 +293,8 @@ TEST_F(DialogKeys, KeySettingsRebindKeysAndPadButtonsWithoutAMouse)
 {
     ResetKeys();
     OpenFully(kControlsDialog);
-    // Down shows the first player's Left key; Return waits for a key, which the next one binds.
-    Press(SDLK_DOWN);
+    // The box opens on the first player's Left key; Return waits for a key, which the next one binds.
+    RunDialogFrame();
     EXPECT_EQ(dialogItem, kFirstKeyFieldItem);
     Press(SDLK_RETURN);
     EXPECT_EQ(controlToReplace, 0);
@@ -310,7 +349,7 @@ TEST_F(DialogKeys, KeysThatSkipTheCreditsPagesAreNotReadByThePause)
 {
     millisecondSource = ReadRunningClock;
     OpenFully(kPauseDialog);
-    for (SDLKey key : {SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN})
+    for (SDLKey key : {SDLK_DOWN, SDLK_RIGHT})
         Press(key);
     ASSERT_EQ(dialogItem, kCreditsItem);
     // Every reading of the clock during the pages is another Return.
@@ -325,4 +364,71 @@ TEST_F(DialogKeys, KeysThatSkipTheCreditsPagesAreNotReadByThePause)
     EXPECT_EQ(dialogItem, kCreditsItem);
     dialogItem = kNoItem;
     CloseDialog();
+}
+
+// The settings without a mouse, and with one: the first line is lit, Left and
+// Right change the lit value at once and stop at its ends, Return steps it on
+// and goes round, a click on a line's left arrow steps back and elsewhere on
+// it steps on, and Done or Escape close the box.
+TEST_F(DialogKeys, SettingsChangeAtOnceByKeysAndClicks)
+{
+    musicVolume = soundVolume = 100;
+    dropPreview = false;
+    OpenFully(kSettingsDialog);
+    RunDialogFrame();
+    EXPECT_EQ(dialogItem, kMusicVolumeItem);
+    struct Step {
+        SDLKey key;
+        int lit, music, sound;
+        bool preview;
+    };
+    const Step steps[] = {
+        {SDLK_LEFT, kMusicVolumeItem, 90, 100, false},   {SDLK_LEFT, kMusicVolumeItem, 80, 100, false},
+        {SDLK_RIGHT, kMusicVolumeItem, 90, 100, false},  {SDLK_RIGHT, kMusicVolumeItem, 100, 100, false},
+        {SDLK_RIGHT, kMusicVolumeItem, 100, 100, false}, {SDLK_RETURN, kMusicVolumeItem, 0, 100, false},
+        {SDLK_DOWN, kSoundVolumeItem, 0, 100, false},    {SDLK_LEFT, kSoundVolumeItem, 0, 90, false},
+        {SDLK_DOWN, kDropPreviewItem, 0, 90, false},     {SDLK_SPACE, kDropPreviewItem, 0, 90, true},
+        {SDLK_LEFT, kDropPreviewItem, 0, 90, false},
+    };
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(dialogItem, step.lit);
+        EXPECT_EQ(musicVolume, step.music);
+        EXPECT_EQ(soundVolume, step.sound);
+        EXPECT_EQ(dropPreview, step.preview);
+    }
+    EXPECT_EQ(dialogStage, 0);
+
+    // The sound line: its left arrow steps back, the rest of it steps on.
+    Mouse(345, 214, true);
+    RunDialogFrame();
+    Mouse(345, 214, false);
+    RunDialogFrame();
+    EXPECT_EQ(soundVolume, 80);
+    EXPECT_EQ(dialogItem, kSoundVolumeItem);
+    Mouse(200, 214, true);
+    RunDialogFrame();
+    Mouse(200, 214, false);
+    RunDialogFrame();
+    EXPECT_EQ(soundVolume, 90);
+
+    Press(SDLK_DOWN);
+    Press(SDLK_DOWN);
+    Press(SDLK_DOWN);
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kDoneItem);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(dialogStage, 1);
+    RunUntilClosed(40);
+    CloseDialog();
+
+    OpenFully(kSettingsDialog);
+    Type(27, SDLK_ESCAPE);
+    RunDialogFrame();
+    EXPECT_EQ(dialogStage, 1);
+    EXPECT_EQ(dialogItem, kDoneItem);
+    RunUntilClosed(40);
+    CloseDialog();
+    musicVolume = soundVolume = 100;
+    dropPreview = false;
 }

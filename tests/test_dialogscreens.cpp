@@ -54,7 +54,7 @@ TEST_F(Screens, PauseItemsActOnAFreshPressOnly)
     // Pressed outside any item, then dragged over Music and Sound: nothing switches.
     Mouse(10, 10, true);
     EXPECT_FALSE(Pause(&item));
-    EXPECT_EQ(item, kNoItem);
+    EXPECT_EQ(item, kMusicItem) << "the highlight stands on the first item";
     for (int over : {kMusicItem, kSoundItem, kEndGameItem}) {
         MouseAt(kPauseItemAt[over], true);
         EXPECT_FALSE(Pause(&item));
@@ -106,11 +106,14 @@ TEST_F(Screens, EndGameControlsAndResumeCloseThePause)
         EXPECT_EQ(item, closer);
         EXPECT_EQ(Heard(), std::vector<int>{kSoundClick});
     }
-    // The areas end where the next begins.
+    // The areas end where the next begins; between them the highlight stays.
     int item;
+    Mouse(319, 250, false);
+    Pause(&item);
+    EXPECT_EQ(item, kMusicItem);
     Mouse(320, 250, false);
     Pause(&item);
-    EXPECT_EQ(item, kNoItem);
+    EXPECT_EQ(item, kMusicItem);
     Mouse(340, 250, false);
     Pause(&item);
     EXPECT_EQ(item, kEndGameItem);
@@ -137,9 +140,11 @@ TEST_F(Screens, ContinueAnswersByMouse)
         bool closes;
     };
     const Case cases[] = {
-        {230, 290, false, kYesItem, false}, {230, 290, true, kYesItem, true},     {410, 290, true, kEndGameItem, true},
-        {300, 290, true, kNoItem, false},   {260, 290, true, kNoItem, false},     {220, 280, true, kYesItem, true},
-        {439, 299, true, kEndGameItem, true}, {440, 299, true, kNoItem, false},
+        // Beside both answers a press picks nothing, and the highlight stays.
+        {230, 290, false, kYesItem, false},     {230, 290, true, kYesItem, true},
+        {410, 290, true, kEndGameItem, true},   {300, 290, true, kEndGameItem, false},
+        {260, 290, true, kEndGameItem, false},  {220, 280, true, kYesItem, true},
+        {439, 299, true, kEndGameItem, true},   {440, 299, true, kEndGameItem, false},
     };
     continueTimeOut = false;
     for (const Case& c : cases) {

@@ -36,6 +36,27 @@ TEST(DisplayScale, FullscreenFillsTheDesktopAndAWindowLeavesRoomForItsFrame)
     }
 }
 
+// A scale the desktop cannot show (from --scale or a hand-edited file) is
+// brought down to the largest it can, so the impossible one is not kept.
+TEST(DisplayScale, AScaleLargerThanTheDesktopShowsIsBroughtDownToIt)
+{
+    const struct {
+        DisplayChoice asked;
+        int width, height;
+        int scale;
+        bool changed;
+    } cases[] = {
+        {{0, 3}, 1920, 1080, 2, true},  {{1, 8}, 3840, 2160, 4, true}, {{0, 2}, 1920, 1080, 2, false},
+        {{1, 1}, 640, 480, 1, false},   {{0, 0}, 1920, 1080, 0, false}, {{0, 2}, 800, 600, 1, true},
+    };
+    for (const auto& c : cases) {
+        DisplayChoice choice = c.asked;
+        EXPECT_EQ(FitChoiceToDesktop(&choice, c.width, c.height), c.changed) << int(c.asked.scale) << " on " << c.width;
+        EXPECT_EQ(choice.scale, c.scale) << int(c.asked.scale) << " on " << c.width;
+        EXPECT_EQ(choice.windowed, c.asked.windowed);
+    }
+}
+
 TEST(DisplayScale, PictureIsCentredOnTheScreen)
 {
     struct Case {

@@ -119,10 +119,11 @@ protected:
 
 TEST_F(PadFlow, PickPauseSwitchMusicOffResumeAndEndAGame)
 {
-    // The first lean only shows the highlight on Tutorial; the next moves
-    // to the game against the computer, which A picks.
+    // The highlight opens on Tutorial; a lean down moves it to the game
+    // against the computer, which A picks.
     control[0] = control[1] = kNobodyControl;
-    Plan(Join({Lean(SDL_HAT_DOWN), Lean(SDL_HAT_DOWN), Press(kPadButtonA)}), 60);
+    lastMenuItem = kMenuTutorial;
+    Plan(Join({Lean(SDL_HAT_DOWN), Press(kPadButtonA)}), 60);
     GameStartMenu();
     ASSERT_FALSE(finished);
     EXPECT_EQ(players, 1);
@@ -140,18 +141,18 @@ TEST_F(PadFlow, PickPauseSwitchMusicOffResumeAndEndAGame)
         CheckKeys();
     EXPECT_FALSE(pauseKey);
 
-    // In the pause: down shows Music, A switches it off, B resumes.
+    // In the pause, which opens on Music: A switches it off, B resumes.
     musicOn = true;
-    Plan(Join({Lean(SDL_HAT_DOWN), Press(kPadButtonA), Press(kPadButtonB)}), 100);
+    Plan(Join({Press(kPadButtonA), Press(kPadButtonB)}), 100);
     RunDialog(kPauseDialog);
     EXPECT_FALSE(musicOn);
     EXPECT_EQ(dialogItem, kResumeItem);
     EXPECT_FALSE(finished);
 
-    // Paused again: right shows Music, right again moves to End Game, A picks
-    // it; more presses of A end the game-over picture and the closing roll
+    // Paused again, on Music, picked there last: right moves to End Game, A
+    // picks it; more presses of A end the game-over picture and the closing roll
     // long before the roll would end by itself.
-    std::vector<SDL_Event> events = Join({Lean(SDL_HAT_RIGHT), Lean(SDL_HAT_RIGHT)});
+    std::vector<SDL_Event> events = Lean(SDL_HAT_RIGHT);
     for (int press = 0; press < 20; press++)
         events = Join({events, Press(kPadButtonA)});
     Plan(events, 100);

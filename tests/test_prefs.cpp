@@ -26,7 +26,9 @@
 #include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "present/tweak.h"
 #include "shell/main.h"
+#include "shell/opening.h"
 #include "shell/splash.h"
 
 namespace {
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every stored value, kept aside so each test starts from and returns to the built-in state.
 struct Stored {
-    bool music, sound, seen;
+    bool music, sound, seen, opening, preview;
+    uint8_t musicLevel, soundLevel;
     int keys[2][4];
     int moreKeys[2][2];
     HighScore hallOfFame[kHallOfFameSize];
@@ -113,6 +116,10 @@ private:
         pair(self.record, best);
         pair(self.screen, displayChoice);
         pair(self.pads, padButtons);
+        pair(self.opening, openingSeen);
+        pair(self.musicLevel, musicVolume);
+        pair(self.soundLevel, soundVolume);
+        pair(self.preview, dropPreview);
     }
     // One type on both sides, so a value and its global cannot differ in size.
     template <typename T>
@@ -189,6 +196,10 @@ protected:
         displayChoice = {static_cast<uint8_t>(seed & 1), static_cast<uint8_t>(seed % (kLargestScale + 1))};
         for (size_t i = 0; i < sizeof padButtons; i++)
             (&padButtons[0][0])[i] = static_cast<int8_t>((seed + 5 * i) % kPadButtons);
+        openingSeen = (seed & 8) != 0;
+        musicVolume = static_cast<uint8_t>(seed % 101);
+        soundVolume = static_cast<uint8_t>((seed + 50) % 101);
+        dropPreview = (seed & 16) != 0;
     }
 
     Stored builtIn;
@@ -230,13 +241,18 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     LoadPrefs();
     EXPECT_EQ(std::memcmp(extraKeys, defaultExtraKeys, sizeof extraKeys), 0);
     EXPECT_FALSE(splashSeen);
+    EXPECT_FALSE(openingSeen);
+    EXPECT_EQ(musicVolume, 100);
+    EXPECT_EQ(soundVolume, 100);
+    EXPECT_FALSE(dropPreview);
     EXPECT_FALSE(soundOn);
 
     SavePrefs();
     text = ReadFile(path);
     EXPECT_EQ(text.substr(0, older.size()), older);
     EXPECT_EQ(text.substr(older.size()),
-              "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n");
+              "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
+              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -294,8 +310,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen", "pads"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24};
+                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -307,7 +323,32 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
     EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
     // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
-    EXPECT_EQ(text.substr(text.size() - 32), "\npads: FFFF02000103FFFF02000103\n");
+    EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
+    // The opening pages not yet seen, both volumes full, no drop preview.
+    EXPECT_EQ(text.substr(text.size() - 37), "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\n");
+}
+
+// The volumes are a percent each; a file without their lines plays at full,
+// and a damaged one at full, never louder.
+TEST_F(PrefsFile, VolumeLinesMayBeAbsentOrDamaged)
+{
+    const struct {
+        const char* lines;
+        int music, sound;
+    } cases[] = {
+        {"", 100, 100},
+        {"mvol: 32\nsvol: 00\n", 50, 0},
+        {"svol: 0A\n", 100, 10},
+        {"mvol: 65\nsvol: FF\n", 100, 100},
+        {"mvol: 3\nsvol: 1G\n", 100, 100},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(std::string("seen: 01\n") + c.lines);
+        LoadPrefs();
+        EXPECT_EQ(musicVolume, c.music) << c.lines;
+        EXPECT_EQ(soundVolume, c.sound) << c.lines;
+    }
 }
 
 // The screen line comes after the five lines older builds write, which stay
@@ -409,6 +450,10 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     EXPECT_EQ(loaded.screen.windowed, saved.screen.windowed);
     EXPECT_EQ(loaded.screen.scale, saved.screen.scale);
     EXPECT_EQ(std::memcmp(loaded.pads, saved.pads, sizeof saved.pads), 0);
+    EXPECT_EQ(loaded.opening, saved.opening);
+    EXPECT_EQ(loaded.musicLevel, saved.musicLevel);
+    EXPECT_EQ(loaded.soundLevel, saved.soundLevel);
+    EXPECT_EQ(loaded.preview, saved.preview);
 }
 
 // A file size limit makes the write fail after any number of bytes, as a full

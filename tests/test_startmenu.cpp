@@ -30,6 +30,12 @@ uint32_t ScriptedClock()
 
 class StartMenu : public FlowTest {
 protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        lastMenuItem = kMenuTutorial;
+    }
+
     void TearDown() override
     {
         script = nullptr;
@@ -125,24 +131,31 @@ TEST_F(StartMenu, AClickOutsideTheItemsDoesNothingButDraggingOntoOneSelectsIt)
     EXPECT_LE(lastOpen, 212u);
 }
 
-TEST_F(StartMenu, TheHoveredItemBrightensInSixStepsAndDimsAgainWhenLeft)
+TEST_F(StartMenu, TheHoveredItemBrightensInSixStepsAndKeepsTheHighlightUntilAnotherIsHovered)
 {
     int hovered[kTitleItems] = {};
     int left[kTitleItems] = {};
+    int other[kTitleItems] = {};
     RunMenu([&](uint32_t tick) {
-        if (tick < 700) {
+        if (tick < 50) {
+            MouseAt(10, 10, false);
+        } else if (tick < 400) {
             MouseOnItem(kMenuTwoPlayers, false);
             std::copy(titleGlow, titleGlow + kTitleItems, hovered);
-        } else if (tick < 1400) {
+        } else if (tick < 800) {
             MouseAt(10, 10, false);
             std::copy(titleGlow, titleGlow + kTitleItems, left);
+        } else if (tick < 1200) {
+            MouseOnItem(kMenuHallOfFame, false);
+            std::copy(titleGlow, titleGlow + kTitleItems, other);
         } else {
             MouseOnItem(kMenuSolo, true);
         }
     });
     for (int item = 0; item < kTitleItems; item++) {
         EXPECT_EQ(hovered[item], item == kMenuTwoPlayers ? 0 : 24) << item;
-        EXPECT_EQ(left[item], 24) << item;
+        EXPECT_EQ(left[item], item == kMenuTwoPlayers ? 0 : 24) << item << ": the mouse over no item";
+        EXPECT_EQ(other[item], item == kMenuHallOfFame ? 0 : 24) << item;
     }
 }
 
@@ -363,17 +376,17 @@ TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
         int control1;
     };
     const Case cases[] = {
-        {"down twice from Tutorial to two players",
-         {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, kPlayerControl},
-        {"the first key only shows Tutorial", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 1, kAIControl},
-        {"around the bottom row, past Network Game, and back up to Solo",
-         {SDLK_RIGHT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_UP, SDLK_RIGHT,
-          SDLK_RETURN},
+        {"down twice from Tutorial to two players", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2, kPlayerControl},
+        {"the first key acts at once", {SDLK_DOWN, SDLK_RETURN}, 1, kAIControl},
+        {"Space picks as Return does", {SDLK_DOWN, SDLK_SPACE}, 1, kAIControl},
+        {"down to the Hall of Fame, left to Controls and up to Solo above it",
+         {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_LEFT, SDLK_UP, SDLK_RETURN},
          1,
          kNobodyControl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        lastMenuItem = kMenuTutorial;
         control[0] = control[1] = kNobodyControl;
         std::vector<TimedKey> keys;
         for (size_t i = 0; i < c.keys.size(); i++)
@@ -390,25 +403,27 @@ TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
     }
 }
 
-TEST_F(StartMenu, TheKeysGlowUntilTheMouseMovesAndAClickTakesTheMousesItem)
+TEST_F(StartMenu, TheKeysAndTheMouseMoveOneHighlightAndReturnPicksWhatTheMouseLit)
 {
     int glowAfterKeys[kTitleItems] = {};
-    const std::vector<TimedKey> keys = {{60, SDLK_DOWN}, {80, SDLK_DOWN}};
+    const std::vector<TimedKey> keys = {{400, SDLK_DOWN}, {900, SDLK_RETURN}};
     size_t next = 0;
     RunMenu([&](uint32_t tick) {
         TypeKeysDue(keys, &next, tick);
-        if (tick < 700) {
-            // The mouse rests on Solo; the keys start there and move on to Network Game.
+        if (tick < 300) {
+            MouseAt(10, 10, false);
+        } else if (tick < 700) {
+            // The mouse moves onto Solo; the key goes on from there, down to Controls.
             MouseOnItem(kMenuSolo, false);
             std::copy(titleGlow, titleGlow + kTitleItems, glowAfterKeys);
         } else {
-            // A nudge of the mouse, still on Solo, then a click there.
-            MouseAt(titleRect[kMenuSolo].left + 5, titleRect[kMenuSolo].top + 5, tick > 720);
+            // The mouse moves onto 2 Players and rests; Return picks it.
+            MouseOnItem(kMenuTwoPlayers, false);
         }
     });
     for (int item = 0; item < kTitleItems; item++)
-        EXPECT_EQ(glowAfterKeys[item], item == kMenuNetwork ? 0 : 24) << item;
-    EXPECT_EQ(control[1], kNobodyControl) << "the click plays Solo, under the mouse";
+        EXPECT_EQ(glowAfterKeys[item], item == kMenuKeySettings ? 0 : 24) << item;
+    EXPECT_EQ(players, 2) << "Return plays 2 Players, lit by the mouse";
 }
 
 TEST_F(StartMenu, QuitPlaysTheCreditsAndEndsTheProgram)

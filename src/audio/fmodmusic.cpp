@@ -1,8 +1,11 @@
 #include "audio/fmodmusic.h"
 
+#include <algorithm>
+
 #include "platform/folders.h"
 
 bool musicOn = true;
+uint8_t musicVolume = 100;
 int musicSelection = -1;
 MixerModule* musicModule = nullptr;
 bool musicFast = false;
@@ -15,6 +18,11 @@ const double kFastSpeed = 1.3;
 bool IsMusicNumber(int which)
 {
     return which >= 0 && which < kMusicCount;
+}
+
+int MusicLevel(bool on)
+{
+    return on ? kMusicVolume * std::min<int>(musicVolume, 100) / 100 : 0;
 }
 
 }  // namespace
@@ -31,7 +39,7 @@ void ChooseMusic(short which)
     musicModule = LoadMixerModule(QuickResourceName("mod", kFirstMusicFile + which, ""));
     if (musicModule == nullptr)
         return;
-    SetMixerModuleVolume(musicModule, musicOn ? kMusicVolume : 0);
+    SetMixerModuleVolume(musicModule, MusicLevel(musicOn));
     SetMixerModuleLooping(musicModule, true);
     PlayMixerModule(musicModule);
     musicSelection = which;
@@ -40,7 +48,12 @@ void ChooseMusic(short which)
 void EnableMusic(signed char on)
 {
     if (musicModule != nullptr)
-        SetMixerModuleVolume(musicModule, on ? kMusicVolume : 0);
+        SetMixerModuleVolume(musicModule, MusicLevel(on != 0));
+}
+
+void ApplyMusicVolume()
+{
+    EnableMusic(musicOn);
 }
 
 void FastMusic()

@@ -6,6 +6,12 @@
 
 MixerSample* sound[kNumSounds];
 bool soundOn = true;
+uint8_t soundVolume = 100;
+
+void ApplySoundVolume()
+{
+    SetMixerSoundLevel(kMixerVolumeMax * (soundVolume > 100 ? 100 : soundVolume) / 100);
+}
 
 void InitSound()
 {
@@ -13,6 +19,7 @@ void InitSound()
     // stay as they are saved, and with no samples loaded nothing sounds.
     if (!OpenMixer())
         return;
+    ApplySoundVolume();
     for (int which = 0; which < kNumSounds; which++) {
         sound[which] = LoadMixerSample(QuickResourceName("snd", kFirstSoundFile + which, ".wav"));
         if (sound[which] == nullptr)

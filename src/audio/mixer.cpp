@@ -51,6 +51,7 @@ Voice s_voices[kMixerVoices];
 MixerModule* s_music = nullptr;
 bool s_deviceOpen = false;
 float s_mix[kMixChunk * 2];
+int s_soundLevel = kMixerVolumeMax;
 float s_musicFrames[kMixChunk * 2];
 
 class AudioLock {
@@ -103,13 +104,15 @@ void MixVoice(Voice* voice, int frames)
     const Sint16* data = voice->sample->frames.data();
     const uint64_t end = static_cast<uint64_t>(voice->sample->length) << kFractionBits;
     const float toFraction = 1.0f / 4294967296.0f;
+    const float level = static_cast<float>(s_soundLevel) / kMixerVolumeMax;
+    const float left = voice->leftGain * level, right = voice->rightGain * level;
     float* mix = s_mix;
     for (int i = 0; i < frames && voice->position < end; i++, mix += 2) {
         const uint64_t index = voice->position >> kFractionBits;
         const float fraction = static_cast<float>(voice->position & 0xFFFFFFFFu) * toFraction;
         const float value = data[index] + (data[index + 1] - data[index]) * fraction;
-        mix[0] += value * voice->leftGain;
-        mix[1] += value * voice->rightGain;
+        mix[0] += value * left;
+        mix[1] += value * right;
         voice->position += voice->step;
     }
     if (voice->position >= end)
@@ -412,6 +415,12 @@ void SetMixerModuleLooping(MixerModule* module, bool looping)
 {
     AudioLock lock;
     openmpt_module_set_repeat_count(module->module, looping ? -1 : 0);
+}
+
+void SetMixerSoundLevel(int level)
+{
+    AudioLock lock;
+    s_soundLevel = std::clamp(level, 0, kMixerVolumeMax);
 }
 
 void SetMixerModuleVolume(MixerModule* module, int volume)

@@ -38,6 +38,9 @@ int VoiceRate(int voice);
 void SetVoiceRate(int voice, int rate);
 void SetVoicePaused(int voice, bool paused);
 bool VoiceIsPlaying(int voice);
+// How loud every voice plays, 0 to kMixerVolumeMax: the player's sound
+// volume, heard at once on the voices already playing too.
+void SetMixerSoundLevel(int level);
 
 // Any module format libopenmpt reads; nullptr when unreadable.
 MixerModule* LoadMixerModule(const char* path);

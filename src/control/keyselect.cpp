@@ -33,8 +33,6 @@ const int kKeyCentreFromLeft = 165;
 const int kPadFromLeft = 195;
 const int kPadCentreFromLeft = 209;
 const int kFieldWidth = 224;
-const int kGridRows = 7;
-const int kGridColumns = 4;
 const int kButtonsTop = 345;
 const MRect kOKArea = {kButtonsTop, 200, kButtonsTop + 20, 255};
 const MRect kResetArea = {kButtonsTop, 365, kButtonsTop + 20, 450};
@@ -83,36 +81,26 @@ MRect PadArea(int field)
     return FieldPart(field, kPadFromLeft, kFieldWidth);
 }
 
-int ItemUnderMouse(const MPoint& mouse)
-{
-    if (MPointInMRect(mouse, &kOKArea))
-        return kOKItem;
-    if (MPointInMRect(mouse, &kResetArea))
-        return kResetItem;
-    for (int field = 0; field < kKeyFields; field++) {
-        const MRect key = FieldArea(field), pad = PadArea(field);
-        if (MPointInMRect(mouse, &key))
-            return kFirstKeyFieldItem + field;
-        if (MPointInMRect(mouse, &pad))
-            return kFirstPadFieldItem + field;
-    }
-    return -1;
-}
+// Every item where it stands in the box: each action's key and pad button
+// fields, then OK and Reset.
+const int kControlsItemCount = 2 * kKeyFields + 2;
 
-// The items as the arrows walk them: each row a player's key and button,
-// then the other player's; OK and Reset below.
-const int* ControlsGrid()
+const DialogItems& ControlsItems()
 {
-    static int grid[kGridRows * kGridColumns];
+    static MRect areas[kControlsItemCount];
+    static int numbers[kControlsItemCount];
+    static const DialogItems items = {areas, numbers, kControlsItemCount};
     for (int field = 0; field < kKeyFields; field++) {
-        const int cell = FieldRow(field) * kGridColumns + 2 * FieldColumn(field);
-        grid[cell] = kFirstKeyFieldItem + field;
-        grid[cell + 1] = kFirstPadFieldItem + field;
+        areas[2 * field] = FieldArea(field);
+        numbers[2 * field] = kFirstKeyFieldItem + field;
+        areas[2 * field + 1] = PadArea(field);
+        numbers[2 * field + 1] = kFirstPadFieldItem + field;
     }
-    int* buttons = grid + (kGridRows - 1) * kGridColumns;
-    buttons[0] = buttons[1] = kOKItem;
-    buttons[2] = buttons[3] = kResetItem;
-    return grid;
+    areas[2 * kKeyFields] = kOKArea;
+    numbers[2 * kKeyFields] = kOKItem;
+    areas[2 * kKeyFields + 1] = kResetArea;
+    numbers[2 * kKeyFields + 1] = kResetItem;
+    return items;
 }
 
 const char* KeyName(int key)
@@ -211,6 +199,8 @@ void DrawControlsContents(int* item, int shade)
         DrawField(field, *item, shade);
     DrawRainbowText(smallFont, "\xA3 OK", {kButtonsTop, 200}, 0.075f * shade + 8, *item == kOKItem ? 1 : 0);
     DrawRainbowText(smallFont, "\xA3 Reset", {kButtonsTop, 365}, 0.075f * shade + 8.25f, *item == kResetItem ? 1 : 0);
+    // The fields stand row on row, so their frame keeps inside them.
+    DrawDialogFocus(ControlsItems(), *item, 0);
 }
 
 bool ControlsSelected(int* item, unsigned char, SDLKey key)
@@ -220,13 +210,11 @@ bool ControlsSelected(int* item, unsigned char, SDLKey key)
     const bool down = SDLU_Button() != 0;
     const bool press = down && !lastDown;
     lastDown = down;
-    MPoint mouse;
-    SDLU_GetMouse(&mouse);
-    const int underMouse = ItemUnderMouse(mouse);
+    const int underMouse = DialogItemUnderMouse(ControlsItems());
 
     key = TakeAwaitedPress(key);
     bool enter = false;
-    *item = FollowDialogFocus({ControlsGrid(), kGridRows, kGridColumns}, underMouse, key, &enter);
+    *item = FollowDialogFocus(ControlsItems(), key, &enter);
     if (key == SDLK_ESCAPE)
         return Activate(kOKItem);
     if (enter)
@@ -234,7 +222,10 @@ bool ControlsSelected(int* item, unsigned char, SDLKey key)
     // OK takes a held button too, not only a fresh press.
     if (underMouse == kOKItem && down)
         return Activate(kOKItem);
-    if (press && (underMouse == kResetItem || !AnyKeyIsPressed()))
+    if (press && underMouse != kNoItem && (underMouse == kResetItem || !AnyKeyIsPressed())) {
+        PointDialogFocus(ControlsItems(), underMouse);
+        *item = underMouse;
         Activate(underMouse);
+    }
     return false;
 }

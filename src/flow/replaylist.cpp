@@ -14,6 +14,7 @@
 #include "platform/SDLU.h"
 #include "prefs/prefs.h"
 #include "prefs/replayfile.h"
+#include "present/menufocus.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -102,8 +103,11 @@ void Compose(ListScreen& screen)
     for (int i = 0; i < kLinesShown && screen.first + i < static_cast<int>(screen.entries.size()); i++) {
         const int index = screen.first + i;
         const bool lit = index == screen.chosen;
-        DrawText(font, screen.entries[index].line, kFirstLineTop + kLineHeight * i, kLineLeft, lit ? 31 : 26,
-                 lit ? 28 : 26, lit ? 8 : 28);
+        const int top = kFirstLineTop + kLineHeight * i;
+        DrawText(font, screen.entries[index].line, top, kLineLeft, lit ? 31 : 26, lit ? 28 : 26, lit ? 8 : 28);
+        if (lit)
+            DrawFocusFrame(screen.canvas, {static_cast<int16_t>(top - 6), kLineLeft - 6,
+                                           static_cast<int16_t>(top + kLineHeight - 8), kLineRight + 6});
     }
     if (!screen.message.empty())
         DrawText(font, screen.message, kMessageTop, kLineLeft, 31, 20, 20);
@@ -197,6 +201,7 @@ void ShowReplayList()
                 break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
+            case SDLK_SPACE:
                 watch = true;
                 break;
             case SDLK_ESCAPE:

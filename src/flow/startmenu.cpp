@@ -16,6 +16,7 @@
 #include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "present/menufocus.h"
 #include "present/pause.h"
 #include "present/tutorial.h"
 #include "render/blitter.h"
@@ -28,13 +29,14 @@
 #include "rules/zap.h"
 #include "shell/main.h"
 
-int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24};
+int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24, 24};
 
 int splatState[kSplatSlots];
 int splatColor[kSplatSlots];
 int splatSide[kSplatSlots];
 MRect splatBlob[kSplatSlots];
 
+int lastMenuItem = kMenuTutorial;
 int glowUpdate;
 int startMenuTime;
 bool shouldFullRepaint;
@@ -48,11 +50,9 @@ static const int kLongStreak = 9;
 static const int kDisplayTime = 31;
 static const int kBurstEnd = 20;
 static const int kMarginWidth = 110;
+// The frame that marks the highlighted item lies just inside its rectangle.
+static const int kFrameInset = 1;
 
-// The items in the order the arrows walk them: down the column, then along the bottom row.
-static const int kWalkOrder[kTitleItems] = {kMenuTutorial,    kMenuAgainstComputer, kMenuTwoPlayers,
-                                            kMenuSolo,        kMenuNetwork,         kMenuKeySettings,
-                                            kMenuHallOfFame,  kMenuReplays,         kMenuQuit};
 
 static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
@@ -67,17 +67,14 @@ struct MenuVisit {
     int catchCount[2];
     int comboTimer[2];
     int missTimer[2];
-    int hovered;
     MPoint mouse;
-    // The item the keys or a pad have moved to; it holds the glow until the
-    // mouse moves or clicks.
-    int chosen;
-    bool keysLead;
-    bool activated;
+    // The keys, a pad and the mouse move one highlight.
+    MenuFocus focus;
+    // The item a key or a click picked, or kNoItem.
+    int picked;
     // Whether the player did anything in this frame: the demo waits for a
     // long enough stretch of frames without.
     bool touched;
-    bool clicked;
     int frameStep;
     MRect cursorDirty;
     MRect sideDirty[2];
@@ -166,6 +163,13 @@ static void DimItem(MenuVisit& visit, int item)
         SDLU_BlitSurface(visit.title, &area, visit.backdrop, &to);
         SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, DimShade(item));
     }
+    // The frame is part of what lies under the candies, so they pass over it.
+    if (item == visit.focus.current) {
+        const MRect inside = {static_cast<int16_t>(rect.top + kFrameInset), static_cast<int16_t>(rect.left + kFrameInset),
+                              static_cast<int16_t>(rect.bottom - kFrameInset),
+                              static_cast<int16_t>(rect.right - kFrameInset)};
+        DrawFocusFrame(visit.backdrop, inside);
+    }
     Restore(visit, rect);
 }
 
@@ -249,9 +253,14 @@ static bool EnterMenu(MenuVisit& visit)
     for (int& state : splatState)
         state = kSplatFree;
     visit = MenuVisit{};
-    visit.hovered = kNoItem;
-    visit.chosen = kMenuTutorial;
+    visit.picked = kNoItem;
     visit.frameStep = 1;
+    // Where the mouse rests now is no move: the highlight stays on the item
+    // used last until the player moves it.
+    SDLU_GetMouse(&visit.mouse);
+    if (visit.mouse.v > kMouseFloor)
+        visit.mouse.v = kMouseFloor;
+    OpenMenuFocus(&visit.focus, titleRect, kTitleItems, lastMenuItem, visit.mouse);
     // A pad plugged in since the last visit plays from this one on.
     PadOpenAll();
 
@@ -269,10 +278,9 @@ static bool EnterMenu(MenuVisit& visit)
     DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
-    // The first frame puts back what lay under the arrow's last place before
-    // it reads the mouse: that must be the menu, not a black square.
-    SDL_Rect under = {visit.mouse.h, visit.mouse.v, kCursorWidth, kCursorHeight};
-    SDLU_BlitSurface(visit.canvas, &under, visit.cursorSave, &cursor);
+    // The first frame takes the arrow away from where it stands now, so it
+    // must stand there, over what it covers.
+    InsertCursor(visit.mouse, visit.cursorSave, visit.canvas);
     PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
 
     WaitForRelease();
@@ -425,7 +433,7 @@ static void UpdateItemGlow(MenuVisit& visit)
 {
     glowUpdate = (glowUpdate + 1) % kTitleItems;
     const int item = glowUpdate;
-    int glow = titleGlow[item] + (item == visit.hovered ? -kGlowStep : kGlowStep);
+    int glow = titleGlow[item] + (item == visit.focus.current ? -kGlowStep : kGlowStep);
     glow = glow < 0 ? 0 : glow > kDimmest ? kDimmest : glow;
     if (glow == titleGlow[item])
         return;
@@ -434,54 +442,30 @@ static void UpdateItemGlow(MenuVisit& visit)
     visit.itemDirty = titleRect[item];
 }
 
-static int WalkFrom(int item, int step)
+// The frame moves with the highlight at once; the glow follows frame by frame.
+static void MoveHighlight(MenuVisit& visit, int from)
 {
-    int place = 0;
-    while (kWalkOrder[place] != item)
-        place++;
-    return kWalkOrder[(place + step + kTitleItems) % kTitleItems];
+    if (visit.focus.current == from)
+        return;
+    DimItem(visit, from);
+    DimItem(visit, visit.focus.current);
+    Join(&visit.itemDirty, titleRect[from]);
+    Join(&visit.itemDirty, titleRect[visit.focus.current]);
 }
 
-// The keys and a pad's arrows, A and Start arrive as typed keys. The first
-// one only shows where the highlight is; Return then picks what glows.
+// The keys and a pad's arrows, A and Start arrive as typed keys, and each
+// acts at once: an arrow moves the highlight, Return or Space picks it.
 static void ReadMenuKeys(MenuVisit& visit)
 {
     char typed;
     SDLKey key;
-    while (SDLU_CheckTyping(&typed, &key)) {
+    while (visit.picked == kNoItem && SDLU_CheckTyping(&typed, &key)) {
         visit.touched = true;
-        int step = 0;
-        switch (key) {
-        case SDLK_UP:
-        case SDLK_LEFT:
-            step = -1;
-            break;
-        case SDLK_DOWN:
-        case SDLK_RIGHT:
-            step = 1;
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            visit.activated = visit.keysLead;
-            break;
-        default:
-            continue;
-        }
-        if (!visit.keysLead && visit.hovered != kNoItem)
-            visit.chosen = visit.hovered;
-        else if (visit.keysLead)
-            visit.chosen = WalkFrom(visit.chosen, step);
-        visit.keysLead = true;
+        const int from = visit.focus.current;
+        if (TakeMenuKey(&visit.focus, key))
+            visit.picked = visit.focus.current;
+        MoveHighlight(visit, from);
     }
-}
-
-static int ItemUnderMouse(MPoint mouse)
-{
-    for (int item = 0; item < kTitleItems; item++) {
-        if (MPointInMRect(mouse, &titleRect[item]))
-            return item;
-    }
-    return kNoItem;
 }
 
 static void RunFrame(MenuVisit& visit)
@@ -499,10 +483,10 @@ static void RunFrame(MenuVisit& visit)
     SDLU_GetMouse(&visit.mouse);
     if (visit.mouse.v > kMouseFloor)
         visit.mouse.v = kMouseFloor;
-    visit.clicked = SDLU_Button() != 0;
-    visit.touched = visit.mouse.h != before.h || visit.mouse.v != before.v || visit.clicked;
-    if (visit.touched)
-        visit.keysLead = false;
+    // The menu opens once the button is up (WaitForRelease), so a button
+    // down is a press made here, and takes the item it is over.
+    const bool down = SDLU_Button() != 0;
+    visit.touched = visit.mouse.h != before.h || visit.mouse.v != before.v || down;
 
     SDLU_AcquireSurface(visit.canvas);
     EraseCandies(visit);
@@ -510,10 +494,12 @@ static void RunFrame(MenuVisit& visit)
     DrawCandies(visit);
     SDLU_ReleaseSurface(visit.canvas);
 
-    visit.hovered = ItemUnderMouse(visit.mouse);
+    const int from = visit.focus.current;
+    FollowMouse(&visit.focus, visit.mouse);
+    MoveHighlight(visit, from);
+    if (down)
+        visit.picked = ItemAt(titleRect, kTitleItems, visit.mouse);
     ReadMenuKeys(visit);
-    if (visit.keysLead)
-        visit.hovered = visit.chosen;
 
     UpdateItemGlow(visit);
 
@@ -559,7 +545,7 @@ static void StartGame(int control0, int control1)
     QuickFadeIn(nullptr);
 }
 
-// The key settings and the network game's choice open over a stage of their own.
+// The key settings, the settings and the network game's choice open over a stage of their own.
 static void ShowDialogOverStage(int kind)
 {
     const int stage = ShowRandomBefore(kLastStage);
@@ -581,7 +567,7 @@ void GameStartMenu()
         const uint32_t idleTicks = static_cast<uint32_t>(DemoIdleTicks());
         uint32_t lastTouched = MTickCount();
         bool idle = false;
-        while (!(visit.hovered != kNoItem && (visit.activated || visit.clicked)) && !finished && !idle) {
+        while (visit.picked == kNoItem && !finished && !idle) {
             RunFrame(visit);
             if (visit.touched)
                 lastTouched = MTickCount();
@@ -595,7 +581,8 @@ void GameStartMenu()
         }
 
         DoFullRepaint = NoPaint;
-        const int item = visit.hovered;
+        const int item = visit.picked;
+        lastMenuItem = item;
         if (!finished && item <= kMenuSolo)
             PlayMono(kSoundStart);
         LeaveMenu(visit);
@@ -639,6 +626,9 @@ void GameStartMenu()
             break;
         case kMenuReplays:
             ShowReplayList();
+            break;
+        case kMenuSettings:
+            ShowDialogOverStage(kSettingsDialog);
             break;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The start menu: a title picture whose items brighten under the mouse, with
-// a little candy-catching game in the margins while the player decides.
+// The start menu: a title picture whose items brighten under one highlight
+// that the keys, a pad and the mouse move, with a little candy-catching game
+// in the margins while the player decides.
 #include <SDL.h>
 
 #include "flow/menu_items.h"
@@ -19,6 +20,8 @@ const int kSplatFalling = -1;
 const int kMenuDimmestShade = 12;
 
 extern int titleGlow[kTitleItems];
+// The item picked last: the highlight stands there when the menu next opens.
+extern int lastMenuItem;
 
 extern int splatState[kSplatSlots];
 extern int splatColor[kSplatSlots];

@@ -1,5 +1,7 @@
 #include "platform/SDLU.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -345,6 +347,28 @@ void SDLU_SetBrightness(float b)
 
 // The screen ---------------------------------------------------------------
 
+static bool StoreMouse(Uint16 x, Uint16 y);
+
+// SDL learns where the pointer is only when it moves, and a new mode starts
+// it at the top left corner; a screen just opened asks the X server, so the
+// game's arrow stands under the pointer from the first frame.
+static void ReadPointerNow()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned int buttons;
+    info.info.x11.lock_func();
+    const Bool sameScreen =
+        XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+    info.info.x11.unlock_func();
+    if (sameScreen && x >= 0 && y >= 0 && x < s_videoSurface->w && y < s_videoSurface->h)
+        StoreMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
 // Opens the real screen and centres the picture on it at the largest factor
 // that fits (or at most the given one). The picture itself stays in frontSurface.
 static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
@@ -356,6 +380,7 @@ static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
                                 std::min(scale, FittingScale(s_videoSurface->w, s_videoSurface->h)));
     BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     SDL_FillRect(s_videoSurface, nullptr, 0);
+    ReadPointerNow();
     return true;
 }
 
@@ -391,6 +416,17 @@ SDL_Surface* SDLU_OpenScreen()
     s_desktopHeight = desktop != nullptr && desktop->current_h > 0 ? desktop->current_h : kPictureHeight;
     // A window opens in the middle of the desktop unless the player says otherwise.
     setenv("SDL_VIDEO_CENTERED", "1", 0);
+    // Fullscreen grabs the pointer, and SDL turns a hidden pointer that is
+    // grabbed into relative motion once the window has every kind of focus,
+    // which depends on where the pointer happened to be as the window came
+    // up: the game's arrow then starts at the corner and follows sums of
+    // moves (or, through DGA, nothing) instead of the pointer. The game
+    // points at things, so the pointer's own position is what it needs.
+    setenv("SDL_MOUSE_RELATIVE", "0", 0);
+    const int asked = displayChoice.scale;
+    if (FitChoiceToDesktop(&displayChoice, s_desktopWidth, s_desktopHeight))
+        std::fprintf(stderr, "sugarquake: a scale of %d does not fit the %d x %d desktop; using %d\n", asked,
+                     s_desktopWidth, s_desktopHeight, displayChoice.scale);
     if (!OpenChosenScreen())
         return nullptr;
     return NewPictureSurface(kPictureWidth, kPictureHeight);
@@ -408,6 +444,21 @@ void SDLU_ToggleFullscreen()
     }
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);
+}
+
+void SDLU_ReopenScreen()
+{
+    if (s_videoSurface == nullptr)
+        return;
+    if (!OpenChosenScreen())
+        SDLU_Fatal("SDLU_ReopenScreen: SDL_SetVideoMode");
+    if (frontSurface != nullptr)
+        SDLU_Flip(frontSurface);
+}
+
+int SDLU_LargestScale()
+{
+    return FittingScale(s_desktopWidth, s_desktopHeight);
 }
 
 static bool ClipToScreen(SDL_Surface* screen, Sint32* x, Sint32* y, Sint32* w, Sint32* h)

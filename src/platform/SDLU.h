@@ -61,6 +61,10 @@ SDL_Surface* SDLU_OpenScreen();
 // Alt+Enter: between window and fullscreen; the whole frame is shown again.
 void SDLU_ToggleFullscreen();
 void SDLU_ToggleIfRequested();
+// Opens the screen again as displayChoice now says, the whole frame shown again.
+void SDLU_ReopenScreen();
+// The largest scale the desktop shows the picture at.
+int SDLU_LargestScale();
 void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
 void SDLU_Flip(SDL_Surface* screen);
 

@@ -26,6 +26,15 @@ int ScaleFor(const DisplayChoice& choice, int desktopWidth, int desktopHeight)
     return onDesktop;
 }
 
+bool FitChoiceToDesktop(DisplayChoice* choice, int desktopWidth, int desktopHeight)
+{
+    const int onDesktop = FittingScale(desktopWidth, desktopHeight);
+    if (choice->scale <= onDesktop)
+        return false;
+    choice->scale = static_cast<uint8_t>(onDesktop);
+    return true;
+}
+
 Placement CentrePicture(int screenWidth, int screenHeight, int scale)
 {
     return Placement{scale, (screenWidth - kPictureWidth * scale) / 2, (screenHeight - kPictureHeight * scale) / 2};

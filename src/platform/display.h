@@ -34,6 +34,9 @@ struct Placement {
 int FittingScale(int width, int height);
 // The factor for a choice on a desktop of the given size.
 int ScaleFor(const DisplayChoice& choice, int desktopWidth, int desktopHeight);
+// A scale larger than the desktop shows becomes the largest it does, so the
+// impossible one is never kept; true when the choice changed.
+bool FitChoiceToDesktop(DisplayChoice* choice, int desktopWidth, int desktopHeight);
 Placement CentrePicture(int screenWidth, int screenHeight, int scale);
 
 // Maps a screen position to the picture's own coordinates. A position on the

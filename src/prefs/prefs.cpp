@@ -16,7 +16,9 @@
 #include "control/control.h"
 #include "platform/display.h"
 #include "present/hiscore.h"
+#include "present/tweak.h"
 #include "shell/main.h"
+#include "shell/opening.h"
 #include "shell/splash.h"
 
 static constexpr uint32_t Key(char a, char b, char c, char d)
@@ -38,6 +40,10 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'e', 'y', 'x'), extraKeys, sizeof extraKeys},
     {Key('s', 'e', 'e', 'n'), &splashSeen, sizeof splashSeen},
     {Key('p', 'a', 'd', 's'), padButtons, sizeof padButtons},
+    {Key('o', 'p', 'n', 'g'), &openingSeen, sizeof openingSeen},
+    {Key('m', 'v', 'o', 'l'), &musicVolume, sizeof musicVolume},
+    {Key('s', 'v', 'o', 'l'), &soundVolume, sizeof soundVolume},
+    {Key('p', 'r', 'e', 'v'), &dropPreview, sizeof dropPreview},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -47,6 +53,8 @@ static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale")
 static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
 static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
 static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each");
+static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof soundVolume == 1 && sizeof dropPreview == 1,
+              "the opening flag, the volumes and the drop preview are stored as one byte each");
 
 static bool IsHexDigit(char c)
 {
@@ -94,6 +102,13 @@ static void NormaliseSwitch(bool* flag)
     unsigned char raw;
     std::memcpy(&raw, flag, 1);
     *flag = raw != 0;
+}
+
+// A volume past full, from a hand-edited file, plays at full.
+static void NormaliseVolume(uint8_t* percent)
+{
+    if (*percent > 100)
+        *percent = 100;
 }
 
 namespace {
@@ -225,6 +240,10 @@ void LoadPrefs()
     NormaliseSwitch(&musicOn);
     NormaliseSwitch(&soundOn);
     NormaliseSwitch(&splashSeen);
+    NormaliseSwitch(&openingSeen);
+    NormaliseSwitch(&dropPreview);
+    NormaliseVolume(&musicVolume);
+    NormaliseVolume(&soundVolume);
     NormaliseDisplayChoice(&displayChoice);
     NormalisePadButtons();
 

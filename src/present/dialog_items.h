@@ -1,6 +1,6 @@
 #pragma once
 // Every dialog's items in one numbering. The dialog box acts on the item
-// chosen last once any dialog has closed (End game, Controls, Yes), so an item
+// chosen last once any dialog has closed (End game, Controls, Settings, Yes), so an item
 // of one dialog that shared a number with one of those would act as it.
 enum {
     kNoItem = -1,
@@ -23,5 +23,13 @@ enum {
     // The network game's: host here, join the address typed, or go back.
     kHostItem = 41,
     kJoinItem = 42,
-    kBackItem = 43
+    kBackItem = 43,
+    // The settings: each value's line, and Done; the pause dialog's way there.
+    kMusicVolumeItem = 44,
+    kSoundVolumeItem = 45,
+    kDisplayItem = 46,
+    kScaleItem = 47,
+    kDoneItem = 48,
+    kSettingsItem = 49,
+    kDropPreviewItem = 50
 };

@@ -26,15 +26,21 @@ const unsigned char kReturnTyped = 13;
 const unsigned char kBackspaceTyped = 8;
 
 // Where each pause item is written, and where the mouse picks it.
-const int kPauseItems = 6;
+const int kPauseItems = 7;
 const MRect kPauseAreas[kPauseItems] = {{240, 180, 260, 320}, {240, 340, 260, 480}, {270, 180, 290, 320},
-                                        {270, 340, 290, 480}, {300, 180, 320, 320}, {300, 340, 320, 480}};
+                                        {270, 340, 290, 480}, {300, 180, 320, 320}, {300, 340, 320, 480},
+                                        {330, 180, 350, 320}};
 
-const int kPauseGrid[kPauseItems] = {kMusicItem, kEndGameItem, kSoundItem, kCreditsItem, kControlsItem, kResumeItem};
-const int kContinueGrid[2] = {kYesItem, kEndGameItem};
+const int kPauseItemNumbers[kPauseItems] = {kMusicItem,    kEndGameItem, kSoundItem,   kCreditsItem,
+                                            kControlsItem, kResumeItem,  kSettingsItem};
+const DialogItems kPauseList = {kPauseAreas, kPauseItemNumbers, kPauseItems};
 
-const MRect kYesArea = {280, 220, 300, 260};
-const MRect kNoArea = {280, 400, 300, 440};
+const MRect kContinueAreas[2] = {{280, 220, 300, 260}, {280, 400, 300, 440}};
+const int kContinueItemNumbers[2] = {kYesItem, kEndGameItem};
+const DialogItems kContinueList = {kContinueAreas, kContinueItemNumbers, 2};
+
+// How far the highlight's frame stands around a line of text.
+const int kFrameMargin = 2;
 
 // Ticks of open box that each countdown digit stays up.
 const int kCountdownTicks = 100;
@@ -60,13 +66,13 @@ void DrawCentredLine(const char* text, int y, int line, int shade)
     DrawLine(text, 320 - GetTextWidth(smallFont, text) / 2, y, line, shade, true);
 }
 
-int ItemUnderMouse(const MPoint& mouse)
+// A fresh press of the button on an item picks it, and the highlight goes
+// there; one beside the items picks nothing.
+int ClickedItem(const DialogItems& items)
 {
-    int item = kNoItem;
-    for (int i = 0; i < kPauseItems; i++) {
-        if (MPointInMRect(mouse, &kPauseAreas[i]))
-            item = i;
-    }
+    const int item = DialogItemUnderMouse(items);
+    if (item != kNoItem)
+        PointDialogFocus(items, item);
     return item;
 }
 
@@ -133,19 +139,19 @@ void DrawPauseContents(int* item, int shade)
         soundOn ? "\xC1 Sound" : "\xAA Sound",
         "\xA3 Credits (About)",
         "\xA3 Controls",
-        "\xA3 Resume"};
+        "\xA3 Resume",
+        "\xA3 Settings"};
     for (int i = 0; i < kPauseItems; i++)
-        DrawLine(texts[i], i % 2 == 0 ? 180 : 340, 240 + 30 * (i / 2), i, shade, *item == i);
+        DrawLine(texts[i], kPauseAreas[i].left, kPauseAreas[i].top, i, shade, *item == kPauseItemNumbers[i]);
+    DrawDialogFocus(kPauseList, *item, kFrameMargin);
 }
 
 bool PauseSelected(int* item, unsigned char typed, SDLKey key)
 {
     static bool lastDown = false;
 
-    MPoint mouse;
-    SDLU_GetMouse(&mouse);
     bool enter = false;
-    *item = FollowDialogFocus({kPauseGrid, 3, 2}, ItemUnderMouse(mouse), key, &enter);
+    *item = FollowDialogFocus(kPauseList, key, &enter);
     bool down;
     if (typed == kEscapeTyped) {
         *item = kResumeItem;
@@ -156,6 +162,14 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key)
         down = true;
     } else {
         down = SDLU_Button() != 0;
+        if (down && !lastDown) {
+            const int clicked = ClickedItem(kPauseList);
+            if (clicked == kNoItem) {
+                lastDown = true;
+                return false;
+            }
+            *item = clicked;
+        }
     }
 
     if (!down) {
@@ -190,6 +204,7 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key)
     case kEndGameItem:
     case kControlsItem:
     case kResumeItem:
+    case kSettingsItem:
         PlayMono(kSoundClick);
         return true;
     default:
@@ -205,6 +220,7 @@ void DrawContinueContents(int* item, int shade)
     char creditsLeft[32];
     std::snprintf(creditsLeft, sizeof creditsLeft, "%d credit%c", credits, credits == 1 ? ' ' : 's');
     DrawLine(creditsLeft, 400, 335, 3, shade, false);
+    DrawDialogFocus(kContinueList, *item, kFrameMargin);
     DrawCountdown(shade);
 }
 
@@ -218,13 +234,17 @@ bool ContinueSelected(int* item, unsigned char typed, SDLKey key)
         *item = kYesItem;
         return true;
     }
-    MPoint mouse;
-    SDLU_GetMouse(&mouse);
-    const int underMouse =
-        MPointInMRect(mouse, &kYesArea) ? kYesItem : MPointInMRect(mouse, &kNoArea) ? kEndGameItem : kNoItem;
     bool enter = false;
-    *item = FollowDialogFocus({kContinueGrid, 1, 2}, underMouse, key, &enter);
-    return (enter || SDLU_Button() != 0) && *item != kNoItem;
+    *item = FollowDialogFocus(kContinueList, key, &enter);
+    if (enter)
+        return true;
+    if (SDLU_Button() == 0)
+        return false;
+    const int clicked = ClickedItem(kContinueList);
+    if (clicked == kNoItem)
+        return false;
+    *item = clicked;
+    return true;
 }
 
 void DrawHiScoreContents(int*, int shade)
@@ -287,8 +307,9 @@ char networkAddress[kNetworkAddressSize];
 
 namespace {
 
-const int kNetworkGrid[3] = {kHostItem, kJoinItem, kBackItem};
+const int kNetworkItemNumbers[3] = {kHostItem, kJoinItem, kBackItem};
 const MRect kNetworkAreas[3] = {{300, 170, 320, 250}, {300, 290, 320, 370}, {300, 410, 320, 490}};
+const DialogItems kNetworkList = {kNetworkAreas, kNetworkItemNumbers, 3};
 // The address is written on a dashed line and must end before it does.
 const int kAddressEnd = 474;
 
@@ -324,8 +345,9 @@ void DrawNetworkContents(int* item, int shade)
     for (int i = 0; i < 3; i++) {
         const MRect& area = kNetworkAreas[i];
         const int x = (area.left + area.right) / 2 - GetTextWidth(smallFont, names[i]) / 2;
-        DrawLine(names[i], x, area.top, 2 + i, shade, *item == kNetworkGrid[i]);
+        DrawLine(names[i], x, area.top, 2 + i, shade, *item == kNetworkItemNumbers[i]);
     }
+    DrawDialogFocus(kNetworkList, *item, kFrameMargin);
 }
 
 bool NetworkSelected(int* item, unsigned char typed, SDLKey key)
@@ -336,6 +358,7 @@ bool NetworkSelected(int* item, unsigned char typed, SDLKey key)
         *item = kBackItem;
         return true;
     }
+    bool addressTyped = true;
     if (typed == kBackspaceTyped && length > 0) {
         networkAddress[length - 1] = '\0';
         PlayMono(kSoundClick);
@@ -344,26 +367,27 @@ bool NetworkSelected(int* item, unsigned char typed, SDLKey key)
         networkAddress[length] = static_cast<char>(typed);
         networkAddress[length + 1] = '\0';
         PlayMono(kSoundLand);
+    } else {
+        addressTyped = false;
     }
 
-    MPoint mouse;
-    SDLU_GetMouse(&mouse);
-    int underMouse = kNoItem;
-    for (int i = 0; i < 3; i++) {
-        if (MPointInMRect(mouse, &kNetworkAreas[i]))
-            underMouse = kNetworkGrid[i];
-    }
     bool enter = false;
-    *item = FollowDialogFocus({kNetworkGrid, 1, 3}, underMouse, key, &enter);
-    // Return joins the address typed, unless the arrows had picked an item.
-    if (typed == kReturnTyped && !enter) {
-        *item = networkAddress[0] != '\0' ? kJoinItem : kNoItem;
-        enter = true;
+    *item = FollowDialogFocus(kNetworkList, key, &enter);
+    // Who types an address means to join it.
+    if (addressTyped) {
+        PointDialogFocus(kNetworkList, kJoinItem);
+        *item = kJoinItem;
     }
-    const bool down = enter || SDLU_Button() != 0;
-    const bool fresh = down && (enter || !lastDown);
-    lastDown = down && !enter;
-    if (!fresh || *item == kNoItem)
+    const bool down = SDLU_Button() != 0;
+    if (down && !lastDown && !enter) {
+        const int clicked = ClickedItem(kNetworkList);
+        if (clicked != kNoItem) {
+            *item = clicked;
+            enter = true;
+        }
+    }
+    lastDown = down;
+    if (!enter)
         return false;
     if (*item == kJoinItem && networkAddress[0] == '\0') {
         PlayMono(kSoundClick);

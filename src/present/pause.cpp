@@ -13,7 +13,9 @@
 #include "prefs/prefs.h"
 #include "present/dialogs.h"
 #include "present/hiscore.h"
+#include "present/menufocus.h"
 #include "present/scorewindow.h"
+#include "present/settings.h"
 #include "render/blitter.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
@@ -28,6 +30,7 @@ bool dialogStageComplete;
 int dialogShade;
 int dialogItem;
 int dialogTimer;
+int lastDialogPlace[kControlsDialog + 1];
 float colorWrap;
 float colorInc;
 float backColor[4][3];
@@ -119,59 +122,24 @@ const int kBoxOpacity = 30;
 typedef void (*DialogContents)(int* item, int shade);
 typedef bool (*DialogSelection)(int* item, unsigned char typed, SDLKey key);
 
-const DialogContents kDialogContents[] = {DrawPauseContents,   DrawHiScoreContents, DrawContinueContents,
-                                          DrawNetworkContents, nullptr,             DrawControlsContents};
-const DialogSelection kDialogSelection[] = {PauseSelected,    HiScoreSelected, ContinueSelected,
-                                            NetworkSelected,  nullptr,         ControlsSelected};
+const DialogContents kDialogContents[] = {DrawPauseContents,   DrawHiScoreContents,  DrawContinueContents,
+                                          DrawNetworkContents, DrawSettingsContents, DrawControlsContents};
+const DialogSelection kDialogSelection[] = {PauseSelected,   HiScoreSelected,  ContinueSelected,
+                                            NetworkSelected, SettingsSelected, ControlsSelected};
 
 int frameStep;
 
-// Where the keys' highlight stands, once they have taken it from the mouse.
-struct KeyFocus {
-    bool lead;
-    int row;
-    int column;
-    MPoint mouse;
-    bool button;
-};
-KeyFocus keyFocus;
+// The highlight of the open dialog; it opens with the dialog's first frame.
+MenuFocus dialogFocus;
+bool dialogFocusOpen;
 
-int GridItem(const DialogGrid& grid, int row, int column)
+int PlaceOf(const DialogItems& items, int item)
 {
-    return grid.items[row * grid.columns + column];
-}
-
-// Steps until the highlight reaches another item, or stays at the edge.
-void WalkGrid(const DialogGrid& grid, int rowStep, int columnStep)
-{
-    const int from = GridItem(grid, keyFocus.row, keyFocus.column);
-    int row = keyFocus.row, column = keyFocus.column;
-    for (;;) {
-        row += rowStep;
-        column += columnStep;
-        if (row < 0 || row >= grid.rows || column < 0 || column >= grid.columns)
-            return;
-        const int item = GridItem(grid, row, column);
-        if (item != from && item != kNoItem) {
-            keyFocus.row = row;
-            keyFocus.column = column;
-            return;
-        }
+    for (int place = 0; place < items.count; place++) {
+        if (items.items[place] == item)
+            return place;
     }
-}
-
-// The highlight starts from the item under the mouse, or else the first.
-void TakeLead(const DialogGrid& grid, int underMouse)
-{
-    keyFocus.lead = true;
-    keyFocus.row = keyFocus.column = 0;
-    for (int cell = 0; cell < grid.rows * grid.columns; cell++) {
-        if (underMouse != kNoItem && grid.items[cell] == underMouse) {
-            keyFocus.row = cell / grid.columns;
-            keyFocus.column = cell % grid.columns;
-            return;
-        }
-    }
+    return kNoFocus;
 }
 
 bool DialogHasLogo()
@@ -254,28 +222,49 @@ void FreeSurface(SDL_Surface** surface)
 
 }  // namespace
 
-int FollowDialogFocus(const DialogGrid& grid, int underMouse, SDLKey key, bool* enter)
+int FollowDialogFocus(const DialogItems& items, SDLKey key, bool* enter)
 {
-    *enter = false;
     MPoint mouse;
     SDLU_GetMouse(&mouse);
-    const bool button = SDLU_Button() != 0;
-    if (mouse.h != keyFocus.mouse.h || mouse.v != keyFocus.mouse.v || (button && !keyFocus.button))
-        keyFocus.lead = false;
-    keyFocus.mouse = mouse;
-    keyFocus.button = button;
-
-    const bool arrow = key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT;
-    const bool pick = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-    if ((arrow || pick) && !keyFocus.lead) {
-        // The first key only shows where the highlight is.
-        TakeLead(grid, underMouse);
-    } else if (arrow) {
-        WalkGrid(grid, key == SDLK_UP ? -1 : key == SDLK_DOWN ? 1 : 0, key == SDLK_LEFT ? -1 : key == SDLK_RIGHT ? 1 : 0);
-    } else if (pick) {
-        *enter = true;
+    if (!dialogFocusOpen || dialogFocus.areas != items.areas) {
+        // Continuing is what a player who lost a round almost always wants.
+        const int first = dialogType == kContinueDialog ? 0 : lastDialogPlace[dialogType];
+        OpenMenuFocus(&dialogFocus, items.areas, items.count, first, mouse);
+        dialogFocusOpen = true;
     }
-    return keyFocus.lead ? GridItem(grid, keyFocus.row, keyFocus.column) : underMouse;
+    FollowMouse(&dialogFocus, mouse);
+    *enter = TakeMenuKey(&dialogFocus, key);
+    if (*enter)
+        lastDialogPlace[dialogType] = dialogFocus.current;
+    return items.items[dialogFocus.current];
+}
+
+void PointDialogFocus(const DialogItems& items, int item)
+{
+    const int place = PlaceOf(items, item);
+    if (!dialogFocusOpen || place == kNoFocus)
+        return;
+    dialogFocus.current = place;
+    lastDialogPlace[dialogType] = place;
+}
+
+int DialogItemUnderMouse(const DialogItems& items)
+{
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    const int place = ItemAt(items.areas, items.count, mouse);
+    return place == kNoFocus ? kNoItem : items.items[place];
+}
+
+void DrawDialogFocus(const DialogItems& items, int item, int margin)
+{
+    const int place = PlaceOf(items, item);
+    if (place == kNoFocus)
+        return;
+    const MRect& area = items.areas[place];
+    DrawFocusFrame(SDLU_GetCurrentSurface(),
+                   {static_cast<int16_t>(area.top - margin), static_cast<int16_t>(area.left - margin),
+                    static_cast<int16_t>(area.bottom + margin), static_cast<int16_t>(area.right + margin)});
 }
 
 void HandleDialog(int kind)
@@ -327,8 +316,7 @@ void OpenDialog(int kind)
     dialogShade = 0;
     dialogStageComplete = false;
     dialogItem = kNoItem;
-    keyFocus = KeyFocus{};
-    SDLU_GetMouse(&keyFocus.mouse);
+    dialogFocusOpen = false;
     lastPauseRect = {9999, 9999, -9999, -9999};
     frameStep = 1;
 
@@ -439,6 +427,10 @@ void PerformDialogAction()
         break;
     case kControlsItem:
         HandleDialog(kControlsDialog);
+        HandleDialog(kPauseDialog);
+        break;
+    case kSettingsItem:
+        HandleDialog(kSettingsDialog);
         HandleDialog(kPauseDialog);
         break;
     case kYesItem:

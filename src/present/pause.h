@@ -12,6 +12,7 @@ enum {
     kHiScoreDialog = 1,
     kContinueDialog = 2,
     kNetworkDialog = 3,
+    kSettingsDialog = 4,
     kControlsDialog = 5
 };
 
@@ -25,6 +26,8 @@ extern bool dialogStageComplete;
 extern int dialogShade;
 extern int dialogItem;
 extern int dialogTimer;
+// Where among its items each kind of dialog was picked last: it opens there next.
+extern int lastDialogPlace[kControlsDialog + 1];
 extern float colorWrap;
 extern float colorInc;
 extern float backColor[4][3];
@@ -45,17 +48,25 @@ extern DuroveziFont* continueFont;
 
 void HandleDialog(int kind);
 
-// A dialog's items as they stand in its box, row by row; a cell may repeat
-// its neighbour's item or hold kNoItem where nothing stands.
-struct DialogGrid {
+// A dialog's items: the rectangle each takes in the box and its number.
+struct DialogItems {
+    const MRect* areas;
     const int* items;
-    int rows;
-    int columns;
+    int count;
 };
-// The arrows walk a highlight over the grid, which keeps it until the mouse
-// moves or clicks; then the item under the mouse glows again. Returns the
-// item that glows, and sets *enter when Return or Enter picks it.
-int FollowDialogFocus(const DialogGrid& grid, int underMouse, SDLKey key, bool* enter);
+// The dialog's highlight, shared by the keys, a pad and the mouse. It opens
+// on the item this kind of dialog used last, or the first; the continue
+// dialog always on its first, Yes. An arrow moves it, the mouse moving onto
+// an item takes it there. Returns the highlighted item, and sets *enter when
+// Return, Enter, Space or a pad's A picks it.
+int FollowDialogFocus(const DialogItems& items, SDLKey key, bool* enter);
+// Moves the highlight to an item and remembers it as used: a click, or
+// typing an address, which moves it to Join.
+void PointDialogFocus(const DialogItems& items, int item);
+// The item under the mouse, or kNoItem.
+int DialogItemUnderMouse(const DialogItems& items);
+// Marks the highlighted item with a frame around its rectangle, grown by `margin`.
+void DrawDialogFocus(const DialogItems& items, int item, int margin);
 
 // HandleDialog step by step, for callers that drive the frames themselves.
 void OpenDialog(int kind);

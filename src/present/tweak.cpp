@@ -7,6 +7,7 @@
 #include "platform/gameticks.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
+#include "rules/moving.h"
 #include "rules/players.h"
 #include "rules/turn.h"
 
@@ -102,6 +103,53 @@ static void CleanAroundCandy(int player, const MRect* candy)
     CleanSpriteArea(player, &area);
 }
 
+bool dropPreview = false;
+
+// Where each board's preview was drawn last, to be wiped before it moves.
+static MRect previewDrawn[2][2];
+static bool previewShown[2];
+
+// The row a candy dropped down a column comes to rest in, or -1 in a full column.
+static int RestingRow(int player, int column)
+{
+    if (column < 0 || column >= kGridAcross)
+        return -1;
+    int row = 0;
+    while (row < kGridDown && grid[player][column][row] == kEmpty)
+        row++;
+    return row - 1;
+}
+
+static void WipePreview(int player)
+{
+    if (!previewShown[player])
+        return;
+    CleanAroundCandy(player, &previewDrawn[player][0]);
+    CleanAroundCandy(player, &previewDrawn[player][1]);
+    previewShown[player] = false;
+}
+
+// Each candy's shadow where the pair would come to rest dropped straight
+// down now: one above the other in one column, or each down its own.
+static void DrawPreview(int player, int firstShape, int secondShape)
+{
+    int dx, dy;
+    CalcSecondBlobOffset(player, &dx, &dy);
+    int firstRow = RestingRow(player, blobX[player]);
+    int secondRow = RestingRow(player, blobX[player] + dx);
+    if (dx == 0) {
+        firstRow -= dy > 0 ? 1 : 0;
+        secondRow -= dy < 0 ? 1 : 0;
+    }
+    if (firstRow < 0 || secondRow < 0)
+        return;
+    CalcBlobRect(blobX[player], firstRow, &previewDrawn[player][0]);
+    CalcBlobRect(blobX[player] + dx, secondRow, &previewDrawn[player][1]);
+    SurfaceDrawShadow(&previewDrawn[player][0], colorA[player], firstShape);
+    SurfaceDrawShadow(&previewDrawn[player][1], colorB[player], secondShape);
+    previewShown[player] = true;
+}
+
 void DrawSpriteBlobs(int player, int style)
 {
     if (grenade[player])
@@ -122,8 +170,12 @@ void DrawSpriteBlobs(int player, int style)
 
     MRect first, second;
     PairRects(player, &first, &second);
+    WipePreview(player);
     CleanAroundCandy(player, &first);
     CleanAroundCandy(player, &second);
+    // Under the pair, which covers it where they meet.
+    if (dropPreview)
+        DrawPreview(player, firstShape, secondShape);
 
     MRect firstShadow = first, secondShadow = second;
     OffsetMRect(&firstShadow, shadowDepth[player], shadowDepth[player]);
@@ -143,6 +195,7 @@ void EraseSpriteBlobs(int player)
     PairRects(player, &first, &second);
     CleanAroundCandy(player, &first);
     CleanAroundCandy(player, &second);
+    WipePreview(player);
 }
 
 static bool Due(uint32_t now, int time, int countdown)

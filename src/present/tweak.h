@@ -26,3 +26,7 @@ void UpdateTweak(int player, int style);
 // with its shadow, and wiped from there again.
 void DrawSpriteBlobs(int player, int style);
 void EraseSpriteBlobs(int player);
+// Whether the pair's shadow is also shown where it would land (the drop
+// preview; off unless the player turns it on). Drawn only: it reads the
+// board and the pair, and changes nothing of the match. Kept in the preferences.
+extern bool dropPreview;

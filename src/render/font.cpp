@@ -11,7 +11,7 @@
 #define DIGITS "0123456789"
 
 const unsigned char* const kFontCharacters[kFontCount] = {
-    reinterpret_cast<const unsigned char*>(LETTERS "!:,.()*?" DIGITS "'|-\xC1\xAA\xA3\xA2\xB0 "),
+    reinterpret_cast<const unsigned char*>(LETTERS "!:,.()*?" DIGITS "'|-<>%\xC1\xAA\xA3\xA2\xB0 "),
     reinterpret_cast<const unsigned char*>(LETTERS DIGITS "!@#$%^&*().,/-=_+<>?|'\":; "),
     reinterpret_cast<const unsigned char*>(DIGITS),
     reinterpret_cast<const unsigned char*>(LETTERS DIGITS "!@#$%^&*()-=_+;:,./<>? \xC1\xAA'\""),

@@ -397,13 +397,14 @@ int SDL_main(const LaunchOptions& options)
         request.port = options.netPort;
         if (!finished)
             PlayNetworkGame(request);
-    } else {
+    } else if (!openingSeen) {
         void (*const openingScreens[])() = {ShowStory, ShowTaviksCredits, ShowWindowsPicture, ShowAuthorsIntro,
                                             ShowTaviksPicture, ShowControlsPicture};
         for (auto screen : openingScreens) {
             if (!finished)
                 screen();
         }
+        openingSeen = true;
     }
     ChooseMusic(kTitleMusic);
     MainLoop();

@@ -9,6 +9,8 @@
 #include "render/picture_numbers.h"
 #include "shell/main.h"
 
+bool openingSeen = false;
+
 void OpeningProgress(int, int)
 {
     ChooseMusic(kLoadingMusic);

@@ -2,6 +2,10 @@
 // The opening sequence: the title while the resources load, with the loading
 // tune, then the story and credits pictures, each until a click or its time.
 
+// Whether the opening pages were shown once: later starts go from the title
+// straight to the start menu. Kept in the preferences.
+extern bool openingSeen;
+
 void OpeningProgress(int step, int steps);
 
 void ShowTitle();

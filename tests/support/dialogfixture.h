@@ -6,10 +6,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,7 @@ protected:
         UseFakeClock(0);
         SetTick(1000);
         InstallGameBoards();
+        ForgetLastItems();
         folder = UseTemporaryResources();
         ASSERT_FALSE(folder.empty());
         WriteStartupPictures(folder, false);
@@ -195,6 +198,12 @@ protected:
     }
 
     // Opens a dialog and runs frames, one step each, until its box is fully open.
+    // Every kind of dialog opens on its first item, as on a fresh start.
+    static void ForgetLastItems()
+    {
+        std::fill(std::begin(lastDialogPlace), std::end(lastDialogPlace), 0);
+    }
+
     static void OpenFully(int kind)
     {
         OpenDialog(kind);

@@ -133,7 +133,18 @@ start_game --window --scale 1
 wait_for_window
 wait_for_size 640x480
 geometry=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1x\2/p')
-wait_for_picture 1313 "640x480+${geometry%x*}+${geometry#*x}" 100
+# The opening pages were seen on the first start: the menu follows the
+# title, its logo at its place in the window.
+for _ in $(seq 120); do
+  xwd -root -silent | convert xwd:- -crop "280x140+$(( ${geometry%x*} + 185 ))+${geometry#*x}" +repage \
+    "$SHOTS/display-now.png" || fail "screenshot"
+  convert "$DATA/PICT_302.png" -crop 280x140+185+0 +repage "$SHOTS/display-expected.png"
+  d=$(compare -metric RMSE "$SHOTS/display-now.png" "$SHOTS/display-expected.png" null: 2>&1 |
+    sed -n 's/.*(\(.*\)).*/\1/p')
+  below "$d" 0.05 && break
+  sleep 0.25
+done
+below "$d" 0.05 || fail "the menu never showed in the 640 x 480 window (last distance ${d:-none})"
 screenshot display-scale1
 quit_game
 grep -q "^scrn: 0101$" "$GAME_DIR/Configuration/Preferences.ini" || fail "--scale 1 was not remembered"

@@ -6,7 +6,7 @@
 # game saves in its private copy.
 set -u
 . "$(dirname "$0")/lib.bash"
-with_preferences "seen: 01"
+with_preferences "seen: 01" "opng: 01"
 
 # A key, then a moment for the game to draw what it did.
 press() {
@@ -19,39 +19,34 @@ xdotool mousemove 5 5
 start_game
 wait_for_window
 
-# Return skips the opening screens; on the menu a first key only shows the
-# highlight, so one landing there picks nothing.
-deadline=$(( $(date +%s) + 120 ))
-until showing_picture 302 0.05 185 0 280 140; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "the start menu never showed (last distance ${DISTANCE:-none})"
-  press Return
-done
-# The mouse moves: it owns the highlight again, over no item.
+# The opening pages were seen on an earlier start: the title gives way to
+# the menu, lit on Tutorial.
+wait_for_menu 60
+# The mouse moves over no item: the highlight stays where it is.
 xdotool mousemove 8 8
 sleep 1
-# Up shows the highlight; left walks it back round to Controls, where each
-# key has its pad button beside it. A step is taken only once the glow shows
-# where the last one went, so a key the game saw late costs nothing.
-controls_lit() { showing_picture 302 0.04 183 430 78 49; }
-press Up
-for _ in $(seq 8); do
-  wait_until 2 controls_lit && break
-  press Left
+# Down three times, to Network Game, down to the Hall of Fame and left to
+# Controls, where each key has its pad button beside it (inside the frame
+# that marks it, the lit item shows as in the menu picture).
+controls_lit() { showing_picture 302 0.04 187 434 70 41; }
+for step in Down Down Down Down Left; do
+  press "$step"
 done
+wait_until 4 controls_lit
 controls_lit || fail "the highlight never reached Controls (distance $DISTANCE)"
 screenshot keys-controls-lit
 press Return
 sleep 3
 screenshot keys-controls
 showing_picture 302 0.05 185 0 280 140 && fail "Return on Controls did not open the key settings"
-# Escape backs out to a fresh menu.
+# Escape backs out to the menu, lit on Controls.
 press Escape
 wait_for_menu 20
 screenshot keys-menu
-# Down shows the highlight on the tutorial, then moves it to the game
-# against the computer; Return picks it.
-press Down
-press Down
+# Up to Solo, to 2 Players, to the game against the computer; Return picks it.
+press Up
+press Up
+press Up
 screenshot keys-menu-highlight
 press Return
 menu_gone() { ! showing_picture 302 0.05 185 0 280 140; }
@@ -60,8 +55,7 @@ sleep 3
 
 # Escape pauses: the box opens over the boards.
 pause_game keys-paused
-# Down shows the highlight on Music, Return switches it off; Escape resumes.
-press Down
+# The box opens lit on Music; Return switches it off; Escape resumes.
 press Return
 screenshot keys-music-off
 press Escape
@@ -69,9 +63,8 @@ sleep 2
 screenshot keys-resumed
 [ "$(changed_pixels keys-paused keys-resumed 480x240+80+120)" -gt 10000 ] || fail "the pause box stayed after Escape"
 
-# Paused again: right shows Music, right moves to End Game, Return ends the game.
+# Paused again, lit on Music: right moves to End Game, Return ends the game.
 pause_game keys-paused-again
-press Right
 press Right
 press Return
 # The game-ended picture, ended by a key; the closing roll over its
@@ -89,9 +82,11 @@ PREFS="$GAME_DIR/Configuration/Preferences.ini"
 head -c 8 "$PREFS" | od -An -c | tr -d ' \n' | grep -q '\\0mod:00' ||
   fail "the music is not saved off: $(head -c 8 "$PREFS" | od -An -c)"
 
-# Up shows the highlight on the tutorial, up again wraps round to Quit.
-press Up
-press Up
+# From the game against the computer, picked last: down to the Hall of
+# Fame and right along the bottom row to Quit.
+for step in Down Down Down Right Right; do
+  press "$step"
+done
 screenshot keys-quit-highlight
 press Return
 # Keys end the quit credits page by page.

@@ -222,7 +222,7 @@ void GenerateStrips()
     const std::vector<unsigned char> digits = Range('0', '9');
 
     StripRecipe small{kSmallFont, 20, {kSansBold, 13, 15, 1},
-                   Concat({letters, Chars("!:,.()*?"), digits, Chars("'|-"), {0xC1, 0xAA, 0xA3, kCursorFillGlyph, kCursorOutlineGlyph}, Chars(" ")}),
+                   Concat({letters, Chars("!:,.()*?"), digits, Chars("'|-<>%"), {0xC1, 0xAA, 0xA3, kCursorFillGlyph, kCursorOutlineGlyph}, Chars(" ")}),
                    SmallSpecial};
     SaveStrip(small.number, small.height, BuildGlyphs(small));
 
