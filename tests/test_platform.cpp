@@ -63,6 +63,29 @@ TEST_F(Clock, TickCountRoundsLikeTheSinglePrecisionFactor)
     }
 }
 
+// A loop paced by the tick clock sleeps this long and wakes in the tick it
+// waits for, never a millisecond before it, including where the factor's
+// rounding moves the tick's first millisecond (51 ms begins tick 3, not 50).
+TEST_F(Clock, MillisecondsUntilTickLandOnTheTicksFirstMillisecond)
+{
+    struct Case { uint32_t now, tick, wait; };
+    const Case cases[] = {
+        {0, 1, 17},    {16, 1, 1},  {17, 1, 0},     {17, 2, 17},   {34, 3, 17},  {50, 3, 1},
+        {51, 3, 0},    {0, 0, 0},   {500, 2, 0},    {1000, 60, 1}, {0, 3600, 60001},
+        {4294967000u, 257698020, 96},
+    };
+    for (const Case& c : cases) {
+        fakeMilliseconds = c.now;
+        EXPECT_EQ(MillisecondsUntilTick(c.tick), c.wait) << c.now << " ms, tick " << c.tick;
+        fakeMilliseconds = c.now + c.wait;
+        EXPECT_GE(MTickCount(), c.tick) << "woken at " << fakeMilliseconds << " ms";
+        if (c.wait > 0) {
+            fakeMilliseconds = c.now + c.wait - 1;
+            EXPECT_LT(MTickCount(), c.tick) << "a millisecond sooner, at " << fakeMilliseconds << " ms";
+        }
+    }
+}
+
 TEST_F(Clock, GameTimeFollowsTickClockUntilFrozen)
 {
     fakeMilliseconds = 5001;

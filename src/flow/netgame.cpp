@@ -332,6 +332,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             escapeWasHeld = pauseKey;
             overlay.Update(repainted, m.clock.IsWaiting(), now < leavePromptUntil);
             repainted = false;
+            SDLU_ShowFrame();
             SDL_Delay(1);
         }
     }

@@ -93,7 +93,7 @@ RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, int& speed, bool
             RefreshAll();
             needsRefresh = false;
         }
-        SDL_Delay(1);
+        SDLU_WaitForTick(MTickCount() + 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/framelog.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
 
@@ -28,8 +29,10 @@ Uint16 s_brightnessRamp[256];
 SDL_Surface* s_videoSurface = nullptr;
 Placement s_placement = {1, 0, 0};
 
-// Each 5-6-5 pixel of the picture as the real screen shows it at the current brightness.
+// Each 5-6-5 pixel of the picture as the real screen shows it at the current
+// brightness; not looked at while the screen shows every pixel as it is.
 static Uint32 s_screenPixel[65536];
+static bool s_screenShowsPixelsAsTheyAre = false;
 static bool s_toggleRequested = false;
 
 static void NothingHappens()
@@ -338,12 +341,18 @@ void SDLU_SetBrightness(float b)
     for (int i = 0; i < 256; i++)
         s_brightnessRamp[i] = static_cast<Uint16>(i * b * 257.0);
     if (s_videoSurface != nullptr)
-        BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
+        s_screenShowsPixelsAsTheyAre = BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);
 }
 
 // The screen ---------------------------------------------------------------
+
+// The screen rectangles changed since the last frame was shown. X shows a
+// frame's changes in one request, and waits for the server once.
+static const int kUnshownMax = 64;
+static SDL_Rect s_unshown[kUnshownMax];
+static int s_unshownCount = 0;
 
 // Opens the real screen and centres the picture on it at the largest factor
 // that fits (or at most the given one). The picture itself stays in frontSurface.
@@ -354,8 +363,9 @@ static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
         return false;
     s_placement = CentrePicture(s_videoSurface->w, s_videoSurface->h,
                                 std::min(scale, FittingScale(s_videoSurface->w, s_videoSurface->h)));
-    BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
+    s_screenShowsPixelsAsTheyAre = BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     SDL_FillRect(s_videoSurface, nullptr, 0);
+    s_unshownCount = 0;
     return true;
 }
 
@@ -429,7 +439,7 @@ static SDL_Rect Present(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint3
 {
     const SDL_Rect area = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                            static_cast<Uint16>(h)};
-    PresentScaled(screen, area, s_videoSurface, s_placement, s_screenPixel);
+    PresentScaled(screen, area, s_videoSurface, s_placement, s_screenShowsPixelsAsTheyAre ? nullptr : s_screenPixel);
     return PictureToScreen(s_placement, area);
 }
 
@@ -440,8 +450,9 @@ void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h
     Sint32 width = static_cast<Sint32>(w), height = static_cast<Sint32>(h);
     if (!ClipToScreen(screen, &x, &y, &width, &height))
         return;
-    const SDL_Rect shown = Present(screen, x, y, width, height);
-    SDL_UpdateRect(s_videoSurface, shown.x, shown.y, shown.w, shown.h);
+    if (s_unshownCount == kUnshownMax)
+        SDLU_ShowFrame();
+    s_unshown[s_unshownCount++] = Present(screen, x, y, width, height);
 }
 
 void SDLU_Flip(SDL_Surface* screen)
@@ -450,6 +461,28 @@ void SDLU_Flip(SDL_Surface* screen)
         return;
     Present(screen, 0, 0, screen->w, screen->h);
     SDL_Flip(s_videoSurface);
+    s_unshownCount = 0;
+    LogShownFrame(1);
+}
+
+void SDLU_ShowFrame()
+{
+    if (s_unshownCount == 0)
+        return;
+    SDL_UpdateRects(s_videoSurface, s_unshownCount, s_unshown);
+    LogShownFrame(s_unshownCount);
+    s_unshownCount = 0;
+}
+
+void SDLU_WaitForTick(uint32_t tick)
+{
+    // SDL's clock only ever sleeps past the time asked for. The bound keeps a
+    // tick out of reach (the clock wraps after 49 days) from stopping the game.
+    const Uint32 kLongestWait = 100;
+    SDLU_ShowFrame();
+    const Uint32 wait = std::min<Uint32>(MillisecondsUntilTick(tick), kLongestWait);
+    if (wait > 0)
+        SDL_Delay(wait);
 }
 
 // Events -------------------------------------------------------------------
@@ -574,6 +607,8 @@ int SDLU_EventFilter(const SDL_Event* event)
 
 void SDLU_PumpEvents()
 {
+    // What was drawn before the game looks at its input is on screen by then.
+    SDLU_ShowFrame();
     TakeQuitSignal();
     static uint32_t lastPump = 0;
     const uint32_t now = MTickCount();
@@ -597,6 +632,7 @@ void SDLU_ToggleIfRequested()
 
 void SDLU_Yield()
 {
+    SDLU_ShowFrame();
     SDL_Delay(2);
     SDL_PumpEvents();
     SDLU_ToggleIfRequested();
