@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "headless.h"
@@ -357,6 +358,63 @@ TEST(Converters, ChangeDepthReplacesTheSurface)
     EXPECT_EQ(colour.r, 255);
     EXPECT_EQ(colour.g, 255);
     SDL_FreeSurface(surface);
+}
+
+// Frames ----------------------------------------------------------------------
+
+// The rectangles each shown frame changed, as the frame log has them.
+std::vector<int> LoggedFrames(const std::string& path)
+{
+    std::vector<int> frames;
+    std::ifstream log(path);
+    long long time;
+    int rectangles;
+    while (log >> time >> rectangles)
+        frames.push_back(rectangles);
+    return frames;
+}
+
+// Whatever ends a frame (showing it, sleeping, yielding, reading the input)
+// puts every rectangle updated since the last frame on screen, together and
+// once; a frame with too many rectangles to hold is shown in two.
+TEST(Frames, UpdatedRectanglesAreShownTogetherOnceWhenTheGameWaitsOrReadsItsInput)
+{
+    struct Case {
+        const char* ending;
+        void (*end)();
+        int rectangles;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"showing", SDLU_ShowFrame, 3, {3}},
+        {"sleeping", [] { SDLU_WaitForTick(MTickCount()); }, 1, {1}},
+        {"yielding", SDLU_Yield, 2, {2}},
+        {"reading the input", SDLU_PumpEvents, 5, {5}},
+        {"showing", SDLU_ShowFrame, 70, {64, 6}},
+        {"showing", SDLU_ShowFrame, 0, {}},
+    };
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Surface* picture = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+    ASSERT_NE(picture, nullptr);
+    const std::string folder = MakeTemporaryFolder();
+    const auto logOf = [&](const Case& c) { return folder + "/frames-" + std::to_string(&c - cases) + ".txt"; };
+    for (const Case& c : cases) {
+        setenv("SUGARQUAKE_FRAME_LOG", logOf(c).c_str(), 1);
+        for (int rectangle = 0; rectangle < c.rectangles; rectangle++)
+            SDLU_UpdateRect(picture, rectangle % 600, 10, 40, 20);
+        c.end();
+        c.end();
+    }
+    // A frame shown with the log turned off closes the last log.
+    unsetenv("SUGARQUAKE_FRAME_LOG");
+    SDLU_UpdateRect(picture, 0, 0, 1, 1);
+    SDLU_ShowFrame();
+    for (const Case& c : cases)
+        EXPECT_EQ(LoggedFrames(logOf(c)), c.shown) << c.rectangles << " rectangles, then " << c.ending;
+    RemoveFolder(folder);
+    SDL_FreeSurface(picture);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_videoSurface = nullptr;
 }
 
 // Current-surface stack -------------------------------------------------------

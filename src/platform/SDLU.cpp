@@ -358,7 +358,8 @@ static int s_unshownCount = 0;
 // that fits (or at most the given one). The picture itself stays in frontSurface.
 static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
 {
-    s_videoSurface = SDL_SetVideoMode(width, height, depth, flags);
+    // Asynchronous: a frame sent to the X server is not waited for.
+    s_videoSurface = SDL_SetVideoMode(width, height, depth, flags | SDL_ASYNCBLIT);
     if (s_videoSurface == nullptr)
         return false;
     s_placement = CentrePicture(s_videoSurface->w, s_videoSurface->h,

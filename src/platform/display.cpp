@@ -150,7 +150,11 @@ void PresentScaled(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* scre
     const SDL_Rect covered = PictureToScreen(placement, area);
     if (covered.x < 0 || covered.y < 0 || covered.x + covered.w > screen->w || covered.y + covered.h > screen->h)
         return;
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)
+    // An asynchronous screen's lock would only wait for the X server to
+    // finish showing the last frame. Drawing over a frame not yet shown shows
+    // newer pixels a little sooner, and each is shown again with its own frame.
+    const bool mustLock = (screen->flags & (SDL_HWSURFACE | SDL_RLEACCEL)) != 0 || screen->offset != 0;
+    if (mustLock && SDL_LockSurface(screen) < 0)
         return;
     switch (screen->format->BytesPerPixel) {
     case 2: ScaleRowsAnyFactor<Pixel16>(picture, area, screen, placement, table); break;
@@ -158,6 +162,6 @@ void PresentScaled(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* scre
     case 4: ScaleRowsAnyFactor<Pixel32>(picture, area, screen, placement, table); break;
     default: break;
     }
-    if (SDL_MUSTLOCK(screen))
+    if (mustLock)
         SDL_UnlockSurface(screen);
 }

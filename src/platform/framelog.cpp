@@ -33,9 +33,13 @@ void LogShownFrame(int rectangles)
     if (log == nullptr)
         return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::fprintf(log, "%lld %d\n",
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
-                 rectangles);
-    // Whoever reads the log may stop the game at any moment.
-    std::fflush(log);
+    const long long microseconds = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    std::fprintf(log, "%lld %d\n", microseconds, rectangles);
+    // Whoever reads the log may stop the game at any moment, but a write to
+    // the file at every frame would cost more than the frame: once a second.
+    static long long s_flushed = 0;
+    if (microseconds - s_flushed >= 1000000) {
+        std::fflush(log);
+        s_flushed = microseconds;
+    }
 }
