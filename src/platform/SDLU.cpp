@@ -157,12 +157,15 @@ static void BlitWords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL
         return;
     SDL_LockSurface(src);
     SDL_LockSurface(dst);
-    for (int row = 0; row < dstRect->h; row++) {
+    // Read once: a word written to the surface might, as far as the compiler
+    // knows, be the rectangle's own width, which would keep the row's loop
+    // from converting several words at once.
+    const int width = dstRect->w, height = dstRect->h, dx = dstRect->x, dy = dstRect->y;
+    for (int row = 0; row < height; row++) {
         const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(src->pixels) +
                                                            (sy + row) * src->pitch) + sx;
-        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) +
-                                                (dstRect->y + row) * dst->pitch) + dstRect->x;
-        for (int column = 0; column < dstRect->w; column++)
+        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) + (dy + row) * dst->pitch) + dx;
+        for (int column = 0; column < width; column++)
             out[column] = convert(in[column]);
     }
     SDL_UnlockSurface(dst);
