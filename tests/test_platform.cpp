@@ -411,9 +411,17 @@ TEST(Frames, UpdatedRectanglesAreShownTogetherOnceWhenTheGameWaitsOrReadsItsInpu
     SDLU_ShowFrame();
     for (const Case& c : cases)
         EXPECT_EQ(LoggedFrames(logOf(c)), c.shown) << c.rectangles << " rectangles, then " << c.ending;
+
+    // A frame left unshown when the screen closes is dropped, not sent to a screen that is gone.
+    const std::string closed = folder + "/closed.txt";
+    setenv("SUGARQUAKE_FRAME_LOG", closed.c_str(), 1);
+    SDLU_UpdateRect(picture, 0, 0, 8, 8);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDLU_ShowFrame();
+    unsetenv("SUGARQUAKE_FRAME_LOG");
+    EXPECT_TRUE(LoggedFrames(closed).empty());
     RemoveFolder(folder);
     SDL_FreeSurface(picture);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s_videoSurface = nullptr;
 }
 

@@ -473,8 +473,11 @@ void SDLU_ShowFrame()
 {
     if (s_unshownCount == 0)
         return;
-    SDL_UpdateRects(s_videoSurface, s_unshownCount, s_unshown);
-    LogShownFrame(s_unshownCount);
+    // Rectangles left over from a screen closed since are not shown.
+    if (SDL_GetVideoSurface() == s_videoSurface) {
+        SDL_UpdateRects(s_videoSurface, s_unshownCount, s_unshown);
+        LogShownFrame(s_unshownCount);
+    }
     s_unshownCount = 0;
 }
 
