@@ -199,9 +199,10 @@ TEST_F(Presenting, EachPixelBecomesAScaleByScaleBlockInTheScreensFormat)
                                                        format.blue, 0);
             ASSERT_NE(screen, nullptr);
             SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
-            BuildScreenPixels(table.data(), screen->format, ramp);
+            // As the game presents: a screen that takes the pixels as they are gets no table.
+            const bool asTheyAre = BuildScreenPixels(table.data(), screen->format, ramp);
             const Placement placement = {scale, 3 - scale, 2 - scale};  // the rectangle starts at 3, 2
-            PresentScaled(picture, area, screen, placement, table.data());
+            PresentScaled(picture, area, screen, placement, asTheyAre ? nullptr : table.data());
 
             // Grey 0x8410 widens to 132, 130, 132, which a 5-6-5 screen narrows back to the same word.
             const SDL_Color red = {255, 0, 0, 0};
@@ -221,6 +222,33 @@ TEST_F(Presenting, EachPixelBecomesAScaleByScaleBlockInTheScreensFormat)
             }
             SDL_FreeSurface(screen);
         }
+    }
+}
+
+// Only a 5-6-5 screen at full brightness may be given the picture's pixels
+// unchanged; any other screen or brightness would show wrong colours.
+TEST_F(Presenting, PixelsGoUnchangedOnlyToAFiveSixFiveScreenAtFullBrightness)
+{
+    struct Case {
+        ScreenFormat format;
+        double brightness;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {kFormats[0], 1.0, true},
+        {kFormats[0], 0.5, false},
+        {{"5-5-5", 16, 0x7C00, 0x03E0, 0x001F}, 1.0, false},
+        {{"5-6-5 blue first", 16, 0x001F, 0x07E0, 0xF800}, 1.0, false},
+        {kFormats[2], 1.0, false},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* screen =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, c.format.bits, c.format.red, c.format.green, c.format.blue, 0);
+        ASSERT_NE(screen, nullptr);
+        Ramp(c.brightness);
+        EXPECT_EQ(BuildScreenPixels(table.data(), screen->format, ramp), c.unchanged)
+            << c.format.name << " at " << c.brightness;
+        SDL_FreeSurface(screen);
     }
 }
 

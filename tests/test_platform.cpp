@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "headless.h"
@@ -60,6 +61,29 @@ TEST_F(Clock, TickCountRoundsLikeTheSinglePrecisionFactor)
     for (const Case& c : cases) {
         fakeMilliseconds = c.milliseconds;
         EXPECT_EQ(MTickCount(), c.ticks) << c.milliseconds << " ms";
+    }
+}
+
+// A loop paced by the tick clock sleeps this long and wakes in the tick it
+// waits for, never a millisecond before it, including where the factor's
+// rounding moves the tick's first millisecond (51 ms begins tick 3, not 50).
+TEST_F(Clock, MillisecondsUntilTickLandOnTheTicksFirstMillisecond)
+{
+    struct Case { uint32_t now, tick, wait; };
+    const Case cases[] = {
+        {0, 1, 17},    {16, 1, 1},  {17, 1, 0},     {17, 2, 17},   {34, 3, 17},  {50, 3, 1},
+        {51, 3, 0},    {0, 0, 0},   {500, 2, 0},    {1000, 60, 1}, {0, 3600, 60001},
+        {4294967000u, 257698020, 96},
+    };
+    for (const Case& c : cases) {
+        fakeMilliseconds = c.now;
+        EXPECT_EQ(MillisecondsUntilTick(c.tick), c.wait) << c.now << " ms, tick " << c.tick;
+        fakeMilliseconds = c.now + c.wait;
+        EXPECT_GE(MTickCount(), c.tick) << "woken at " << fakeMilliseconds << " ms";
+        if (c.wait > 0) {
+            fakeMilliseconds = c.now + c.wait - 1;
+            EXPECT_LT(MTickCount(), c.tick) << "a millisecond sooner, at " << fakeMilliseconds << " ms";
+        }
     }
 }
 
@@ -334,6 +358,71 @@ TEST(Converters, ChangeDepthReplacesTheSurface)
     EXPECT_EQ(colour.r, 255);
     EXPECT_EQ(colour.g, 255);
     SDL_FreeSurface(surface);
+}
+
+// Frames ----------------------------------------------------------------------
+
+// The rectangles each shown frame changed, as the frame log has them.
+std::vector<int> LoggedFrames(const std::string& path)
+{
+    std::vector<int> frames;
+    std::ifstream log(path);
+    long long time;
+    int rectangles;
+    while (log >> time >> rectangles)
+        frames.push_back(rectangles);
+    return frames;
+}
+
+// Whatever ends a frame (showing it, sleeping, yielding, reading the input)
+// puts every rectangle updated since the last frame on screen, together and
+// once; a frame with too many rectangles to hold is shown in two.
+TEST(Frames, UpdatedRectanglesAreShownTogetherOnceWhenTheGameWaitsOrReadsItsInput)
+{
+    struct Case {
+        const char* ending;
+        void (*end)();
+        int rectangles;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"showing", SDLU_ShowFrame, 3, {3}},
+        {"sleeping", [] { SDLU_WaitForTick(MTickCount()); }, 1, {1}},
+        {"yielding", SDLU_Yield, 2, {2}},
+        {"reading the input", SDLU_PumpEvents, 5, {5}},
+        {"showing", SDLU_ShowFrame, 70, {64, 6}},
+        {"showing", SDLU_ShowFrame, 0, {}},
+    };
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Surface* picture = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+    ASSERT_NE(picture, nullptr);
+    const std::string folder = MakeTemporaryFolder();
+    const auto logOf = [&](const Case& c) { return folder + "/frames-" + std::to_string(&c - cases) + ".txt"; };
+    for (const Case& c : cases) {
+        setenv("SUGARQUAKE_FRAME_LOG", logOf(c).c_str(), 1);
+        for (int rectangle = 0; rectangle < c.rectangles; rectangle++)
+            SDLU_UpdateRect(picture, rectangle % 600, 10, 40, 20);
+        c.end();
+        c.end();
+    }
+    // A frame shown with the log turned off closes the last log.
+    unsetenv("SUGARQUAKE_FRAME_LOG");
+    SDLU_UpdateRect(picture, 0, 0, 1, 1);
+    SDLU_ShowFrame();
+    for (const Case& c : cases)
+        EXPECT_EQ(LoggedFrames(logOf(c)), c.shown) << c.rectangles << " rectangles, then " << c.ending;
+
+    // A frame left unshown when the screen closes is dropped, not sent to a screen that is gone.
+    const std::string closed = folder + "/closed.txt";
+    setenv("SUGARQUAKE_FRAME_LOG", closed.c_str(), 1);
+    SDLU_UpdateRect(picture, 0, 0, 8, 8);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDLU_ShowFrame();
+    unsetenv("SUGARQUAKE_FRAME_LOG");
+    EXPECT_TRUE(LoggedFrames(closed).empty());
+    RemoveFolder(folder);
+    SDL_FreeSurface(picture);
+    s_videoSurface = nullptr;
 }
 
 // Current-surface stack -------------------------------------------------------

@@ -96,7 +96,7 @@ void PlayDemo()
             DrawLabel();
             needsRefresh = false;
         }
-        SDL_Delay(1);
+        SDLU_WaitForTick(MTickCount() + 1);
     }
     QuickFadeOut(nullptr);
     ChooseMusic(kNoMusic);

@@ -347,6 +347,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
                 return NetEnd::kLeft;
             overlay.Update(repainted, m.clock.IsWaiting(), leave.Prompting(now));
             repainted = false;
+            SDLU_ShowFrame();
             SDL_Delay(1);
         }
     }

@@ -123,7 +123,7 @@ RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, ReplayShown& sho
             ShowReplayOverlay(shown);
             needsRefresh = false;
         }
-        SDL_Delay(1);
+        SDLU_WaitForTick(MTickCount() + 1);
     }
 }
 

@@ -76,8 +76,11 @@ struct MenuVisit {
     // long enough stretch of frames without.
     bool touched;
     int frameStep;
+    // What changed this frame, each piece on its own: the candies are far
+    // apart, and the rectangle around them all would be most of a margin.
     MRect cursorDirty;
-    MRect sideDirty[2];
+    MRect candyDirty[kSplatSlots];
+    MRect streakDirty[2];
     MRect itemDirty;
 };
 
@@ -331,7 +334,7 @@ static int BurstPieces(MenuVisit& visit, int slot, int frame, bool erase)
             Restore(visit, rect);
         else
             SurfaceDrawSprite(&rect, splatColor[slot], shape);
-        Join(&visit.sideDirty[splatSide[slot]], rect);
+        Join(&visit.candyDirty[slot], rect);
     }
     return shape;
 }
@@ -342,12 +345,12 @@ static void EraseCandies(MenuVisit& visit)
         MRect& blob = splatBlob[slot];
         if (splatState[slot] == kSplatFalling) {
             Restore(visit, blob);
-            Join(&visit.sideDirty[splatSide[slot]], blob);
+            Join(&visit.candyDirty[slot], blob);
             OffsetMRect(&blob, 0, blob.bottom / 20 + 6);
         } else if (splatState[slot] > 1) {
             BurstPieces(visit, slot, splatState[slot] - 2, true);
             Restore(visit, blob);
-            Join(&visit.sideDirty[splatSide[slot]], blob);
+            Join(&visit.candyDirty[slot], blob);
         }
     }
 }
@@ -359,7 +362,7 @@ static void DrawStreaks(MenuVisit& visit)
             continue;
         const MRect& area = streakArea[side];
         Restore(visit, area);
-        Join(&visit.sideDirty[side], area);
+        Join(&visit.streakDirty[side], area);
 
         if (visit.missTimer[side] > 1) {
             const int t = visit.missTimer[side];
@@ -412,7 +415,7 @@ static void DrawCandies(MenuVisit& visit)
                 LandCandy(visit, slot);
             } else {
                 SurfaceDrawSprite(&blob, splatColor[slot], 0);
-                Join(&visit.sideDirty[splatSide[slot]], blob);
+                Join(&visit.candyDirty[slot], blob);
                 continue;
             }
         }
@@ -420,7 +423,7 @@ static void DrawCandies(MenuVisit& visit)
             if (splatState[slot] <= kBurstEnd - 2) {
                 const int centre = BurstPieces(visit, slot, splatState[slot], false);
                 SurfaceDrawSprite(&blob, splatColor[slot], centre);
-                Join(&visit.sideDirty[splatSide[slot]], blob);
+                Join(&visit.candyDirty[slot], blob);
             }
             splatState[slot] += 2;
             if (splatState[slot] > kBurstEnd)
@@ -477,7 +480,9 @@ static void RunFrame(MenuVisit& visit)
 
     RemoveCursor(visit.mouse, visit.cursorSave, visit.canvas);
     visit.cursorDirty = CursorSquare(visit.mouse);
-    visit.sideDirty[0] = visit.sideDirty[1] = visit.itemDirty = MRect{0, 0, 0, 0};
+    for (MRect& dirty : visit.candyDirty)
+        dirty = MRect{0, 0, 0, 0};
+    visit.streakDirty[0] = visit.streakDirty[1] = visit.itemDirty = MRect{0, 0, 0, 0};
 
     const MPoint before = visit.mouse;
     SDLU_GetMouse(&visit.mouse);
@@ -510,10 +515,11 @@ static void RunFrame(MenuVisit& visit)
         PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
         shouldFullRepaint = false;
     } else {
-        for (const MRect& dirty : {visit.cursorDirty, visit.sideDirty[0], visit.sideDirty[1], visit.itemDirty}) {
-            if (!IsEmpty(dirty))
-                PresentRect(visit, dirty);
-        }
+        // An empty rectangle presents nothing.
+        for (const MRect& dirty : {visit.cursorDirty, visit.streakDirty[0], visit.streakDirty[1], visit.itemDirty})
+            PresentRect(visit, dirty);
+        for (const MRect& dirty : visit.candyDirty)
+            PresentRect(visit, dirty);
     }
 
     // A frame that comes late takes two steps, so the candies keep their pace.
@@ -522,8 +528,7 @@ static void RunFrame(MenuVisit& visit)
         visit.frameStep = 2;
     } else {
         visit.frameStep = 1;
-        while (static_cast<int>(MTickCount()) < startMenuTime)
-            SDLU_Yield();
+        SDLU_WaitForTick(static_cast<uint32_t>(startMenuTime));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/framelog.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
 
@@ -30,8 +31,10 @@ Uint16 s_brightnessRamp[256];
 SDL_Surface* s_videoSurface = nullptr;
 Placement s_placement = {1, 0, 0};
 
-// Each 5-6-5 pixel of the picture as the real screen shows it at the current brightness.
+// Each 5-6-5 pixel of the picture as the real screen shows it at the current
+// brightness; not looked at while the screen shows every pixel as it is.
 static Uint32 s_screenPixel[65536];
+static bool s_screenShowsPixelsAsTheyAre = false;
 static bool s_toggleRequested = false;
 
 static void NothingHappens()
@@ -156,12 +159,15 @@ static void BlitWords(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL
         return;
     SDL_LockSurface(src);
     SDL_LockSurface(dst);
-    for (int row = 0; row < dstRect->h; row++) {
+    // Read once: a word written to the surface might, as far as the compiler
+    // knows, be the rectangle's own width, which would keep the row's loop
+    // from converting several words at once.
+    const int width = dstRect->w, height = dstRect->h, dx = dstRect->x, dy = dstRect->y;
+    for (int row = 0; row < height; row++) {
         const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(src->pixels) +
                                                            (sy + row) * src->pitch) + sx;
-        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) +
-                                                (dstRect->y + row) * dst->pitch) + dstRect->x;
-        for (int column = 0; column < dstRect->w; column++)
+        Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) + (dy + row) * dst->pitch) + dx;
+        for (int column = 0; column < width; column++)
             out[column] = convert(in[column]);
     }
     SDL_UnlockSurface(dst);
@@ -340,7 +346,7 @@ void SDLU_SetBrightness(float b)
     for (int i = 0; i < 256; i++)
         s_brightnessRamp[i] = static_cast<Uint16>(i * b * 257.0);
     if (s_videoSurface != nullptr)
-        BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
+        s_screenShowsPixelsAsTheyAre = BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);
 }
@@ -369,18 +375,27 @@ static void ReadPointerNow()
         StoreMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
 }
 
+// The screen rectangles changed since the last frame was shown. X shows a
+// frame's changes in one request, and waits for the server once.
+static const int kUnshownMax = 64;
+static SDL_Rect s_unshown[kUnshownMax];
+static int s_unshownCount = 0;
+
 // Opens the real screen and centres the picture on it at the largest factor
 // that fits (or at most the given one). The picture itself stays in frontSurface.
 static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
 {
-    s_videoSurface = SDL_SetVideoMode(width, height, depth, flags);
+    // Asynchronous: a frame sent to the X server is not waited for.
+    s_videoSurface = SDL_SetVideoMode(width, height, depth, flags | SDL_ASYNCBLIT);
     if (s_videoSurface == nullptr)
         return false;
     s_placement = CentrePicture(s_videoSurface->w, s_videoSurface->h,
                                 std::min(scale, FittingScale(s_videoSurface->w, s_videoSurface->h)));
-    BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
+    s_screenShowsPixelsAsTheyAre = BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     SDL_FillRect(s_videoSurface, nullptr, 0);
     ReadPointerNow();
+
+    s_unshownCount = 0;
     return true;
 }
 
@@ -480,7 +495,7 @@ static SDL_Rect Present(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint3
 {
     const SDL_Rect area = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                            static_cast<Uint16>(h)};
-    PresentScaled(screen, area, s_videoSurface, s_placement, s_screenPixel);
+    PresentScaled(screen, area, s_videoSurface, s_placement, s_screenShowsPixelsAsTheyAre ? nullptr : s_screenPixel);
     return PictureToScreen(s_placement, area);
 }
 
@@ -491,8 +506,9 @@ void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h
     Sint32 width = static_cast<Sint32>(w), height = static_cast<Sint32>(h);
     if (!ClipToScreen(screen, &x, &y, &width, &height))
         return;
-    const SDL_Rect shown = Present(screen, x, y, width, height);
-    SDL_UpdateRect(s_videoSurface, shown.x, shown.y, shown.w, shown.h);
+    if (s_unshownCount == kUnshownMax)
+        SDLU_ShowFrame();
+    s_unshown[s_unshownCount++] = Present(screen, x, y, width, height);
 }
 
 void SDLU_Flip(SDL_Surface* screen)
@@ -501,6 +517,31 @@ void SDLU_Flip(SDL_Surface* screen)
         return;
     Present(screen, 0, 0, screen->w, screen->h);
     SDL_Flip(s_videoSurface);
+    s_unshownCount = 0;
+    LogShownFrame(1);
+}
+
+void SDLU_ShowFrame()
+{
+    if (s_unshownCount == 0)
+        return;
+    // Rectangles left over from a screen closed since are not shown.
+    if (SDL_GetVideoSurface() == s_videoSurface) {
+        SDL_UpdateRects(s_videoSurface, s_unshownCount, s_unshown);
+        LogShownFrame(s_unshownCount);
+    }
+    s_unshownCount = 0;
+}
+
+void SDLU_WaitForTick(uint32_t tick)
+{
+    // SDL's clock only ever sleeps past the time asked for. The bound keeps a
+    // tick out of reach (the clock wraps after 49 days) from stopping the game.
+    const Uint32 kLongestWait = 100;
+    SDLU_ShowFrame();
+    const Uint32 wait = std::min<Uint32>(MillisecondsUntilTick(tick), kLongestWait);
+    if (wait > 0)
+        SDL_Delay(wait);
 }
 
 // Events -------------------------------------------------------------------
@@ -625,6 +666,8 @@ int SDLU_EventFilter(const SDL_Event* event)
 
 void SDLU_PumpEvents()
 {
+    // What was drawn before the game looks at its input is on screen by then.
+    SDLU_ShowFrame();
     TakeQuitSignal();
     static uint32_t lastPump = 0;
     const uint32_t now = MTickCount();
@@ -648,6 +691,7 @@ void SDLU_ToggleIfRequested()
 
 void SDLU_Yield()
 {
+    SDLU_ShowFrame();
     SDL_Delay(2);
     SDL_PumpEvents();
     SDLU_ToggleIfRequested();

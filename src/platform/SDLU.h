@@ -65,8 +65,19 @@ void SDLU_ToggleIfRequested();
 void SDLU_ReopenScreen();
 // The largest scale the desktop shows the picture at.
 int SDLU_LargestScale();
+// Puts a rectangle of the picture on the real screen, magnified and at the
+// current brightness; it shows with the rest of the frame.
 void SDLU_UpdateRect(SDL_Surface* screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
+// Puts the whole picture on screen at once.
 void SDLU_Flip(SDL_Surface* screen);
+// Shows the frame: every rectangle updated since the last one, together.
+// Waiting, yielding and reading the input show it first, so a frame is
+// never left unshown while the game sleeps.
+void SDLU_ShowFrame();
+// Shows the frame, then sleeps until MTickCount() reaches `tick` (a tenth of
+// a second at most): a loop paced by the tick clock wakes once per tick, not
+// once a millisecond.
+void SDLU_WaitForTick(uint32_t tick);
 
 // What this layer reports to the game above it, through hooks the game
 // installs, as it installs the clock's millisecond source: the platform tells

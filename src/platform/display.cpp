@@ -61,7 +61,7 @@ SDL_Rect PictureToScreen(const Placement& placement, const SDL_Rect& area)
                     static_cast<Uint16>(area.w * placement.scale), static_cast<Uint16>(area.h * placement.scale)};
 }
 
-void BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint16* ramp)
+bool BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint16* ramp)
 {
     const auto channel = [&](int value8, Uint8 loss, Uint8 shift) {
         return static_cast<Uint32>((ramp[value8] >> 8) >> loss) << shift;
@@ -74,8 +74,12 @@ void BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint1
     }
     for (int v = 0; v < 64; v++)
         greens[v] = channel((v << 2) | (v >> 4), format->Gloss, format->Gshift);
-    for (int pixel = 0; pixel < 65536; pixel++)
+    bool unchanged = format->BytesPerPixel == 2;
+    for (int pixel = 0; pixel < 65536; pixel++) {
         table[pixel] = reds[pixel >> 11] | greens[(pixel >> 5) & 0x3F] | blues[pixel & 0x1F];
+        unchanged = unchanged && table[pixel] == static_cast<Uint32>(pixel);
+    }
+    return unchanged;
 }
 
 namespace {
@@ -120,10 +124,14 @@ void ScaleRows(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, 
         const Uint16* in = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(picture->pixels) +
                                                            (area.y + row) * picture->pitch) + area.x;
         Uint8* at = out;
-        for (int column = 0; column < area.w; column++) {
-            const Uint32 value = table[in[column]];
-            for (int copy = 0; copy < scale; copy++, at += Pixel::kBytes)
-                Pixel::Put(at, value);
+        if (table == nullptr && scale == 1) {
+            std::memcpy(at, in, rowBytes);
+        } else {
+            for (int column = 0; column < area.w; column++) {
+                const Uint32 value = table != nullptr ? table[in[column]] : in[column];
+                for (int copy = 0; copy < scale; copy++, at += Pixel::kBytes)
+                    Pixel::Put(at, value);
+            }
         }
         for (int copy = 1; copy < scale; copy++)
             std::memcpy(out + copy * screen->pitch, out, rowBytes);
@@ -151,7 +159,11 @@ void PresentScaled(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* scre
     const SDL_Rect covered = PictureToScreen(placement, area);
     if (covered.x < 0 || covered.y < 0 || covered.x + covered.w > screen->w || covered.y + covered.h > screen->h)
         return;
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) < 0)
+    // An asynchronous screen's lock would only wait for the X server to
+    // finish showing the last frame. Drawing over a frame not yet shown shows
+    // newer pixels a little sooner, and each is shown again with its own frame.
+    const bool mustLock = (screen->flags & (SDL_HWSURFACE | SDL_RLEACCEL)) != 0 || screen->offset != 0;
+    if (mustLock && SDL_LockSurface(screen) < 0)
         return;
     switch (screen->format->BytesPerPixel) {
     case 2: ScaleRowsAnyFactor<Pixel16>(picture, area, screen, placement, table); break;
@@ -159,6 +171,6 @@ void PresentScaled(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* scre
     case 4: ScaleRowsAnyFactor<Pixel32>(picture, area, screen, placement, table); break;
     default: break;
     }
-    if (SDL_MUSTLOCK(screen))
+    if (mustLock)
         SDL_UnlockSurface(screen);
 }

@@ -46,9 +46,11 @@ bool ScreenToPicture(const Placement& placement, int x, int y, MPoint* at);
 SDL_Rect PictureToScreen(const Placement& placement, const SDL_Rect& area);
 
 // One screen pixel in the screen's own format for each 5-6-5 pixel, with each
-// 8-bit channel passed through the brightness ramp.
-void BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint16* ramp);
+// 8-bit channel passed through the brightness ramp. True when every pixel
+// comes out as it went in: a 5-6-5 screen at full brightness.
+bool BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint16* ramp);
 // Copies a rectangle of the 5-6-5 picture (already inside it) to the screen,
-// each pixel through the table and magnified to a scale x scale block.
+// each pixel through the table and magnified to a scale x scale block. A null
+// table copies the pixels as they are, for a table that would change none.
 void PresentScaled(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, const Placement& placement,
                    const Uint32* table);

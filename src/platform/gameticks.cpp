@@ -15,12 +15,32 @@ static uint32_t SDLMilliseconds()
 
 uint32_t (*millisecondSource)(void) = SDLMilliseconds;
 
+// The factor is the float nearest 0.06, multiplied in double precision:
+// exact multiples of 50 ms come out one tick short, as the game always had.
+static const double kTicksPerMillisecond = static_cast<double>(0.06f);
+
+static uint32_t TickAt(uint64_t milliseconds)
+{
+    return static_cast<uint32_t>(static_cast<double>(milliseconds) * kTicksPerMillisecond);
+}
+
 uint32_t MTickCount()
 {
-    // The factor is the float nearest 0.06, multiplied in double precision:
-    // exact multiples of 50 ms come out one tick short, as the game always had.
-    const float factor = 0.06f;
-    return static_cast<uint32_t>(static_cast<double>(millisecondSource()) * static_cast<double>(factor));
+    return TickAt(millisecondSource());
+}
+
+uint32_t MillisecondsUntilTick(uint32_t tick)
+{
+    const uint32_t now = millisecondSource();
+    if (TickAt(now) >= tick)
+        return 0;
+    // The division lands on the first millisecond of the tick or one beside it.
+    uint64_t first = static_cast<uint64_t>(static_cast<double>(tick) / kTicksPerMillisecond);
+    while (TickAt(first) < tick)
+        first++;
+    while (first > now + 1 && TickAt(first - 1) >= tick)
+        first--;
+    return static_cast<uint32_t>(first - now);
 }
 
 void InitGameTickCount()

@@ -10,6 +10,8 @@ extern int32_t freezeLevel;
 extern uint32_t (*millisecondSource)(void);
 
 uint32_t MTickCount();
+// How many milliseconds from now MTickCount() reaches `tick`; 0 once it has.
+uint32_t MillisecondsUntilTick(uint32_t tick);
 void InitGameTickCount();
 void FreezeGameTickCount();
 void UnfreezeGameTickCount();

@@ -262,10 +262,16 @@ void SurfaceBlitColor(SDL_Surface* mask, SDL_Surface* dest, const MRect* maskRec
 {
     const Uint32 keep = 32 - weight;
     const Uint32 colourTerm = Spread(Compose(r, g, b)) * weight;
+    const Pixels8 weights = Pixels8{} + static_cast<Uint16>(weight);
     ForEachClippedRow(dest, destRect, Width(maskRect), Height(maskRect), [&](int y, Uint16* out, const Area& area) {
         ForEachMaskRun(mask, maskRect, y, area, [&](int first, int last) {
-            for (int x = first; x < last; x++)
-                out[x] = Weigh(out[x], keep, colourTerm);
+            EightsThenOnes(
+                first, last,
+                [&](int x) {
+                    Store8(out + x, Tint8(Load8(out + x), weights, static_cast<Uint16>(r), static_cast<Uint16>(g),
+                                          static_cast<Uint16>(b)));
+                },
+                [&](int x) { out[x] = Weigh(out[x], keep, colourTerm); });
         });
     });
 }

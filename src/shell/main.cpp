@@ -338,9 +338,9 @@ void MainLoop()
         // A pad pulled out mid-game leaves its player helpless: the game waits.
         if (pauseKey || PadUnplugged())
             Pause();
-        // The boards move in whole ticks, so a millisecond's rest per pass
-        // loses nothing and keeps the game from burning a whole core.
-        SDL_Delay(1);
+        // The boards move in whole ticks and the keys are read for the next
+        // one as it falls due, so the pass sleeps until then.
+        SDLU_WaitForTick(MTickCount() + 1);
     }
 }
 
