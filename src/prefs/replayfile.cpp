@@ -879,7 +879,7 @@ bool IsReplayFileName(const std::string& name)
     return ParseName(name, &parts);
 }
 
-int PruneReplays(const std::string& folder)
+int PruneReplays(const std::string& folder, const std::string& justWritten)
 {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
@@ -895,6 +895,7 @@ int PruneReplays(const std::string& folder)
     struct Found {
         NameParts parts;
         std::string name;
+        timespec written;
     };
     std::vector<Found> found;
     while (const dirent* entry = readdir(listing)) {
@@ -902,10 +903,20 @@ int PruneReplays(const std::string& folder)
         replay.name = entry->d_name;
         struct stat info;
         if (ParseName(replay.name, &replay.parts) &&
-            fstatat(handle, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            fstatat(handle, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            replay.written = info.st_mtim;
             found.push_back(replay);
+        }
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    // The file just written first, whatever its time says, then the newest;
+    // files written in the same instant go by their names.
+    std::sort(found.begin(), found.end(), [&justWritten](const Found& a, const Found& b) {
+        if ((a.name == justWritten) != (b.name == justWritten))
+            return a.name == justWritten;
+        if (a.written.tv_sec != b.written.tv_sec)
+            return a.written.tv_sec > b.written.tv_sec;
+        if (a.written.tv_nsec != b.written.tv_nsec)
+            return a.written.tv_nsec > b.written.tv_nsec;
         return a.parts.stamp != b.parts.stamp ? a.parts.stamp > b.parts.stamp
                                               : a.parts.sameSecond > b.parts.sameSecond;
     });
