@@ -266,6 +266,10 @@ TEST(RoundSetUps, ReadBackAsWrittenAndRefuseWhatNoGameWrites)
     RoundSetUp pastTheLast = VersusSetUp(kLastStage + 1);
     ASSERT_TRUE(DecodeRoundSetUp(EncodeRoundSetUp(pastTheLast), &read, &problem)) << problem;
     EXPECT_EQ(read.level, kLastStage + 1);
+    RoundSetUp farthest = setUp;
+    farthest.score[0] = farthest.score[1] = kRoundSetUpScoreLimit;
+    farthest.startTick = kRoundSetUpTickLimit;
+    EXPECT_TRUE(DecodeRoundSetUp(EncodeRoundSetUp(farthest), &read, &problem)) << problem;
 
     struct Case {
         const char* name;
@@ -279,6 +283,10 @@ TEST(RoundSetUps, ReadBackAsWrittenAndRefuseWhatNoGameWrites)
         {"two past the last stage", [](RoundSetUp& s) { s.level = kLastStage + 2; }},
         {"an unknown handicap", [](RoundSetUp& s) { s.difficulty[1] = 80; }},
         {"a negative score", [](RoundSetUp& s) { s.score[0] = -1; }},
+        // Crafted to overflow the first points the round scores.
+        {"a score no match reaches", [](RoundSetUp& s) { s.score[1] = 2147483597; }},
+        {"a score just past the reach", [](RoundSetUp& s) { s.score[0] = kRoundSetUpScoreLimit + 1; }},
+        {"a tick no game reaches", [](RoundSetUp& s) { s.startTick = 0x7FFFFFF0u; }},
     };
     for (const Case& c : cases) {
         RoundSetUp spoilt = setUp;
