@@ -671,6 +671,12 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
                             {{}, PlayedTicks(30000, 5), true, Result(1, 700, 800, 4, 2)}},
                            kReplayFlagBestCombo));
     ASSERT_GT(ReadBytes(longPath).size(), 16u * 1024);
+    // The long one killed before its trailer, and the zeros a crash can leave
+    // after it: tens of megabytes the list need not read.
+    const std::string paddedPath = folder + "padded.sqreplay";
+    const std::vector<uint8_t> longBytes = ReadBytes(longPath);
+    WriteBytes(paddedPath, std::vector<uint8_t>(longBytes.begin(), longBytes.end() - 41));
+    ASSERT_EQ(truncate(paddedPath.c_str(), 31 * 1024 * 1024), 0);
 
     struct Case {
         std::string path;
@@ -684,7 +690,8 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
     // the round before; cut short, the file ends inside the first round.
     const Case cases[] = {{path, true, kReplayFlagHallOfFame, 4, 9, {2000000000, 99999}},
                           {cutPath, false, 0, 1, SampleHeader().startStage, {0, 0}},
-                          {longPath, true, kReplayFlagBestCombo, 2, 4, {700, 800}}};
+                          {longPath, true, kReplayFlagBestCombo, 2, 4, {700, 800}},
+                          {paddedPath, false, 0, 2, 4, {700, 800}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const ReplaySummary summary = ReadReplaySummary(c.path);
