@@ -1,6 +1,7 @@
 // The replay reader on files of any content: it refuses with a reason or
 // gives a model within every bound, and any model it gives is one the
-// writer writes again to a file that reads back the same.
+// writer writes again to a file that reads back the same. Every round
+// set-up the game would begin a round from holds only what play reaches.
 //
 // Mutations rarely survive the checksums, so each input is read twice: as
 // given, and with its chunks' checksums made right, so that the fuzzer
@@ -19,8 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "flow/replay.h"
 #include "harness.h"
 #include "prefs/replayfile.h"
+#include "rules/players.h"
+#include "rules/stage.h"
 
 namespace {
 
@@ -85,6 +89,16 @@ uint64_t CheckBounds(const ReplayFile& file)
         Check(ticks == round.ticks && ticks <= kReplayRoundTickLimit);
         Check(round.result.winner >= kReplayNoWinner && round.result.winner <= 1);
         total += ticks;
+        // A round is played from its set-up: scores that points overflow, or a
+        // clock past a signed tick's reach, must never get that far.
+        RoundSetUp setUp;
+        std::string problem;
+        if (DecodeRoundSetUp(round.setup, &setUp, &problem)) {
+            for (int player = 0; player < 2; player++)
+                Check(setUp.score[player] >= 0 && setUp.score[player] <= kRoundSetUpScoreLimit);
+            Check(setUp.startTick <= kRoundSetUpTickLimit);
+            Check(setUp.level >= 1 && setUp.level <= kLastStage + 1);
+        }
     }
     Check(!file.complete || file.trailer.totalTicks == total);
     return total;
@@ -151,7 +165,23 @@ ReplayHeader SeedHeader(ReplayKind kind, int stage)
     return header;
 }
 
-void WriteSeed(const std::string& folder, const char* name, ReplayKind kind, int rounds, int ticks, bool close)
+// A round set-up as the game writes one, so that mutations reach the decoder's bounds.
+std::vector<uint8_t> GameSetUp(int round)
+{
+    RoundSetUp setUp{};
+    setUp.control[0] = kPlayerControl;
+    setUp.control[1] = kAIControl;
+    setUp.players = 1;
+    setUp.level = round + 1;
+    setUp.difficulty[0] = setUp.difficulty[1] = 90;
+    setUp.score[0] = 20000 * round;
+    setUp.seeds = {12345u + round, 678u};
+    setUp.startTick = 5000u + 3000u * round;
+    return EncodeRoundSetUp(setUp);
+}
+
+void WriteSeed(const std::string& folder, const char* name, ReplayKind kind, int rounds, int ticks, bool close,
+               bool gameSetUps = false)
 {
     const std::string path = folder + "/" + name;
     unlink(path.c_str());
@@ -162,7 +192,8 @@ void WriteSeed(const std::string& folder, const char* name, ReplayKind kind, int
         std::exit(1);
     }
     for (int round = 0; round < rounds; round++) {
-        writer.BeginRound({static_cast<uint8_t>(round), 0x5A, 0xA5, 0xFF});
+        writer.BeginRound(gameSetUps ? GameSetUp(round)
+                                     : std::vector<uint8_t>{static_cast<uint8_t>(round), 0x5A, 0xA5, 0xFF});
         for (int tick = 0; tick < ticks; tick++)
             writer.AddTick(static_cast<uint8_t>(tick / 7 % 5), static_cast<uint8_t>(tick / 11 % 3 << 4));
         ReplayRoundResult result;
@@ -214,6 +245,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     WriteSeed(seeds, "vs-cpu.sqreplay", ReplayKind::kVersusComputer, 3, 150, true);
     WriteSeed(seeds, "two-players.sqreplay", ReplayKind::kTwoPlayers, 2, 61, true);
     WriteSeed(seeds, "network.sqreplay", ReplayKind::kNetwork, 1, 400, true);
+    WriteSeed(seeds, "game-set-ups.sqreplay", ReplayKind::kVersusComputer, 2, 90, true, true);
     WriteSeed(seeds, "cut-short.sqreplay", ReplayKind::kVersusComputer, 2, 100, false);
     return 0;
 }

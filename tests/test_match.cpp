@@ -91,7 +91,11 @@ TEST(Match, TheRunnerReportsEveryRoundAndRepeatsItselfForASeed)
 
 TEST(Match, TheRunnerRefusesWhatItCannotPlay)
 {
-    for (const char* arguments : {"--stage 13", "--stage 0", "--rounds 0", "--seed", "--speed 3", "--seed x"}) {
+    for (const char* arguments :
+         {"--stage 13", "--stage 0", "--rounds 0", "--seed", "--speed 3", "--seed x", "--seed ' 7'", "--rounds +2",
+          // Verifying plays the file alone: a network side or a match's set-up has no place there.
+          "--replay x.sqreplay --verify --host 7777", "--replay x.sqreplay --verify --join 127.0.0.1",
+          "--replay x.sqreplay --verify --seed 3", "--script 1 --host ' 7777'"}) {
         const RunnerOutput run = RunMatch(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_TRUE(run.output.empty()) << arguments;

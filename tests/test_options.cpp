@@ -108,6 +108,17 @@ TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
         {{"--join", "box:"}, Net::kJoin, "", 0, "--join: '' is no port"},
         {{"--join", "box:12x"}, Net::kJoin, "", 0, "--join: '12x' is no port"},
         {{"--host", "--replay", "a.sqreplay"}, Net::kHost, "", 0, "a replay is watched alone"},
+        // A host listens on every address it has: a port alone, nothing before it.
+        {{"--host", "7777:1"}, Net::kHost, "", 0, "--host: '7777:1' is no port"},
+        {{"--host", "x:8000"}, Net::kHost, "", 0, "--host: 'x:8000' is no port"},
+        {{"--host", " 8000"}, Net::kHost, "", 0, "--host: ' 8000' is no port"},
+        {{"--join", "127.0.0.1: 7777"}, Net::kJoin, "", 0, "--join: ' 7777' is no port"},
+        {{"--join", "127.0.0.1:+7777"}, Net::kJoin, "", 0, "--join: '+7777' is no port"},
+        {{"--host", "--join", "box"}, Net::kJoin, "", 0, "one network match at a time"},
+        {{"--join", "box", "--host", "8000"}, Net::kHost, "", 0, "one network match at a time"},
+        {{"--host", "8000", "--host"}, Net::kHost, "", 0, "one network match at a time"},
+        {{"--replay", ""}, Net::kNone, "", 0, "--replay needs the replay file"},
+        {{"--replay", "", "--window"}, Net::kNone, "", 0, "--replay needs the replay file"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"sugarquake"};
@@ -141,6 +152,8 @@ TEST(CommandLineAnswers, HelpVersionAndMistakes)
         {{"sugarquake", "--version"}, 0, "^Sugarquake [0-9]+\\.[0-9]+\\.[0-9]+\n$", "^$"},
         {{"sugarquake", "--bogus"}, 2, "^$", "^sugarquake: unknown option '--bogus'\nUsage: sugarquake"},
         {{"sugarquake", "--scale", "12"}, 2, "^$", "^sugarquake: --scale wants [^]*'12'\nUsage:"},
+        {{"sugarquake", "--replay", ""}, 2, "^$", "^sugarquake: --replay needs [^]*\nUsage: sugarquake"},
+        {{"sugarquake", "--host", "--join", "box"}, 2, "^$", "^sugarquake: one network match [^]*\nUsage: sugarquake"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 #include "headless.h"
@@ -665,10 +667,11 @@ TEST_F(EventFilter, QuitEventIsReported)
     EXPECT_EQ(reports.focusLost + reports.focusRegained, 0);
 }
 
-// Each signal in a child of its own: once caught, the request stays.
-TEST(QuitSignalsDeathTest, TermAndIntAreQuitRequestsSeenAtTheNextPump)
+// Each signal in a child of its own: once caught, the request stays. A
+// hang-up (the terminal closed) quits in order like the others.
+TEST(QuitSignalsDeathTest, TermIntAndHupAreQuitRequestsSeenAtTheNextPump)
 {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         EXPECT_EXIT(
             {
@@ -680,6 +683,23 @@ TEST(QuitSignalsDeathTest, TermAndIntAreQuitRequestsSeenAtTheNextPump)
             },
             ::testing::ExitedWithCode(3), "");
     }
+}
+
+// A write into a pipe nobody reads any more fails; the game lives on.
+TEST(QuitSignalsDeathTest, ABrokenPipeIsAFailedWriteNotAnEnd)
+{
+    EXPECT_EXIT(
+        {
+            SDLU_CatchQuitSignals();
+            int ends[2];
+            if (pipe(ends) != 0)
+                std::exit(5);
+            close(ends[0]);
+            const bool failed = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+            SDLU_PumpEvents();
+            std::exit(failed && !finished ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(EventFilter, MouseKeepsPositionYFirstAndTheLeftButton)

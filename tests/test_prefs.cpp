@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -578,13 +581,78 @@ TEST_F(PrefsFile, ReplaysAreKeptOnlyByTheCopyThatKeepsTheRecords)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST_F(PrefsFile, ReplaysAreNeverKeptThroughALink)
+// Whatever stands where the Replays folder goes: a folder of the player's
+// own, reached through a link or not, keeps the replays; anything else is
+// told once, on stderr and for the start menu, with the folder and why, and
+// the preferences are kept all the same.
+TEST_F(PrefsFile, TheReplaysFolderIsUsedOrWhatStandsThereIsTold)
 {
-    const std::string elsewhere = MakeTemporaryFolder();
-    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/Replays").c_str()), 0);
-    LoadPrefs();
-    EXPECT_EQ(ReplayFolder(), "");
-    RemoveFolder(elsewhere);
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& replays, const std::string& elsewhere);
+        bool followed;       // the replays go to `elsewhere`
+        const char* reason;  // nullptr when the replays are kept
+        bool asRoot = false;  // only root can give a folder away
+    };
+    const Case cases[] = {
+        {"nothing yet", [](const std::string&, const std::string&) {}, false, nullptr},
+        {"a folder", [](const std::string& r, const std::string&) { mkdir(r.c_str(), 0700); }, false, nullptr},
+        {"a link to a folder of the player's",
+         [](const std::string& r, const std::string& e) { (void)!symlink(e.c_str(), r.c_str()); }, true, nullptr},
+        {"a file", [](const std::string& r, const std::string&) { std::ofstream(r) << "x"; }, false,
+         "is not a folder"},
+        {"a FIFO", [](const std::string& r, const std::string&) { mkfifo(r.c_str(), 0600); }, false,
+         "is not a folder"},
+        {"a dangling link",
+         [](const std::string& r, const std::string& e) { (void)!symlink((e + "/gone").c_str(), r.c_str()); }, false,
+         "is a link to nothing"},
+        {"a link to a file",
+         [](const std::string& r, const std::string& e) {
+             std::ofstream(e + "/file") << "x";
+             (void)!symlink((e + "/file").c_str(), r.c_str());
+         },
+         false, "is a link to something that is not a folder"},
+        {"a link to someone else's folder",
+         [](const std::string& r, const std::string& e) {
+             mkdir((e + "/theirs").c_str(), 0777);
+             (void)!chown((e + "/theirs").c_str(), geteuid() + 1, getegid());
+             (void)!symlink((e + "/theirs").c_str(), r.c_str());
+         },
+         false, "is a link to a folder that is not yours", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asRoot && geteuid() != 0)
+            continue;
+        const std::string replays = folder + "/Replays";
+        const std::string elsewhere = MakeTemporaryFolder();
+        c.make(replays, elsewhere);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(elsewhere.c_str(), real), nullptr);
+
+        testing::internal::CaptureStderr();
+        LoadPrefs();
+        const std::string kept = ReplayFolder();
+        ReplayFolder();
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (c.reason == nullptr) {
+            EXPECT_EQ(kept, c.followed ? std::string(real) + "/" : replays + "/");
+            EXPECT_EQ(RecordsProblem(), "");
+            EXPECT_EQ(told, "");
+        } else {
+            const std::string expected = "Replays are not kept: " + replays + "/ " + c.reason;
+            EXPECT_EQ(kept, "");
+            EXPECT_EQ(RecordsProblem(), expected);
+            EXPECT_EQ(told, "Sugarquake: " + expected + ".\n") << "told once, on stderr";
+        }
+        // The preferences are kept whatever became of the replays.
+        ScribbleEverything(0x21);
+        SavePrefs();
+        EXPECT_TRUE(FileExists(path.c_str()));
+        std::remove(path.c_str());
+        std::system(("rm -rf '" + replays + "'").c_str());
+        RemoveFolder(elsewhere);
+    }
 }
 
 TEST_F(PrefsFile, MissingFolderSavesNothingQuietly)

@@ -189,6 +189,23 @@ TEST_F(Stepping, EveryKindOfMatchPlaysAgainAsRecordedAndTwiceAlike)
     }
 }
 
+// A network match that fell out of step is flagged, so pruning keeps it;
+// the flag belongs to that match alone, not to the next one recorded.
+TEST_F(Stepping, AMatchFlaggedAsOutOfStepKeepsTheFlagInItsTrailerOnly)
+{
+    ReplayFile flagged, next;
+    SetUpScriptedMatch(ReplayKind::kTwoPlayers, 1, 41);
+    RecordMatch(new MemorySink(&flagged));
+    FlagMatchRecording(kReplayFlagDesync);
+    PlayScriptedMatch(1, 41);
+    EXPECT_EQ(flagged.trailer.flags & kReplayKeptFlags, kReplayFlagDesync);
+    SetUpScriptedMatch(ReplayKind::kTwoPlayers, 1, 42);
+    RecordMatch(new MemorySink(&next));
+    PlayScriptedMatch(1, 42);
+    EXPECT_TRUE(next.complete);
+    EXPECT_EQ(next.trailer.flags & kReplayFlagDesync, 0u);
+}
+
 TEST_F(Stepping, AnInputChangedOrARoundBegunElsewhereIsCaught)
 {
     const ReplayFile file = RecordInMemory(ReplayKind::kVersusComputer, 2, 2, 31);
@@ -249,6 +266,10 @@ TEST(RoundSetUps, ReadBackAsWrittenAndRefuseWhatNoGameWrites)
     RoundSetUp pastTheLast = VersusSetUp(kLastStage + 1);
     ASSERT_TRUE(DecodeRoundSetUp(EncodeRoundSetUp(pastTheLast), &read, &problem)) << problem;
     EXPECT_EQ(read.level, kLastStage + 1);
+    RoundSetUp farthest = setUp;
+    farthest.score[0] = farthest.score[1] = kRoundSetUpScoreLimit;
+    farthest.startTick = kRoundSetUpTickLimit;
+    EXPECT_TRUE(DecodeRoundSetUp(EncodeRoundSetUp(farthest), &read, &problem)) << problem;
 
     struct Case {
         const char* name;
@@ -262,6 +283,10 @@ TEST(RoundSetUps, ReadBackAsWrittenAndRefuseWhatNoGameWrites)
         {"two past the last stage", [](RoundSetUp& s) { s.level = kLastStage + 2; }},
         {"an unknown handicap", [](RoundSetUp& s) { s.difficulty[1] = 80; }},
         {"a negative score", [](RoundSetUp& s) { s.score[0] = -1; }},
+        // Crafted to overflow the first points the round scores.
+        {"a score no match reaches", [](RoundSetUp& s) { s.score[1] = 2147483597; }},
+        {"a score just past the reach", [](RoundSetUp& s) { s.score[0] = kRoundSetUpScoreLimit + 1; }},
+        {"a tick no game reaches", [](RoundSetUp& s) { s.startTick = 0x7FFFFFF0u; }},
     };
     for (const Case& c : cases) {
         RoundSetUp spoilt = setUp;
@@ -361,6 +386,52 @@ TEST(VerifyTool, SaysWhetherEveryHashAgreedAndNamesADamagedFile)
     const RunnerOutput missing = RunVerify("/nonexistent/none.sqreplay");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.output.rfind("/nonexistent/none.sqreplay: ", 0), 0u) << missing.output;
+}
+
+// Files that read well but store no hash: the header alone, and a match cut
+// in its first round (as a crash leaves it). Neither proves anything, so
+// neither is verified; a round that ended is still checked when a later
+// one was cut.
+TEST(VerifyTool, AFileWithNoStoredHashIsNotVerified)
+{
+    const ReplayFile whole = ReadReplay(CorpusPath(kCorpus[0]));
+    ASSERT_TRUE(whole.ok) << whole.problem;
+    ASSERT_GE(whole.rounds.size(), 2u);
+    struct Case {
+        const char* name;
+        size_t endedRounds;  // whole rounds written, results and all
+        bool cutRound;       // then the next round begun and cut short
+        int status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"header only", 0, false, 1, "not verified: no round ends in the file"},
+        {"cut in round 1", 0, true, 1, "not verified: no round ends in the file"},
+        {"cut in round 2", 1, true, 0, "every stored hash agreed"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = "/tmp/sugarquake-test-nohash-" + std::to_string(getpid()) + ".sqreplay";
+        std::remove(path.c_str());
+        {
+            ReplayWriter writer;
+            std::string problem;
+            ASSERT_TRUE(writer.Open(path, whole.header, &problem)) << problem;
+            for (size_t i = 0; i < c.endedRounds + (c.cutRound ? 1 : 0); i++) {
+                const ReplayRound& round = whole.rounds[i];
+                writer.BeginRound(round.setup);
+                const std::vector<ReplayTick> ticks = round.Ticks();
+                const size_t played = i < c.endedRounds ? ticks.size() : ticks.size() / 2;
+                for (size_t t = 0; t < played; t++)
+                    writer.AddTick(ticks[t].input[0], ticks[t].input[1]);
+                if (i < c.endedRounds)
+                    writer.EndRound(round.result);
+            }
+        }
+        const RunnerOutput run = RunVerify(path);
+        std::remove(path.c_str());
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.name << ": " << run.output;
+    }
 }
 
 } // namespace

@@ -671,6 +671,12 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
                             {{}, PlayedTicks(30000, 5), true, Result(1, 700, 800, 4, 2)}},
                            kReplayFlagBestCombo));
     ASSERT_GT(ReadBytes(longPath).size(), 16u * 1024);
+    // The long one killed before its trailer, and the zeros a crash can leave
+    // after it: tens of megabytes the list need not read.
+    const std::string paddedPath = folder + "padded.sqreplay";
+    const std::vector<uint8_t> longBytes = ReadBytes(longPath);
+    WriteBytes(paddedPath, std::vector<uint8_t>(longBytes.begin(), longBytes.end() - 41));
+    ASSERT_EQ(truncate(paddedPath.c_str(), 31 * 1024 * 1024), 0);
 
     struct Case {
         std::string path;
@@ -684,7 +690,8 @@ TEST_F(ReplayFiles, TheSummaryAgreesWithTheWholeFile)
     // the round before; cut short, the file ends inside the first round.
     const Case cases[] = {{path, true, kReplayFlagHallOfFame, 4, 9, {2000000000, 99999}},
                           {cutPath, false, 0, 1, SampleHeader().startStage, {0, 0}},
-                          {longPath, true, kReplayFlagBestCombo, 2, 4, {700, 800}}};
+                          {longPath, true, kReplayFlagBestCombo, 2, 4, {700, 800}},
+                          {paddedPath, false, 0, 2, 4, {700, 800}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const ReplaySummary summary = ReadReplaySummary(c.path);
@@ -772,14 +779,21 @@ TEST_F(ReplayFiles, NewFilesBegunInOneSecondEachGetAName)
 
 class Pruning : public ReplayFiles {
 protected:
-    // A match of the given age in minutes, newest at 0.
-    std::string Match(int minutesAgo, uint32_t flags, int sameSecond = 0)
+    // A match of the given age in minutes, newest at 0, written then too
+    // unless it was written `writtenMinutesAgo`.
+    std::string Match(int minutesAgo, uint32_t flags, int sameSecond = 0, int writtenMinutesAgo = -1)
     {
         ReplayHeader header = SampleHeader();
         header.date = 1797446405 - 60 * minutesAgo;
         const std::string name = ReplayFileName(header.date, header.kind, sameSecond);
         EXPECT_TRUE(WriteMatch(folder + name, header, {{{}, PlayedTicks(30, minutesAgo), true, {}}}, flags));
+        Written(name, 1797446405 - 60 * (writtenMinutesAgo < 0 ? minutesAgo : writtenMinutesAgo));
         return name;
+    }
+    void Written(const std::string& name, int64_t when)
+    {
+        const timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, (folder + name).c_str(), times, 0), 0) << name;
     }
     bool Exists(const std::string& name) const
     {
@@ -822,6 +836,44 @@ TEST_F(Pruning, KeepsTheLatestAndTheFlaggedAndTouchesNothingElse)
 
     // Done again, there is nothing more to do.
     EXPECT_EQ(PruneReplays(folder), 0);
+}
+
+// The order of writing decides, not the dates in the names, which follow
+// whatever the clock said; the match just written is never the one to go,
+// and a match that fell out of step is kept like a record.
+TEST_F(Pruning, GoesByTheOrderOfWritingAndSparesTheFileJustWritten)
+{
+    struct Case {
+        const char* name;
+        int newWrittenAgo;  // when the new match was written, in minutes ago
+        uint32_t newFlags;
+        bool newPassedAsJustWritten;
+        bool newKept, firstWrittenKept;
+    };
+    const Case cases[] = {
+        // The clock was set back: 30 older files carry later dates.
+        {"clock set back", 0, 0, true, true, false},
+        {"clock set back, nothing named", 0, 0, false, true, false},
+        // The file's own time is off as well: only its name as just written saves it.
+        {"file time off too", 100, 0, true, true, false},
+        {"file time off, not named", 100, 0, false, false, true},
+        {"fell out of step", 100, kReplayFlagDesync, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf '" + folder + "'*").c_str());
+        // Later dates in the names, but written 90 to 61 minutes ago, in that order.
+        std::vector<std::string> older;
+        for (int i = 0; i < kReplaysKept; i++)
+            older.push_back(Match(-1000 - i, 0, 0, 90 - i));
+        const std::string fresh = Match(500, c.newFlags, 0, c.newWrittenAgo);
+        EXPECT_EQ(PruneReplays(folder, c.newPassedAsJustWritten ? fresh : ""),
+                  c.newKept && c.firstWrittenKept ? 0 : 1);
+        EXPECT_EQ(Exists(fresh), c.newKept);
+        EXPECT_EQ(Exists(older.front()), c.firstWrittenKept);
+        for (size_t i = 1; i < older.size(); i++)
+            EXPECT_TRUE(Exists(older[i])) << older[i];
+    }
 }
 
 // A folder reached through a link is not ours to prune.

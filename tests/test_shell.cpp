@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -223,6 +224,74 @@ TEST_F(FolderLayout, WithoutAnyHomeTheGameKeepsNothing)
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_FALSE(FileExists((root + "/here/Preferences.ini").c_str()));
     EXPECT_FALSE(FileExists((root + "/usr/games/Configuration").c_str()));
+}
+
+// An installed game with no folder it can keep its records in says so once,
+// naming the folder and the reason, and saves nothing there.
+TEST_F(FolderLayout, RecordsThatCannotBeKeptAreTold)
+{
+    struct Case {
+        const char* home;
+        const char* configHome;
+        const char* told;  // after "Records are not kept: "; ROOT stands for the temporary root
+    };
+    const Case cases[] = {
+        {"/home", nullptr, ""},
+        {nullptr, nullptr, "no folder for them, as HOME is not set"},
+        {"", nullptr, "no folder for them, as HOME is empty"},
+        {"relative", nullptr, "no folder for them, as HOME is not a full path"},
+        {"/home", "/file", "ROOT/file/sugarquake/ cannot be made: ROOT/file is not a folder"},
+        {"/home", "/locked", "ROOT/locked/sugarquake/ cannot be made: ROOT/locked cannot be written"},
+        {"/home", "/locked/inside", "ROOT/locked/inside/sugarquake/ cannot be made: ROOT/locked cannot be written"},
+    };
+    MakeInstalledGame();
+    std::ofstream(root + "/file") << "x";
+    MakeFolders("locked");
+    ASSERT_EQ(chmod((root + "/locked").c_str(), 0555), 0);
+    MakeFolders("home");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((root + "/home").c_str(), 65534, 65534), 0);
+    }
+    // Root writes through any permission: the game plays as someone else.
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        const auto underRoot = [&](const char* value) {
+            return value != nullptr && value[0] == '/' ? root + value : std::string(value != nullptr ? value : "");
+        };
+        const std::string home = underRoot(c.home), configHome = underRoot(c.configHome);
+        std::string told = c.told;
+        for (size_t at = told.find("ROOT"); at != std::string::npos; at = told.find("ROOT"))
+            told.replace(at, 4, root);
+        SCOPED_TRACE(told);
+        EXPECT_EXIT(
+            {
+                if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+                    std::exit(5);
+                SetVariable("HOME", c.home != nullptr ? home.c_str() : nullptr);
+                SetVariable("XDG_CONFIG_HOME", c.configHome != nullptr ? configHome.c_str() : nullptr);
+                BuildFolderPaths((root + "/usr/games/sugarquake").c_str());
+                // The death test holds stderr already: the game's lines go to a file here.
+                FILE* said = std::tmpfile();
+                const int stderrCopy = dup(2);
+                if (said == nullptr || dup2(fileno(said), 2) < 0)
+                    std::exit(6);
+                LoadPrefs();
+                SavePrefs();
+                std::fflush(stderr);
+                dup2(stderrCopy, 2);
+                std::string err(4096, '\0');
+                std::rewind(said);
+                err.resize(std::fread(&err[0], 1, err.size(), said));
+                const std::string expected = told.empty() ? "" : "Records are not kept: " + told;
+                // The line says the folder and the reason, once; the start menu has it too.
+                const size_t first = err.find(told.empty() ? std::string("\n") : told);
+                const bool once = told.empty() ? err.empty()
+                                               : first != std::string::npos && err.find(told, first + 1) == std::string::npos;
+                std::fprintf(stderr, "stderr: '%s' menu: '%s'\n", err.c_str(), RecordsProblem().c_str());
+                std::exit(RecordsProblem() == expected && once ? 3 : 4);
+            },
+            ::testing::ExitedWithCode(3), "");
+    }
 }
 
 TEST_F(FolderLayout, NoDataAnywhereNamesEveryPlaceLookedIn)

@@ -380,6 +380,9 @@ void PlayNetworkGame(const NetGameRequest& request)
     if (end == NetEnd::kLeft)
         peer.Session()->Leave(NetByeReason::kLeft);
     peer.Close();
+    // A match the two games no longer agreed on is kept for finding out why.
+    if (end == NetEnd::kDesync)
+        FlagMatchRecording(kReplayFlagDesync);
     EndMatchRecording();
     s_match = nullptr;
     networkMatch = false;

@@ -12,6 +12,7 @@
 
 static std::unique_ptr<MatchSink> s_sink;
 static bool s_roundOpen = false;
+static uint32_t s_flags = 0;
 
 void MemorySink::BeginRound(const std::vector<uint8_t>& setup)
 {
@@ -71,7 +72,7 @@ public:
             std::fprintf(stderr, "Sugarquake: the replay %s is incomplete: %s\n", path_.c_str(),
                          writer_.Problem().c_str());
         if (!folder_.empty())
-            PruneReplays(folder_);
+            PruneReplays(folder_, path_.substr(folder_.size()));
     }
 
 private:
@@ -115,6 +116,7 @@ void RecordMatch(MatchSink* sink)
 {
     EndMatchRecording();
     s_sink.reset(sink);
+    s_flags = 0;
     enteredHallOfFame = setBestCombo = false;
 }
 
@@ -164,6 +166,11 @@ void RecordTick(const TickInput input[2])
     }
 }
 
+void FlagMatchRecording(uint32_t flags)
+{
+    s_flags |= flags;
+}
+
 void EndMatchRecording()
 {
     if (!s_sink)
@@ -172,7 +179,7 @@ void EndMatchRecording()
         s_sink->EndRound(DecidedRoundResult(false));
     s_roundOpen = false;
     const uint32_t flags =
-        (enteredHallOfFame ? kReplayFlagHallOfFame : 0) | (setBestCombo ? kReplayFlagBestCombo : 0);
+        s_flags | (enteredHallOfFame ? kReplayFlagHallOfFame : 0) | (setBestCombo ? kReplayFlagBestCombo : 0);
     s_sink->Finish(flags);
     s_sink.reset();
 }

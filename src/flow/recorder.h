@@ -49,6 +49,8 @@ bool RecordingMatch();
 void RecordRoundBegins(const RoundSeeds& seeds);
 // Called after every tick stepped, with the inputs the boards were fed.
 void RecordTick(const TickInput input[2]);
+// Adds trailer flags (kReplayFlagDesync and the like) to the match being recorded.
+void FlagMatchRecording(uint32_t flags);
 // The match is over: the round in play is closed as it stands, the file
 // finished with its flags, and the folder pruned.
 void EndMatchRecording();

@@ -104,8 +104,18 @@ bool DecodeRoundSetUp(const std::vector<uint8_t>& blob, RoundSetUp* setUp, std::
     // last stage climbs there before the ending, and two players climb there
     // before their stage is drawn afresh. Both are recorded as they begin.
     if (read.level < 1 || read.level > kLastStage + 1 || !KnownDifficulty(read.difficulty[0]) ||
-        !KnownDifficulty(read.difficulty[1]) || read.score[0] < 0 || read.score[1] < 0) {
-        *problem = "a round's set-up holds a stage, handicap or score out of range";
+        !KnownDifficulty(read.difficulty[1])) {
+        *problem = "a round's set-up holds a stage or handicap out of range";
+        return false;
+    }
+    for (const int32_t score : read.score) {
+        if (score < 0 || score > kRoundSetUpScoreLimit) {
+            *problem = "a round's set-up holds a score no match reaches";
+            return false;
+        }
+    }
+    if (read.startTick > kRoundSetUpTickLimit) {
+        *problem = "a round's set-up begins at a tick no game reaches";
         return false;
     }
     *setUp = read;

@@ -20,6 +20,15 @@ struct RoundSetUp {
     uint32_t startTick;
 };
 
+// What play can carry into a round. A score is far below a billion after
+// any match (a zap at its richest, every cell of the board at the last
+// stage and the highest multiplier, scores under nine million), and a round
+// then has over a billion to go before a signed score would overflow. The
+// game's clock is ticks since it started; a round begins early enough for
+// its longest recorded run to stay clear of a signed tick's overflow.
+const int32_t kRoundSetUpScoreLimit = 1000000000;
+const uint32_t kRoundSetUpTickLimit = 0x7FFFFFFFu - 2 * kReplayRoundTickLimit;
+
 std::vector<uint8_t> EncodeRoundSetUp(const RoundSetUp& setUp);
 // False, with the reason, for a blob no game could have written.
 bool DecodeRoundSetUp(const std::vector<uint8_t>& blob, RoundSetUp* setUp, std::string* problem);

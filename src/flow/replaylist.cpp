@@ -30,47 +30,46 @@ static const int kLineRight = 600;
 static const int kMessageTop = 420;
 static const MRect kListArea = {20, kLineLeft - 10, kMessageTop + 32, kLineRight + 10};
 
-namespace {
-
-struct Entry {
-    std::string path;
-    std::string line;
-};
-
-std::vector<Entry> ListReplays()
+ReplayList::ReplayList(const std::string& folder)
 {
-    std::vector<Entry> entries;
-    const std::string folder = ReplayFolder();
     if (folder.empty())
-        return entries;
+        return;
     if (DIR* dir = opendir(folder.c_str())) {
         while (const dirent* found = readdir(dir)) {
             if (IsReplayFileName(found->d_name))
-                entries.push_back({folder + found->d_name, ""});
+                entries_.push_back({folder + found->d_name, "", false});
         }
         closedir(dir);
     }
     // The names begin with the date and time, so they sort as the matches were played.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.path > b.path; });
-    for (Entry& entry : entries) {
-        const ReplaySummary summary = ReadReplaySummary(entry.path);
-        char line[160];
-        if (!summary.ok) {
-            std::snprintf(line, sizeof line, "%s", summary.problem.c_str());
-        } else {
-            const time_t date = static_cast<time_t>(summary.date);
-            char when[32] = "";
-            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&date));
-            std::snprintf(line, sizeof line, "%s   %s   stage %d   %d", when, ReplayKindName(summary.kind),
-                          summary.stageReached, static_cast<int>(summary.scores[0]));
-        }
-        entry.line = line;
-    }
-    return entries;
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.path > b.path; });
 }
 
+const std::string& ReplayList::Line(int index)
+{
+    Entry& entry = entries_[index];
+    if (entry.read)
+        return entry.line;
+    const ReplaySummary summary = ReadReplaySummary(entry.path);
+    char line[160];
+    if (!summary.ok) {
+        std::snprintf(line, sizeof line, "%s", summary.problem.c_str());
+    } else {
+        const time_t date = static_cast<time_t>(summary.date);
+        char when[32] = "";
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&date));
+        std::snprintf(line, sizeof line, "%s   %s   stage %d   %d", when, ReplayKindName(summary.kind),
+                      summary.stageReached, static_cast<int>(summary.scores[0]));
+    }
+    entry.line = line;
+    entry.read = true;
+    return entry.line;
+}
+
+namespace {
+
 struct ListScreen {
-    std::vector<Entry> entries;
+    ReplayList entries{ReplayFolder()};
     int chosen = 0;
     int first = 0;
     std::string message;
@@ -98,13 +97,13 @@ void Compose(ListScreen& screen)
     DuroveziFont* big = GetFont(kBigFont);
     DrawText(big, "REPLAYS", 30, (kPictureWidth - GetTextWidth(big, "REPLAYS")) / 2, 31, 31, 31);
     DuroveziFont* font = GetFont(kSmallFont);
-    if (screen.entries.empty())
+    if (screen.entries.Size() == 0)
         DrawText(font, "No match has been recorded yet.", kFirstLineTop, kLineLeft, 31, 31, 31);
-    for (int i = 0; i < kLinesShown && screen.first + i < static_cast<int>(screen.entries.size()); i++) {
+    for (int i = 0; i < kLinesShown && screen.first + i < screen.entries.Size(); i++) {
         const int index = screen.first + i;
         const bool lit = index == screen.chosen;
         const int top = kFirstLineTop + kLineHeight * i;
-        DrawText(font, screen.entries[index].line, top, kLineLeft, lit ? 31 : 26, lit ? 28 : 26, lit ? 8 : 28);
+        DrawText(font, screen.entries.Line(index), top, kLineLeft, lit ? 31 : 26, lit ? 28 : 26, lit ? 8 : 28);
         if (lit)
             DrawFocusFrame(screen.canvas, {static_cast<int16_t>(top - 6), kLineLeft - 6,
                                            static_cast<int16_t>(top + kLineHeight - 8), kLineRight + 6});
@@ -124,7 +123,7 @@ void Present(ListScreen& screen)
 
 void Choose(ListScreen& screen, int index)
 {
-    const int count = static_cast<int>(screen.entries.size());
+    const int count = screen.entries.Size();
     if (count == 0)
         return;
     screen.chosen = std::clamp(index, 0, count - 1);
@@ -141,15 +140,15 @@ int LineUnderMouse(const ListScreen& screen)
         screen.mouse.h >= kLineRight)
         return -1;
     const int index = screen.first + row;
-    return index < static_cast<int>(screen.entries.size()) ? index : -1;
+    return index < screen.entries.Size() ? index : -1;
 }
 
 // Watches the chosen match, or says why it cannot be watched.
 void Watch(ListScreen& screen)
 {
-    if (screen.entries.empty())
+    if (screen.entries.Size() == 0)
         return;
-    const std::string& path = screen.entries[screen.chosen].path;
+    const std::string& path = screen.entries.Path(screen.chosen);
     const ReplayFile file = ReadReplay(path);
     std::string problem = file.problem;
     if (!file.ok || !ReplayWatchable(file, &problem)) {
@@ -170,7 +169,6 @@ void Watch(ListScreen& screen)
 void ShowReplayList()
 {
     ListScreen screen;
-    screen.entries = ListReplays();
     screen.backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
     // The pale sky darkened where the list is written, so its light text reads.
     ShadeForText(screen.backdrop, kListArea);

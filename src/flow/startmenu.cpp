@@ -1,7 +1,9 @@
 #include "flow/startmenu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
@@ -227,19 +229,62 @@ static void DrawShadowedText(DuroveziFont* font, const char* text, MPoint* pen, 
         SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), pen, r, g, b, 1);
 }
 
-// A second copy of the game plays on without saving; the player should know
-// before setting a record that will not last. The line sits between the logo
-// and the first item, where nothing else is drawn once the menu is up.
+// The notice as the menu's column can show it: each folder by its own name,
+// the reason without its details, and nothing the tiny font cannot draw;
+// the whole of it is on stderr.
+static std::string MenuNotice(DuroveziFont* font, std::string text, int room)
+{
+    for (size_t start = text.find('/'); start != std::string::npos; start = text.find('/', start)) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        std::string path = text.substr(start, end - start);
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        text.replace(start, end - start, name);
+        start += name.size();
+    }
+    const size_t detail = text.find(':', text.find(':') + 1);
+    if (detail != std::string::npos)
+        text.resize(detail);
+    for (char& c : text) {
+        if (c == ':')
+            c = ',';
+    }
+    std::string shown;
+    for (const char c : text) {
+        if (font->width[static_cast<unsigned char>(c)] != 0)
+            shown += c;
+    }
+    while (GetTextWidth(font, shown.c_str()) > room && shown.rfind(", ") != std::string::npos)
+        shown.resize(shown.rfind(", "));
+    return shown;
+}
+
+// A second copy of the game, or a folder the records cannot be written in,
+// leaves the game playing on without saving; the player should know before
+// setting a record that will not last. The line sits between the logo and
+// the first item, where nothing else is drawn once the menu is up, on a
+// dark band of its own so that it reads on any title picture.
 static void DrawRecordsNotice(SDL_Surface* canvas)
 {
-    static const char kNotice[] = "Another copy runs, so records will not be kept.";
     static const int kNoticeTop = 142;
-    if (!AnotherCopyKeepsTheRecords())
+    static const int kBand = 3;
+    // The columns beside the menu are drawn over as the candies fall there.
+    static const int kRoom = 360;
+    const std::string problem = AnotherCopyKeepsTheRecords()
+                                    ? "Another copy runs, so records will not be kept."
+                                    : RecordsProblem();
+    if (problem.empty())
         return;
     DuroveziFont* font = GetFont(kTinyFont);
-    MPoint pen = {kNoticeTop, static_cast<int16_t>(320 - GetTextWidth(font, kNotice) / 2)};
+    const std::string notice = MenuNotice(font, problem, kRoom);
+    const int width = GetTextWidth(font, notice.c_str());
+    MPoint pen = {kNoticeTop, static_cast<int16_t>(kPictureWidth / 2 - width / 2)};
+    SDL_Rect band = {static_cast<Sint16>(pen.h - kBand), static_cast<Sint16>(kNoticeTop - kBand),
+                     static_cast<Uint16>(width + 2 * kBand), static_cast<Uint16>(font->surface->h + 2 * kBand)};
+    SDL_FillRect(canvas, &band, 0);
     SDLU_AcquireSurface(canvas);
-    DrawShadowedText(font, kNotice, &pen, 31, 31, 0);
+    DrawShadowedText(font, notice.c_str(), &pen, 31, 31, 0);
     SDLU_ReleaseSurface(canvas);
 }
 

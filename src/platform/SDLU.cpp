@@ -394,7 +394,6 @@ static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
     s_screenShowsPixelsAsTheyAre = BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     SDL_FillRect(s_videoSurface, nullptr, 0);
     ReadPointerNow();
-
     s_unshownCount = 0;
     return true;
 }
@@ -559,8 +558,14 @@ void SDLU_CatchQuitSignals()
     action.sa_handler = NoteQuitSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    // A closed terminal (SIGHUP) ends the game as a kill does, through the
+    // orderly quit that closes the replay and tells the other player.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    // A write to a peer or a pipe that went away fails with EPIPE instead of
+    // killing the game mid-write.
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 static void TakeQuitSignal()

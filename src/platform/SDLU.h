@@ -94,7 +94,8 @@ extern void (*fatalErrorHook)(const char* message);
 // Reports such a fault through the hook.
 [[noreturn]] void SDLU_Fatal(const char* message);
 int SDLU_EventFilter(const SDL_Event* event);
-// SIGTERM and SIGINT reach quitHook at the next pump or yield.
+// SIGTERM, SIGINT and SIGHUP reach quitHook at the next pump or yield;
+// SIGPIPE is ignored.
 void SDLU_CatchQuitSignals();
 void SDLU_PumpEvents();
 void SDLU_Yield();

@@ -19,6 +19,8 @@ enum class Keeping { kBesideExecutable, kInPlayerFolder, kNothing };
 Keeping s_keeping = Keeping::kBesideExecutable;
 // The places looked in, when none of them held the data.
 std::string s_missingData;
+// Why an installed game has no folder of the player's to keep records in.
+std::string s_noPlayerFolder;
 char s_resourceNameBuffer[kPathSize];
 char s_preferenceNameBuffer[kPathSize];
 
@@ -36,14 +38,19 @@ bool Fits(int length)
 
 // The XDG configuration home, else ~/.config; relative values are ignored,
 // as they would put the records wherever the game happened to be started.
-bool FindPlayerFolder(char* folder)
+bool FindPlayerFolder(char* folder, std::string* why)
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == '/')
+    if (configHome != nullptr && configHome[0] == '/') {
+        *why = "the path XDG_CONFIG_HOME names is too long";
         return Fits(std::snprintf(folder, kPathSize, "%s/sugarquake/", configHome));
+    }
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
+    if (home != nullptr && home[0] == '/') {
+        *why = "the path HOME names is too long";
         return Fits(std::snprintf(folder, kPathSize, "%s/.config/sugarquake/", home));
+    }
+    *why = home == nullptr ? "HOME is not set" : home[0] == '\0' ? "HOME is empty" : "HOME is not a full path";
     return false;
 }
 
@@ -66,6 +73,7 @@ void BuildFolderPaths(const char* executablePath)
     PreferenceResource[0] = '\0';
     s_keeping = Keeping::kBesideExecutable;
     s_missingData.clear();
+    s_noPlayerFolder.clear();
     const char* lastSlash = std::strrchr(executablePath, '/');
     if (lastSlash == nullptr)
         return;
@@ -82,9 +90,12 @@ void BuildFolderPaths(const char* executablePath)
 
     if (installedFits && IsFolder(installed)) {
         std::snprintf(sugarquakeResources, kPathSize, "%s", installed);
-        s_keeping = FindPlayerFolder(PreferenceResource) ? Keeping::kInPlayerFolder : Keeping::kNothing;
-        if (s_keeping == Keeping::kNothing)
+        std::string why;
+        s_keeping = FindPlayerFolder(PreferenceResource, &why) ? Keeping::kInPlayerFolder : Keeping::kNothing;
+        if (s_keeping == Keeping::kNothing) {
             PreferenceResource[0] = '\0';
+            s_noPlayerFolder = why;
+        }
         return;
     }
     s_missingData = std::string(sugarquakeResources) + " and " + installed;
@@ -100,6 +111,12 @@ void KeepNoPreferences()
 {
     s_keeping = Keeping::kNothing;
     PreferenceResource[0] = '\0';
+    s_noPlayerFolder.clear();
+}
+
+const std::string& NoPlayerFolderReason()
+{
+    return s_noPlayerFolder;
 }
 
 void MakeConfigurationFolder()

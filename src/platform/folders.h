@@ -3,6 +3,7 @@
 // folder, both sit beside the executable. Installed under some prefix, the
 // data is in the prefix's share folder and the preferences in the player's
 // own configuration folder, since the prefix is not the player's to write.
+#include <string>
 
 const int kPathSize = 512;
 
@@ -23,6 +24,10 @@ void MakePreferenceFolder();
 // For runs that play without a player (headless matches, tests): they read
 // the data beside them but must never write over the records kept there.
 void KeepNoPreferences();
+// Why an installed game found no folder of the player's for its records
+// ("HOME is not set" and the like); empty when it found one, or keeps none
+// on purpose.
+const std::string& NoPlayerFolderReason();
 
 const char* QuickResourceName(const char* name, int number, const char* extension);
 // Empty, naming no file, when there is nowhere to keep preferences.

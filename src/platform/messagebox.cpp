@@ -2,10 +2,32 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
+
+// A box the display never shows cannot be answered: past this, the caller
+// goes on without the answer (the message is on stderr already).
+static const int kMapDeadlineMs = 10000;
+
+// Waits for the next event, but only until the deadline when `bounded`; false when it passed.
+static bool NextEvent(Display* display, bool bounded, std::chrono::steady_clock::time_point deadline,
+                      XEvent* event)
+{
+    while (bounded && XPending(display) == 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+    XNextEvent(display, event);
+    return true;
+}
 
 static std::vector<std::string> SplitLines(const char* text)
 {
@@ -59,8 +81,10 @@ void ShowMessageBox(const char* caption, const char* text)
     XSetWMNormalHints(display, window, &hints);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    XSelectInput(display, window, ExposureMask | ButtonPressMask | KeyPressMask);
+    XSelectInput(display, window, ExposureMask | ButtonPressMask | KeyPressMask | StructureNotifyMask);
     XMapRaised(display, window);
+    const auto mapDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMapDeadlineMs);
+    bool mapped = false;
 
     GC gc = XCreateGC(display, window, 0, nullptr);
     XSetFont(display, gc, font->fid);
@@ -69,8 +93,12 @@ void ShowMessageBox(const char* caption, const char* text)
     bool open = true;
     while (open) {
         XEvent event;
-        XNextEvent(display, &event);
+        if (!NextEvent(display, !mapped, mapDeadline, &event))
+            break;
         switch (event.type) {
+        case MapNotify:
+            mapped = true;
+            break;
         case Expose:
             // Without a window manager nobody else hands the box the keyboard.
             if (event.xexpose.count == 0)

@@ -59,8 +59,9 @@ bool ParseNetAddress(const std::string& text, std::string* host, uint16_t* port,
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(digits.c_str(), &end, 10);
-    if (digits.empty() || *end != '\0' || errno != 0 || value < 1 || value > 65535 || digits[0] == '-' ||
-        digits[0] == '+') {
+    // Digits alone: strtol would also take a sign or leading blanks.
+    if (digits.empty() || *end != '\0' || errno != 0 || value < 1 || value > 65535 || digits[0] < '0' ||
+        digits[0] > '9') {
         *problem = "'" + digits + "' is no port number (1-65535)";
         return false;
     }

@@ -118,13 +118,117 @@ namespace {
 std::string s_knownPath;
 std::string s_knownBytes;
 bool s_recordsKept = true;
+bool s_replaysKept = true;
 bool s_anotherCopyRuns = false;
 int s_folderLock = -1;
+// What the player is told, once, when records or replays cannot be kept.
+std::string s_problem;
 
-void StopKeeping(const char* path, const char* why)
+void Tell(const std::string& problem, bool onStderr)
+{
+    if (!s_problem.empty())
+        return;
+    s_problem = problem;
+    if (onStderr)
+        std::fprintf(stderr, "Sugarquake: %s.\n", problem.c_str());
+}
+
+void StopKeeping(const std::string& path, const std::string& why)
 {
     s_recordsKept = false;
-    std::fprintf(stderr, "Sugarquake: %s %s; nothing will be saved this time.\n", path, why);
+    std::fprintf(stderr, "Sugarquake: %s %s; nothing will be saved this time.\n", path.c_str(), why.c_str());
+    Tell("Records are not kept: " + path + " " + why, false);
+}
+
+std::string WithoutSlash(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Empty when files can be written in the folder, or it can be made where
+// it is missing; else why not.
+std::string FolderProblem(const std::string& folder)
+{
+    std::string path = WithoutSlash(folder);
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            return "is not a folder";
+        return access(path.c_str(), W_OK | X_OK) == 0 ? "" : std::string("cannot be written: ") + std::strerror(errno);
+    }
+    // Missing: made later, with every parent it lacks, from the nearest that is there.
+    while ((errno == ENOENT || errno == ENOTDIR) && path.find('/', 1) != std::string::npos) {
+        path.resize(path.find_last_of('/'));
+        if (stat(path.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return "cannot be made: " + path + " is not a folder";
+            return access(path.c_str(), W_OK | X_OK) == 0 ? "" : "cannot be made: " + path + " cannot be written";
+        }
+    }
+    return std::string("cannot be reached: ") + std::strerror(errno);
+}
+
+// The Replays folder must be a folder, or a link to a folder of the player's
+// own (followed, as the preferences file's link is). Gives the folder to
+// write in, with a slash; empty, with the reason, when there is none. A
+// folder still missing is fine: it is made on first use.
+std::string UsableReplays(const std::string& folder, std::string* why)
+{
+    const std::string path = WithoutSlash(folder);
+    struct stat entry, target;
+    if (lstat(path.c_str(), &entry) != 0) {
+        if (errno == ENOENT)
+            return folder;
+        *why = std::string("cannot be reached: ") + std::strerror(errno);
+        return "";
+    }
+    if (S_ISLNK(entry.st_mode)) {
+        char resolved[PATH_MAX];
+        if (stat(path.c_str(), &target) != 0 || realpath(path.c_str(), resolved) == nullptr)
+            *why = "is a link to nothing";
+        else if (!S_ISDIR(target.st_mode))
+            *why = "is a link to something that is not a folder";
+        else if (target.st_uid != geteuid())
+            *why = "is a link to a folder that is not yours";
+        else if (access(resolved, W_OK | X_OK) != 0)
+            *why = std::string("is a link to a folder that cannot be written: ") + std::strerror(errno);
+        else
+            return std::string(resolved) + "/";
+        return "";
+    }
+    if (!S_ISDIR(entry.st_mode)) {
+        *why = "is not a folder";
+        return "";
+    }
+    if (access(path.c_str(), W_OK | X_OK) != 0) {
+        *why = std::string("cannot be written: ") + std::strerror(errno);
+        return "";
+    }
+    return folder;
+}
+
+// Everything that would keep the records or the replays from lasting is
+// found at start-up, and told, before the player plays for a record.
+void CheckFolders()
+{
+    if (PreferenceResource[0] == '\0') {
+        if (!NoPlayerFolderReason().empty())
+            Tell("Records are not kept: no folder for them, as " + NoPlayerFolderReason(), true);
+        return;
+    }
+    const std::string problem = FolderProblem(PreferenceResource);
+    if (!problem.empty()) {
+        StopKeeping(PreferenceResource, problem);
+        return;
+    }
+    std::string why;
+    const std::string replays = PreferenceData("Replays", 0, "/");
+    if (!replays.empty() && UsableReplays(replays, &why).empty()) {
+        s_replaysKept = false;
+        Tell("Replays are not kept: " + replays + " " + why, true);
+    }
 }
 
 // Two copies on one Configuration would each save over the other's records;
@@ -200,10 +304,14 @@ void SyncFolderOf(const std::string& file)
 void LoadPrefs()
 {
     s_recordsKept = true;
+    s_replaysKept = true;
     s_anotherCopyRuns = false;
+    s_problem.clear();
     s_knownPath.clear();
     s_knownBytes.clear();
     LockConfigurationFolder();
+    if (s_recordsKept)
+        CheckFolders();
 
     const char* path = PreferenceData("Preferences", 0, ".ini");
     FILE* file = std::fopen(path, "r");
@@ -256,10 +364,15 @@ bool AnotherCopyKeepsTheRecords()
     return s_anotherCopyRuns;
 }
 
+const std::string& RecordsProblem()
+{
+    return s_problem;
+}
+
 std::string ReplayFolder()
 {
     const std::string folder = PreferenceData("Replays", 0, "/");
-    if (folder.empty() || !s_recordsKept)
+    if (folder.empty() || !s_recordsKept || !s_replaysKept)
         return "";
     MakeConfigurationFolder();
     MakePreferenceFolder();
@@ -267,12 +380,17 @@ std::string ReplayFolder()
         LockConfigurationFolder();
     if (!s_recordsKept)
         return "";
-    mkdir(folder.c_str(), 0700);
-    // A link there could send the files anywhere; only a real folder will do.
-    struct stat info;
-    if (lstat(folder.substr(0, folder.size() - 1).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return "";
-    return folder;
+    // Never through a link: one that is there is followed only when it
+    // leads to a folder of the player's own.
+    const bool made = mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    const std::string whyNotMade = made ? "" : std::string("cannot be made: ") + std::strerror(errno);
+    std::string why;
+    const std::string usable = made ? UsableReplays(folder, &why) : "";
+    if (usable.empty()) {
+        s_replaysKept = false;
+        Tell("Replays are not kept: " + folder + " " + (made ? why : whyNotMade), true);
+    }
+    return usable;
 }
 
 // Called whenever a stored value may have changed, and often: nothing is

@@ -28,9 +28,14 @@ void LoadPrefs();
 void SavePrefs();
 // True when another copy of the game was first to take the Configuration folder.
 bool AnotherCopyKeepsTheRecords();
+// What keeps this run from keeping its records or its replays, with the
+// folder and the reason, for the start menu; empty when nothing does. It is
+// found at start-up and told once on stderr as well.
+const std::string& RecordsProblem();
 // The folder replays are kept in ("Replays/" beside the preferences file),
-// made private to the player on first use. Empty when this run keeps no
-// records: without a player, with another copy running, or with a
-// preferences file it may not write.
+// made private to the player on first use; a link there to a folder of the
+// player's own is followed. Empty when this run keeps no records: without a
+// player, with another copy running, with a preferences file it may not
+// write, or with no folder for the replays.
 std::string ReplayFolder();
 const char* FindPrefsLine(const char* data, long length, uint32_t key, int count);

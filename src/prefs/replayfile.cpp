@@ -35,6 +35,10 @@ const int kSameSecondLimit = 100;
 // The list of replays reads the whole of a file up to this size, and only
 // the header and the trailer of a longer one: about four minutes of play.
 const size_t kSummaryLook = 16 * 1024;
+// A file with no trailer (a crash cut it) is summed up from its first
+// megabyte alone, over four hours of play: a file cut later, or padded with
+// the zeros a crash can leave, costs no more to show.
+const size_t kCutSummaryLook = 1024 * 1024;
 
 const uint8_t kHeaderRecord = 'H';
 const uint8_t kRoundRecord = 'R';
@@ -577,7 +581,10 @@ ReplayFile ParseReplay(const uint8_t* data, size_t size)
     return file;
 }
 
-ReplayFile ReadReplay(const std::string& path)
+namespace {
+
+// The file whole, or only its first `look` bytes (of a file of any size).
+ReplayFile ReadReplayBytes(const std::string& path, size_t look)
 {
     const int file = OpenRegular(AT_FDCWD, path.c_str(), 0);
     if (file < 0)
@@ -585,16 +592,24 @@ ReplayFile ReadReplay(const std::string& path)
     struct stat info;
     std::vector<uint8_t> data;
     bool read = fstat(file, &info) == 0;
-    if (read && static_cast<uint64_t>(info.st_size) <= kReplayFileLimit) {
-        data.resize(static_cast<size_t>(info.st_size));
+    const uint64_t size = read ? std::min<uint64_t>(static_cast<uint64_t>(info.st_size), look) : 0;
+    if (read && size <= kReplayFileLimit) {
+        data.resize(static_cast<size_t>(size));
         read = ReadAt(file, data.data(), data.size(), 0);
     }
     close(file);
     if (!read)
         return Refused("cannot be read");
-    if (static_cast<uint64_t>(info.st_size) > kReplayFileLimit)
+    if (size > kReplayFileLimit)
         return Refused("too large to be a replay");
     return ParseReplay(data.data(), data.size());
+}
+
+}  // namespace
+
+ReplayFile ReadReplay(const std::string& path)
+{
+    return ReadReplayBytes(path, SIZE_MAX);
 }
 
 ReplaySummary ReadReplaySummary(const std::string& path)
@@ -602,8 +617,9 @@ ReplaySummary ReadReplaySummary(const std::string& path)
     ReplaySummary summary;
     if (QuickSummary(path, &summary))
         return summary;
-    // Small, cut short, or the quick way found something amiss: the whole file tells.
-    const ReplayFile whole = ReadReplay(path);
+    // Small, cut short, or the quick way found something amiss: the start of
+    // the file tells (the whole of any but a crafted one).
+    const ReplayFile whole = ReadReplayBytes(path, kCutSummaryLook);
     summary.ok = whole.ok;
     summary.problem = whole.problem;
     if (!whole.ok)
@@ -879,7 +895,7 @@ bool IsReplayFileName(const std::string& name)
     return ParseName(name, &parts);
 }
 
-int PruneReplays(const std::string& folder)
+int PruneReplays(const std::string& folder, const std::string& justWritten)
 {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
@@ -895,6 +911,7 @@ int PruneReplays(const std::string& folder)
     struct Found {
         NameParts parts;
         std::string name;
+        timespec written;
     };
     std::vector<Found> found;
     while (const dirent* entry = readdir(listing)) {
@@ -902,10 +919,20 @@ int PruneReplays(const std::string& folder)
         replay.name = entry->d_name;
         struct stat info;
         if (ParseName(replay.name, &replay.parts) &&
-            fstatat(handle, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            fstatat(handle, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            replay.written = info.st_mtim;
             found.push_back(replay);
+        }
     }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    // The file just written first, whatever its time says, then the newest;
+    // files written in the same instant go by their names.
+    std::sort(found.begin(), found.end(), [&justWritten](const Found& a, const Found& b) {
+        if ((a.name == justWritten) != (b.name == justWritten))
+            return a.name == justWritten;
+        if (a.written.tv_sec != b.written.tv_sec)
+            return a.written.tv_sec > b.written.tv_sec;
+        if (a.written.tv_nsec != b.written.tv_nsec)
+            return a.written.tv_nsec > b.written.tv_nsec;
         return a.parts.stamp != b.parts.stamp ? a.parts.stamp > b.parts.stamp
                                               : a.parts.sameSecond > b.parts.sameSecond;
     });

@@ -172,7 +172,9 @@ private:
 // to tell apart matches begun in the same second (0 for none).
 std::string ReplayFileName(int64_t date, ReplayKind kind, int sameSecond);
 bool IsReplayFileName(const std::string& name);
-// Deletes the replays of the folder beyond the kReplaysKept latest, except
-// those flagged kept. Touches only regular files of the naming pattern,
-// never through links; gives the number deleted.
-int PruneReplays(const std::string& folder);
+// Deletes the replays of the folder beyond the kReplaysKept latest written
+// (by modification time: the dates in the names follow whatever the clock
+// said), except those flagged kept and the one named `justWritten`. Touches
+// only regular files of the naming pattern, never through links; gives the
+// number deleted.
+int PruneReplays(const std::string& folder, const std::string& justWritten = "");

@@ -64,8 +64,8 @@ void Error(const char* message)
     std::fprintf(stderr, "%s\n", text.c_str());
     // While the box waits, a fullscreen window would still hold the keyboard
     // and pointer grabbed, and a kill would only queue an event nobody reads.
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_WM_GrabInput(SDL_GRAB_OFF);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);

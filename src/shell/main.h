@@ -7,7 +7,7 @@
 #include "platform/folders.h"
 
 extern bool finished;
-// A window close, Alt+F4, SIGTERM or SIGINT: every screen ends at once, with
+// A window close, Alt+F4, SIGTERM, SIGINT or SIGHUP: every screen ends at once, with
 // no credits, and the program leaves through its orderly exit. (It also sets
 // finished, which the ending after the last stage sets on a mere click.)
 extern bool quitRequested;

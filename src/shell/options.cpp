@@ -75,15 +75,23 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                                                : "--scale wants a whole number from 0 to " + std::to_string(kLargestScale) + ", not '" +
                                                      std::string(value) + "'");
         } else if (argument == "--host") {
+            if (options.net != LaunchOptions::Net::kNone)
+                return refuse("one network match at a time: --host cannot go with another --host or --join");
             options.net = LaunchOptions::Net::kHost;
             options.netPort = kDefaultNetPort;
-            // The port is optional: a next word that is no option must be one.
+            // The port is optional: a next word that is no option must be one,
+            // and a port alone, as a host listens on every address it has.
             if (i + 1 < argc && argv[i + 1][0] != '-') {
+                const std::string port = argv[++i];
                 std::string host, problem;
-                if (!ParseNetAddress(std::string("port:") + argv[++i], &host, &options.netPort, &problem))
+                if (port.find(':') != std::string::npos)
+                    return refuse("--host: '" + port + "' is no port number (1-65535)");
+                if (!ParseNetAddress("port:" + port, &host, &options.netPort, &problem))
                     return refuse("--host: " + problem);
             }
         } else if (argument == "--join") {
+            if (options.net != LaunchOptions::Net::kNone)
+                return refuse("one network match at a time: --join cannot go with another --join or --host");
             if (i + 1 >= argc)
                 return refuse("--join needs the host's address, HOST or HOST:PORT");
             std::string problem;
@@ -91,7 +99,7 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
             if (!ParseNetAddress(argv[++i], &options.netHost, &options.netPort, &problem))
                 return refuse("--join: " + problem);
         } else if (argument == "--replay") {
-            if (i + 1 >= argc)
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return refuse("--replay needs the replay file to watch");
             options.replay = argv[++i];
         } else {

@@ -76,9 +76,30 @@ seconds_left() {
   echo $(( left > 1 ? left : 1 ))
 }
 
-# Waits, at most until the deadline, for a window named $2 on the display of case $1.
+# Waits, at most until the deadline, for a window named $2 on the display of
+# case $1. Each look is a search of its own: one that fails (a window
+# destroyed while it is read) does not end the wait.
 wait_for_window() {
-  on_display "$1" timeout "$(seconds_left)" xdotool search --sync --limit 1 --name "$2" >/dev/null 2>&1
+  while ! on_display "$1" xdotool search --limit 1 --name "$2" >/dev/null 2>&1; do
+    [ "$(date +%s)" -lt "$DEADLINE" ] || return 1
+    sleep 0.25
+  done
+}
+
+# Waits for the message box of fatal case $1. All the games load at once, and
+# on a busy machine the last to fail may do so near the shared deadline: the
+# box gets its own 30 seconds from the moment the game has said its message,
+# while the game lives (within a last bound of ten minutes).
+wait_for_box() {
+  local dir="$WORK/$1" pid said="" last=$(( $(date +%s) + 600 ))
+  pid=$(cat "$dir/pid")
+  while :; do
+    on_display "$1" xdotool search --limit 1 --name '^Sugarquake$' >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    if [ -z "$said" ] && grep -qF "critical error" "$dir/stderr"; then said=$(( $(date +%s) + 30 )); fi
+    [ "$(date +%s)" -lt "${said:-$last}" ] && [ "$(date +%s)" -lt "$last" ] || return 1
+    sleep 0.25
+  done
 }
 
 CASES=(missing-picture missing-next-window missing-score-strip missing-score-mask short-score-strip
@@ -86,6 +107,9 @@ CASES=(missing-picture missing-next-window missing-score-strip missing-score-mas
        small-screen missing-module corrupt-module endless-module
        unreadable-config readonly-config random-prefs unreadable-prefs readonly-prefs symlinked-prefs stale-temporary
        no-audio-device second-copy)
+# DAMAGED_CASES="a b ..." runs those cases alone (the second copy needs random-prefs).
+[ -n "${DAMAGED_CASES:-}" ] && read -r -a CASES <<< "$DAMAGED_CASES"
+has_case() { [[ " ${CASES[*]} " == *" $1 "* ]]; }
 
 # What each case damages.
 damage() {
@@ -162,13 +186,15 @@ failures=0
 fail() { echo "FAIL $1: $2"; failures=$(( failures + 1 )); }
 
 # The second copy plays on the first quiet install once that one is up.
-wait_for_window random-prefs "Tavik's Sugarquake!" || fail random-prefs "the game window never appeared"
-launch second-copy random-prefs
+if has_case second-copy; then
+  wait_for_window random-prefs "Tavik's Sugarquake!" || fail random-prefs "the game window never appeared"
+  launch second-copy random-prefs
+fi
 
 # Fatal cases: the box must come up, and answering it must end the game.
 for c in "${CASES[@]}"; do
   [ -n "$(expected_message "$c")" ] || continue
-  if wait_for_window "$c" '^Sugarquake$'; then
+  if wait_for_box "$c"; then
     sleep 0.5
     on_display "$c" xdotool key "$(answer_key "$c")"
   else
@@ -201,12 +227,16 @@ finish() {
   wait "$pid"
   echo $? > "$WORK/$c/status"
 }
-pkill -TERM -P "$(cat "$WORK/random-prefs/pid")" 2>/dev/null
-finish random-prefs
-cp "$WORK/random-prefs/Configuration/Preferences.ini" "$WORK/random-prefs/prefs-saved"
-printf 'the first copy saved, then the player wrote this\n' > "$WORK/random-prefs/Configuration/Preferences.ini"
-cp "$WORK/random-prefs/Configuration/Preferences.ini" "$WORK/second-copy/prefs-before"
-pkill -TERM -P "$(cat "$WORK/second-copy/pid")" 2>/dev/null
+if has_case random-prefs; then
+  pkill -TERM -P "$(cat "$WORK/random-prefs/pid")" 2>/dev/null
+  finish random-prefs
+  cp "$WORK/random-prefs/Configuration/Preferences.ini" "$WORK/random-prefs/prefs-saved"
+  printf 'the first copy saved, then the player wrote this\n' > "$WORK/random-prefs/Configuration/Preferences.ini"
+fi
+if has_case second-copy; then
+  cp "$WORK/random-prefs/Configuration/Preferences.ini" "$WORK/second-copy/prefs-before"
+  pkill -TERM -P "$(cat "$WORK/second-copy/pid")" 2>/dev/null
+fi
 
 # Every game has had its answer or its quit request by now.
 FINISH_BY=$(( $(date +%s) + 30 ))

@@ -152,12 +152,15 @@ wait_for_menu 20
 on "$JOIN_DISPLAY" wait_for_menu 20
 screenshot network-menu
 
-# Each side kept the match, and each file replays to the same boards.
+# Each side kept the match, and each file replays to the same boards. A
+# match left in its first round stores no hash: it plays, but is not verified.
 for folder in "$GAME_DIR" "$JOIN_DIR"; do
   replays=("$folder"/Configuration/Replays/*_network.sqreplay)
   [ -f "${replays[0]}" ] || fail "no network replay in $folder"
   "$MATCH" --replay "${replays[0]}" --verify >"$SCRATCH/verify.txt" 2>&1 ||
+    grep -q "not verified: no round ends in the file" "$SCRATCH/verify.txt" ||
     fail "the replay of $folder does not verify: $(cat "$SCRATCH/verify.txt")"
+  grep -q "^round 1 ticks [1-9]" "$SCRATCH/verify.txt" || fail "the replay of $folder did not play: $(cat "$SCRATCH/verify.txt")"
 done
 
 kill -0 "$GAME_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || fail "a game ended with the match"

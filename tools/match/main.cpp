@@ -58,7 +58,7 @@ static int Verify(const char* path)
         std::fprintf(stderr, "%s: %s\n", path, check.problem.c_str());
         return 1;
     }
-    int differing = 0;
+    int differing = 0, checked = 0;
     for (size_t i = 0; i < check.rounds.size(); i++) {
         const RoundCheck& round = check.rounds[i];
         if (!round.checked)
@@ -71,12 +71,18 @@ static int Verify(const char* path)
                         static_cast<unsigned long long>(round.replayed),
                         static_cast<unsigned long long>(round.recorded));
         differing += round.checked && !round.agreed;
+        checked += round.checked;
     }
     if (seconds > 0)
         std::printf("ticks %llu cpu %.3f s ticks per cpu second %.0f\n",
                     static_cast<unsigned long long>(check.ticks), seconds, check.ticks / seconds);
     if (differing > 0) {
         std::printf("%d of %zu rounds differ\n", differing, check.rounds.size());
+        return 1;
+    }
+    // A file cut before its first round ended proves nothing either way.
+    if (checked == 0) {
+        std::fprintf(stderr, "%s: not verified: no round ends in the file, so it stores no hash to check\n", path);
         return 1;
     }
     std::printf("every stored hash agreed\n");
@@ -101,7 +107,7 @@ int main(int argc, char** argv)
     ScriptedMatch match;
     const char* replay = nullptr;
     const char* record = nullptr;
-    bool verify = false, kindGiven = false;
+    bool verify = false, kindGiven = false, playOptions = false;
     ReplayKind kind = ReplayKind::kVersusComputer;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--verify") == 0) {
@@ -112,6 +118,8 @@ int main(int argc, char** argv)
             return Usage(argv[0]);
         const char* value = argv[++i];
         bool ok = true;
+        // Every option but the replay's own plays or records a match.
+        playOptions |= std::strcmp(argv[i - 1], "--replay") != 0;
         if (std::strcmp(argv[i - 1], "--seed") == 0)
             ok = ReadNumber(value, 0, 4294967295L, &seed);
         else if (std::strcmp(argv[i - 1], "--rounds") == 0)
@@ -142,7 +150,7 @@ int main(int argc, char** argv)
         if (!ok)
             return Usage(argv[0]);
     }
-    if ((replay != nullptr) != verify || (replay && record) || (record != nullptr) != kindGiven)
+    if ((replay != nullptr) != verify || (replay && playOptions) || (record != nullptr) != kindGiven)
         return Usage(argv[0]);
     if (replay != nullptr)
         return Verify(replay);
