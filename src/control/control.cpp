@@ -9,6 +9,7 @@
 #include "platform/pad.h"
 #include "rules/moving.h"
 #include "rules/stage.h"
+#include "rules/match.h"
 
 const int defaultPlayerKeys[2][kClassicKeyActions] = {
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
@@ -40,7 +41,7 @@ int8_t padButtons[2][kKeyActions] = {
     {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
     {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
 };
-int timeMove[2];
+int (&timeMove)[2] = matchState.timeMove;
 bool pauseKey = false;
 
 // Ticks between sideways steps while a key is held: five cells a second.

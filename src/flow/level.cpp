@@ -29,14 +29,15 @@
 #include "rules/view.h"
 #include "rules/zap.h"
 #include "shell/main.h"
+#include "rules/match.h"
 
 MRect stageWindowZRect;
 MRect stageWindowRect;
 int backgroundID = -1;
-RoundSeeds roundSeeds;
+RoundSeeds& roundSeeds = matchState.roundSeeds;
 
-static RoundSeeds s_nextSeeds;
-static bool s_nextSeedsGiven = false;
+static RoundSeeds& s_nextSeeds = matchState.nextSeeds;
+static bool& s_nextSeedsGiven = matchState.nextSeedsGiven;
 
 
 // What each column of the difficulty chooser gives the player who ends on it;

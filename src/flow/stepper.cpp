@@ -5,13 +5,14 @@
 #include "flow/recorder.h"
 #include "flow/verdicts.h"
 #include "platform/gameticks.h"
+#include "rules/match.h"
 #include "shell/main.h"
 
-uint32_t steppedTick;
+uint32_t& steppedTick = matchState.tick;
 
 static bool s_stepping = false;
-static bool s_roundDue = false;
-static signed char s_roundMusic = 0;
+static bool& s_roundDue = matchState.roundDue;
+static signed char& s_roundMusic = matchState.roundMusic;
 
 namespace {
 

@@ -12,7 +12,7 @@
 const uint32_t kCatchUpLimit = 30;
 
 // The last tick the boards were stepped through.
-extern uint32_t steppedTick;
+extern uint32_t& steppedTick;
 
 // Where the boards' inputs for each tick come from.
 class TickInputSource {

@@ -5,17 +5,18 @@
 #include "rules/sound_numbers.h"
 #include "rules/view.h"
 #include "rules/weigh.h"
+#include "rules/match.h"
 
-int unallocatedGrays[2];
-int lockGrays[2];
-int grays[2][kGridAcross];
-int grayAir[2][kGridAcross];
-int rowBounce[2][kGridAcross];
-int splat[2][kGridAcross];
-int blinkTime[2];
-int blinkStage[2];
+int (&unallocatedGrays)[2] = matchState.unallocatedGrays;
+int (&lockGrays)[2] = matchState.lockGrays;
+int (&grays)[2][kGridAcross] = matchState.grays;
+int (&grayAir)[2][kGridAcross] = matchState.grayAir;
+int (&rowBounce)[2][kGridAcross] = matchState.rowBounce;
+int (&splat)[2][kGridAcross] = matchState.splat;
+int (&blinkTime)[2] = matchState.blinkTime;
+int (&blinkStage)[2] = matchState.blinkStage;
 const int blinkList[6] = {0, 1, 2, 3, 2, 1};
-int graysSent[2];
+int (&graysSent)[2] = matchState.graysSent;
 
 static const int kNotBouncing = -1;
 static const int kBlinkPause = 120;

@@ -4,10 +4,12 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/view.h"
+#include "rules/match.h"
 
-int nextStage[2][2];
-uint32_t nextTime[2][2];
-int pullA[2], pullB[2];
+int (&nextStage)[2][2] = matchState.nextStage;
+uint32_t (&nextTime)[2][2] = matchState.nextTime;
+int (&pullA)[2] = matchState.pullA;
+int (&pullB)[2] = matchState.pullB;
 
 static const int kPullLast = 17;
 

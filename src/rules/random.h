@@ -5,15 +5,15 @@
 
 const int kPieceColors = 7;
 
-extern uint32_t internalRandomSeed;
+extern uint32_t& internalRandomSeed;
 // Where each round's piece streams start: the clock's milliseconds in the
 // game, a run's own seed where the same pieces must come again.
 extern uint32_t (*pieceSeedSource)();
-extern uint32_t randomSeed[2];
-extern int pieceCount[2];
-extern int grenadeTimer[2];
-extern int pieceMap[kPieceColors];
-extern int numPieces;
+extern uint32_t (&randomSeed)[2];
+extern int (&pieceCount)[2];
+extern int (&grenadeTimer)[2];
+extern int (&pieceMap)[kPieceColors];
+extern int& numPieces;
 
 int internalRandom();
 int RandomRange(int low, int high);

@@ -2,11 +2,12 @@
 
 #include "platform/gameticks.h"
 #include "rules/view.h"
+#include "rules/match.h"
 
-int score[2];
-int displayedScore[2];
-int roundStartScore[2];
-uint32_t scoreTime[2];
+int (&score)[2] = matchState.score;
+int (&displayedScore)[2] = matchState.displayedScore;
+int (&roundStartScore)[2] = matchState.roundStartScore;
+uint32_t (&scoreTime)[2] = matchState.scoreTime;
 
 void UpdateScore(int player)
 {

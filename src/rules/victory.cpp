@@ -11,12 +11,13 @@
 #include "rules/view.h"
 #include "rules/weigh.h"
 #include "rules/zap.h"
+#include "rules/match.h"
 
-int loseTime;
-int loseStage;
-int winTime;
-int winStage;
-float last[kGridAcross];
+int& loseTime = matchState.loseTime;
+int& loseStage = matchState.loseStage;
+int& winTime = matchState.winTime;
+int& winStage = matchState.winStage;
+float (&last)[kGridAcross] = matchState.last;
 
 static const int kFrozenBounce = 99;
 

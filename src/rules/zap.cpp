@@ -14,17 +14,20 @@
 #include "rules/sound_numbers.h"
 #include "rules/stage.h"
 #include "rules/view.h"
+#include "rules/match.h"
 
-signed char death[2][kGridAcross][kGridDown];
-int zapIteration[2];
-char zapScore[2][20];
-MPoint zapScorePt[2];
-int zapScoreFrame[2];
-int zapScoreWidth[2];
-int zapScoreR[2], zapScoreG[2], zapScoreB[2];
+signed char (&death)[2][kGridAcross][kGridDown] = matchState.death;
+int (&zapIteration)[2] = matchState.zapIteration;
+char (&zapScore)[2][20] = matchState.zapScore;
+MPoint (&zapScorePt)[2] = matchState.zapScorePt;
+int (&zapScoreFrame)[2] = matchState.zapScoreFrame;
+int (&zapScoreWidth)[2] = matchState.zapScoreWidth;
+int (&zapScoreR)[2] = matchState.zapScoreR;
+int (&zapScoreG)[2] = matchState.zapScoreG;
+int (&zapScoreB)[2] = matchState.zapScoreB;
 int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
-int grenadeFrame[2] = {15, 15};
-MRect grenadeRect[2];
+int (&grenadeFrame)[2] = matchState.grenadeFrame;
+MRect (&grenadeRect)[2] = matchState.grenadeRect;
 
 static const int kMinimumGroup = 4;
 static const int kMultiplierCap = 999;
