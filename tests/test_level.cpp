@@ -171,8 +171,14 @@ TEST_F(Level, BeginRoundClearsTheBoardsAndDealsTheColoursOfTheGameKind)
         glow[1][2][2] = charred[0][1][1] = suction[0][5][5] = 1;
         grays[1][4] = unallocatedGrays[0] = lockGrays[1] = 6;
         score[0] = 700;
+        emotions[0] = kEmotionPanic;
+        emotions[1] = kEmotionSmug;
 
         BeginRound(1);
+
+        // Both boards begin calm in every run, shown or not.
+        EXPECT_EQ(emotions[0], kEmotionCalm);
+        EXPECT_EQ(emotions[1], kEmotionCalm);
 
         EXPECT_EQ(numPieces, start.colours);
         EXPECT_EQ(role[0], start.role0);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "control/control.h"
-#include "platform/gameticks.h"
 #include "rules/moving.h"
 #include "rules/random.h"
 #include "rules/stage.h"
@@ -20,7 +19,7 @@ static const int kOpeningTicks = 3600;
 static const int kPlacements = kGridAcross * 4;
 static int Now()
 {
-    return static_cast<int>(GameTickCount());
+    return static_cast<int>(MatchTick());
 }
 
 static void PutTemporary(int x, int y, int colour)

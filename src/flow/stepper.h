@@ -11,7 +11,8 @@
 // pause would; it only happens when something held the loop up.
 const uint32_t kCatchUpLimit = 30;
 
-// The last tick the boards were stepped through.
+// The last tick the boards were stepped through (the match's own tick,
+// MatchTick()); during a step, the tick being stepped.
 extern uint32_t& steppedTick;
 
 // Where the boards' inputs for each tick come from.

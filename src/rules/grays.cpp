@@ -1,6 +1,5 @@
 #include "rules/grays.h"
 
-#include "platform/gameticks.h"
 #include "rules/random.h"
 #include "rules/sound_numbers.h"
 #include "rules/view.h"
@@ -24,7 +23,7 @@ static const int kSecondBoardBlinkDelay = 60;
 
 void InitGrays()
 {
-    const int now = static_cast<int>(GameTickCount());
+    const int now = static_cast<int>(MatchTick());
     blinkTime[0] = now;
     blinkTime[1] = now + kSecondBoardBlinkDelay;
     for (int player = 0; player < 2; player++) {
@@ -125,7 +124,7 @@ void SetupGrays(int player)
 
 void DropGrays(int player)
 {
-    if (static_cast<uint32_t>(blobTime[player]) > GameTickCount())
+    if (static_cast<uint32_t>(blobTime[player]) > MatchTick())
         return;
     blobTime[player]++;
 
@@ -195,7 +194,7 @@ void Bounce(int player)
 
 void BlinkGrays(int player)
 {
-    const uint32_t now = GameTickCount();
+    const uint32_t now = MatchTick();
     if (now < static_cast<uint32_t>(blinkTime[player]))
         return;
 

@@ -51,7 +51,6 @@ struct MatchState {
     char zapScore[2][20];
     MPoint zapScorePt[2];
     int zapScoreFrame[2];
-    int zapScoreWidth[2];
     int zapScoreR[2], zapScoreG[2], zapScoreB[2];
     int grenadeFrame[2] = {15, 15};
     MRect grenadeRect[2];
@@ -117,6 +116,14 @@ struct MatchState {
 static_assert(std::is_trivially_copyable_v<MatchState>, "a match is saved and restored by copying it");
 
 extern MatchState matchState;
+
+// The tick the boards are in: the one being stepped during a step, the last
+// one stepped between steps. It is the only time the rules know; the clock
+// that paces the steps never reaches them.
+inline uint32_t MatchTick()
+{
+    return matchState.tick;
+}
 
 // A match saved is a copy of the value, byte for byte.
 void SaveMatch(MatchState* saved);

@@ -33,14 +33,27 @@ int RandomBefore(int n)
     return RandomRange(0, n - 1);
 }
 
-int ShowRandomBefore(int n)
+// One draw from the stream whose seed is `seed`, with the shared stream's
+// generator, leaving the shared stream as it was.
+static int DrawFrom(uint32_t& seed, int n)
 {
     const uint32_t shared = internalRandomSeed;
-    internalRandomSeed = s_showSeed;
+    internalRandomSeed = seed;
     const int result = RandomBefore(n);
-    s_showSeed = internalRandomSeed;
+    seed = internalRandomSeed;
     internalRandomSeed = shared;
     return result;
+}
+
+int ShowRandomBefore(int n)
+{
+    return DrawFrom(s_showSeed, n);
+}
+
+int ViewRandomBefore(int n)
+{
+    static uint32_t viewSeed = 1;
+    return DrawFrom(viewSeed, n);
 }
 
 RoundSeeds FreshRoundSeeds()

@@ -1,6 +1,5 @@
 #include "rules/score.h"
 
-#include "platform/gameticks.h"
 #include "rules/view.h"
 #include "rules/match.h"
 
@@ -11,7 +10,7 @@ uint32_t (&scoreTime)[2] = matchState.scoreTime;
 
 void UpdateScore(int player)
 {
-    const uint32_t now = GameTickCount();
+    const uint32_t now = MatchTick();
     if (now < scoreTime[player])
         return;
     scoreTime[player] = now + 1;

@@ -17,7 +17,6 @@ extern int (&zapIteration)[2];
 extern char (&zapScore)[2][20];
 extern MPoint (&zapScorePt)[2];
 extern int (&zapScoreFrame)[2];
-extern int (&zapScoreWidth)[2];
 extern int (&zapScoreR)[2], (&zapScoreG)[2], (&zapScoreB)[2];
 extern int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
 extern int (&grenadeFrame)[2];
