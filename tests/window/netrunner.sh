@@ -36,6 +36,14 @@ both_said() {
   echo "game: $(tr '\n' ' ' <"$SCRATCH/$1-game.err")"
 }
 
+# The game's window, or what the game said instead; a busy machine may be
+# slow to start it.
+game_window() {
+  WINDOW=$(timeout 90 xdotool search --sync --limit 1 --name "Tavik's Sugarquake!" 2>/dev/null | head -n 1)
+  [ -n "$WINDOW" ] || fail "$1: the game window never appeared (the game has $(kill -0 "$GAME_PID" 2>/dev/null &&
+    echo "not ended" || echo ended)); $(both_said "$1")"
+}
+
 # Waits for the runner to end, then holds its word against the game's.
 runner_finished() {
   local name=$1 status deadline=$(( $(date +%s) + MATCH_SECONDS ))
@@ -61,7 +69,7 @@ PORT=$(free_port)
 RUNNER_PID=$!
 wait_until 10 grep -qs "hosting on port" "$SCRATCH/runner-hosts.err" || fail "the runner never hosted"
 start_game --window --join "127.0.0.1:$PORT" 2>"$SCRATCH/runner-hosts-game.err"
-wait_for_window
+game_window runner-hosts
 runner_finished runner-hosts
 # The runner left once its match was over, and the game said so.
 wait_until 20 grep -qs "Sugarquake: " "$SCRATCH/runner-hosts-game.err" || fail "the game never said the match ended"
@@ -73,7 +81,8 @@ wait "$GAME_PID" 2>/dev/null
 # The game hosts; the runner joins.
 PORT=$(free_port)
 start_game --window --host "$PORT" 2>"$SCRATCH/game-hosts-game.err"
-wait_for_window
+touch "$SCRATCH/game-hosts.out" "$SCRATCH/game-hosts.err"
+game_window game-hosts
 "$MATCH" --script 23 --rounds 2 --join "127.0.0.1:$PORT" >"$SCRATCH/game-hosts.out" 2>"$SCRATCH/game-hosts.err" &
 RUNNER_PID=$!
 runner_finished game-hosts
