@@ -455,7 +455,9 @@ TEST_P(FallingPair, FramesFollowTheAnimationTablesAndTheirMarkers)
         const MRect first = Rect(120, 48, 144, 72), second = Rect(120, 72, 144, 96);
         SDL_Surface* expected = Expected(first, second, colorA[0], colorB[0], c.firstShape, c.secondShape);
         DrawSpriteBlobs(0, c.style);
-        EXPECT_EQ(anim[0], c.animAfter) << c.name;
+        // The drawing settles the frame for itself; the rules keep the counter.
+        EXPECT_EQ(anim[0], c.animBefore) << c.name;
+        EXPECT_EQ(SettledAnimationFrame(c.grenadePair ? c.style + 3 : c.style, c.animBefore), c.animAfter) << c.name;
         EXPECT_EQ(FirstDifference(playerSpriteSurface[0], expected), "") << c.name;
         SDL_FreeSurface(expected);
     }

@@ -171,8 +171,14 @@ TEST_F(Level, BeginRoundClearsTheBoardsAndDealsTheColoursOfTheGameKind)
         glow[1][2][2] = charred[0][1][1] = suction[0][5][5] = 1;
         grays[1][4] = unallocatedGrays[0] = lockGrays[1] = 6;
         score[0] = 700;
+        emotions[0] = kEmotionPanic;
+        emotions[1] = kEmotionSmug;
 
         BeginRound(1);
+
+        // Both boards begin calm in every run, shown or not.
+        EXPECT_EQ(emotions[0], kEmotionCalm);
+        EXPECT_EQ(emotions[1], kEmotionCalm);
 
         EXPECT_EQ(numPieces, start.colours);
         EXPECT_EQ(role[0], start.role0);
@@ -288,9 +294,9 @@ TEST_F(Level, AKeyboardWinnerStartsTheNextStage)
     EXPECT_EQ(level, 4);
     EXPECT_EQ(character[1].picture, 3);
     EXPECT_EQ(role[0], kWaitForRetrieval);
-    // The computer's board took the first turn of the new round in the same
-    // pass, after the left board's verdict, and took its first pair.
-    EXPECT_EQ(role[1], kFalling);
+    // The verdict waited for the computer's turn of that tick: neither board
+    // has taken a turn of the new round yet.
+    EXPECT_EQ(role[1], kWaitForRetrieval);
 
     // Carried out once: the next passes play the new stage.
     for (int pass = 0; pass < 5; pass++) {

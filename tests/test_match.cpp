@@ -37,7 +37,7 @@ TEST(Match, ARoundPlaysToItsEndWithSoundBoardsAfterEverySettle)
     bool over = false;
     signed char before[2] = {role[0], role[1]};
     for (int pass = 0; pass < 60 * 60 * 20 && !over; pass++) {
-        over = MatchPass();
+        over = StepMatchTick();
         for (int player = 0; player < 2; player++) {
             if (before[player] == kDropBlobs && role[player] != kDropBlobs) {
                 settleTick = matchTicks;

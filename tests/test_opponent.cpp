@@ -344,7 +344,8 @@ TEST_F(Face, FrozenFaceIsTheBareFrame)
     EXPECT_EQ(OnScreen(63, 63), FrameColour(opponentFrame));
 }
 
-TEST_F(Face, BeginningAStageCalmsBothBoards)
+// The face starts afresh; the boards' moods are the round's, not the face's.
+TEST_F(Face, BeginningAStageRestsTheFaceAndLeavesTheBoardsMoods)
 {
     emotions[0] = kEmotionPanic;
     emotions[1] = kEmotionSmug;
@@ -352,8 +353,8 @@ TEST_F(Face, BeginningAStageCalmsBothBoards)
     opponentMood = 6;
     SetTick(900);
     BeginOpponent(kStage);
-    EXPECT_EQ(emotions[0], kEmotionCalm);
-    EXPECT_EQ(emotions[1], kEmotionCalm);
+    EXPECT_EQ(emotions[0], kEmotionPanic);
+    EXPECT_EQ(emotions[1], kEmotionSmug);
     EXPECT_EQ(glowFrame[0], 0);
     EXPECT_EQ(opponentMood, 0);
     EXPECT_EQ(opponentTime, Now());

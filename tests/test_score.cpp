@@ -41,15 +41,18 @@ TEST_F(Score, CountsUpInStepsThatShrinkWithTheGap)
     }
 }
 
-TEST_F(Score, StandsStillWhileTheGameClockIsFrozen)
+// The count goes by the match's ticks: passes while the clock runs on and no
+// tick is stepped (a dialog, a lost focus) move nothing.
+TEST_F(Score, CountsOnlyAsTheMatchTicks)
 {
     score[1] = 500;
     Run(1);
     EXPECT_EQ(displayedScore[1], 25);
-    FreezeGameTickCount();
-    Run(30);
+    for (int pass = 0; pass < 30; pass++) {
+        fakeMilliseconds += 17;
+        HandlePlayers();
+    }
     EXPECT_EQ(displayedScore[1], 25);
-    UnfreezeGameTickCount();
     Run(1);
     EXPECT_EQ(displayedScore[1], 50);
 }

@@ -175,18 +175,21 @@ TEST_F(Turn, CandyAboveTheBoardIsLost)
     }
 }
 
-TEST_F(Turn, MagicCandyCyclesThroughAllSevenColours)
+TEST_F(Turn, MagicCandyCyclesThroughAllSevenColoursEveryOtherTick)
 {
     PutPair(0, 2, 5, 3, 6, 2);
     magic[0] = 1;
+    animTime[0] = static_cast<int>(MatchTick());
     std::vector<int> colours;
-    for (int i = 0; i < 8; i++) {
-        HandleMagic(0);
+    for (int tick = 0; tick < 16; tick++) {
+        StepPairAnimation(0, 0);
         colours.push_back(colorA[0]);
+        Advance(1);
     }
-    EXPECT_EQ(colours, (std::vector<int>{7, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(colours, (std::vector<int>{7, 7, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}));
     magic[0] = 0;
-    HandleMagic(0);
+    Advance(2);
+    StepPairAnimation(0, 0);
     EXPECT_EQ(colorA[0], 7);
 }
 

@@ -130,20 +130,24 @@ TEST_F(Tweak, NothingIsRedrawnWhenNothingChanged)
     EXPECT_TRUE(AnyCellMarked(0));
 }
 
-TEST_F(Tweak, AnimationStepsEveryTwoTicksAndCyclesAMagicCandy)
+// The rules step the pair's animation and a magic candy's colour; the view
+// redraws each new frame and changes neither.
+TEST_F(Tweak, AFrameTheRulesSteppedIsRedrawnAndTheViewStepsNothing)
 {
     PutPair(0, 2, 5, 3, 4, 2);
     magic[0] = 1;
+    animTime[0] = static_cast<int>(MatchTick());
     UpdateTweak(0, 0);
-    EXPECT_EQ(anim[0], 1);
-    EXPECT_EQ(colorA[0], 5);
-    Advance(1);
-    UpdateTweak(0, 0);
-    EXPECT_EQ(anim[0], 1);
-    Advance(1);
-    UpdateTweak(0, 0);
-    EXPECT_EQ(anim[0], 2);
-    EXPECT_EQ(colorA[0], 6);
+    for (int tick = 0; tick < 4; tick++) {
+        std::memset(update, 0, sizeof update);
+        StepPairAnimation(0, 0);
+        const signed char frame = anim[0], colour = colorA[0];
+        UpdateTweak(0, 0);
+        EXPECT_EQ(AnyCellMarked(0), tick % 2 == 0) << "tick " << tick;
+        EXPECT_EQ(anim[0], frame);
+        EXPECT_EQ(colorA[0], colour);
+        Advance(1);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "platform/SDLU.h"
 #include "present/boardview.h"
 #include "present/tutorial.h"
+#include "rules/match.h"
 #include "rules/random.h"
 #include "rules/turn.h"
 #include "rules/view.h"
@@ -130,7 +132,7 @@ TEST(ViewRecording, AComputerMatchAtTheLastStageShowsAndSoundsAsRecorded)
     BeginMatchRound(12, 1);
     int passes = 0;
     std::string frames;
-    while (!MatchPass()) {
+    while (!StepMatchTick()) {
         ASSERT_LT(++passes, 60 * 60 * 60) << "the round never ended";
         if (passes % kPassesBetweenFrames == 0)
             frames += FrameLine();
@@ -139,6 +141,135 @@ TEST(ViewRecording, AComputerMatchAtTheLastStageShowsAndSoundsAsRecorded)
     boardView = &gameView;
     SDL_Quit();
     CompareWithRecording("match-stage12.calls.gz", recorded);
+}
+
+// Hands every call on to the view it wraps and holds the match before the
+// call against the match after it: a view that writes back into the match
+// is named with the first call that did.
+class CheckingView : public BoardView {
+public:
+    explicit CheckingView(BoardView* inner) : inner_(inner) {}
+    const std::string& FirstWrite() const { return firstWrite_; }
+
+    void BoardOpened(int p) override { Checked("BoardOpened", [&] { inner_->BoardOpened(p); }); }
+    void BoardClosed(int p) override { Checked("BoardClosed", [&] { inner_->BoardClosed(p); }); }
+    void CellDrawn(int p, int x, int y, int s) override { Checked("CellDrawn", [&] { inner_->CellDrawn(p, x, y, s); }); }
+    void CellHalfDropped(int p, int x, int y, int c, int s) override
+    {
+        Checked("CellHalfDropped", [&] { inner_->CellHalfDropped(p, x, y, c, s); });
+    }
+    void CandyDrawn(int p, int x, int y) override { Checked("CandyDrawn", [&] { inner_->CandyDrawn(p, x, y); }); }
+    void CandyGlowed(int p, int x, int y, int s) override
+    {
+        Checked("CandyGlowed", [&] { inner_->CandyGlowed(p, x, y, s); });
+    }
+    void GrayDrawn(int p, int x, int y, int f) override { Checked("GrayDrawn", [&] { inner_->GrayDrawn(p, x, y, f); }); }
+    void BoardEmptied(int p) override { Checked("BoardEmptied", [&] { inner_->BoardEmptied(p); }); }
+    void ResultShown(int p, char l, int t, int v, char u) override
+    {
+        Checked("ResultShown", [&] { inner_->ResultShown(p, l, t, v, u); });
+    }
+    void BoardShown(int p) override { Checked("BoardShown", [&] { inner_->BoardShown(p); }); }
+    void PairDrawn(int p, int s) override { Checked("PairDrawn", [&] { inner_->PairDrawn(p, s); }); }
+    void PairErased(int p) override { Checked("PairErased", [&] { inner_->PairErased(p); }); }
+    void PairTweakStarted(int p, int x, int t, int f) override
+    {
+        Checked("PairTweakStarted", [&] { inner_->PairTweakStarted(p, x, t, f); });
+    }
+    void PairTweakStep(int p, int s) override { Checked("PairTweakStep", [&] { inner_->PairTweakStep(p, s); }); }
+    void ChainCountStarted(int p, int l) override
+    {
+        Checked("ChainCountStarted", [&] { inner_->ChainCountStarted(p, l); });
+    }
+    void ChainCountStep(int p) override { Checked("ChainCountStep", [&] { inner_->ChainCountStep(p); }); }
+    void SoundCentred(int w) override { Checked("SoundCentred", [&] { inner_->SoundCentred(w); }); }
+    void SoundOnSide(int p, int w, int s) override { Checked("SoundOnSide", [&] { inner_->SoundOnSide(p, w, s); }); }
+    void MusicChosen(int t) override { Checked("MusicChosen", [&] { inner_->MusicChosen(t); }); }
+    void MusicPaced(bool f) override { Checked("MusicPaced", [&] { inner_->MusicPaced(f); }); }
+    void CandyVaporized(int p, int x, int y, int f) override
+    {
+        Checked("CandyVaporized", [&] { inner_->CandyVaporized(p, x, y, f); });
+    }
+    void CellCleared(int p, int x, int y) override { Checked("CellCleared", [&] { inner_->CellCleared(p, x, y); }); }
+    void ChunksErased(int p, int x, int y, int s, int st) override
+    {
+        Checked("ChunksErased", [&] { inner_->ChunksErased(p, x, y, s, st); });
+    }
+    void ChunksDrawn(int p, int x, int y, int s, int st) override
+    {
+        Checked("ChunksDrawn", [&] { inner_->ChunksDrawn(p, x, y, s, st); });
+    }
+    void ScoreFloated(int p, int f) override { Checked("ScoreFloated", [&] { inner_->ScoreFloated(p, f); }); }
+    void BlastErased(int p) override { Checked("BlastErased", [&] { inner_->BlastErased(p); }); }
+    void BlastDrawn(int p, int f) override { Checked("BlastDrawn", [&] { inner_->BlastDrawn(p, f); }); }
+    void FallingGraysErased(int p, int x, int b, int c) override
+    {
+        Checked("FallingGraysErased", [&] { inner_->FallingGraysErased(p, x, b, c); });
+    }
+    void FallingGraysDrawn(int p, int x, int b, int c) override
+    {
+        Checked("FallingGraysDrawn", [&] { inner_->FallingGraysDrawn(p, x, b, c); });
+    }
+    void GarbageLanded(int p) override { Checked("GarbageLanded", [&] { inner_->GarbageLanded(p); }); }
+    void ColumnsBounced(int p, int b) override { Checked("ColumnsBounced", [&] { inner_->ColumnsBounced(p, b); }); }
+    void GrayMonitorChanged(int p) override { Checked("GrayMonitorChanged", [&] { inner_->GrayMonitorChanged(p); }); }
+    void NextShown(int p) override { Checked("NextShown", [&] { inner_->NextShown(p); }); }
+    void PullShown(int p) override { Checked("PullShown", [&] { inner_->PullShown(p); }); }
+    void ScoreShown(int p) override { Checked("ScoreShown", [&] { inner_->ScoreShown(p); }); }
+    void ColumnFallen(int p, int x, int f, int o) override
+    {
+        Checked("ColumnFallen", [&] { inner_->ColumnFallen(p, x, f, o); });
+    }
+    void StagePicturesChosen(int s) override
+    {
+        Checked("StagePicturesChosen", [&] { inner_->StagePicturesChosen(s); });
+    }
+
+private:
+    template <typename Call>
+    void Checked(const char* name, Call call)
+    {
+        static MatchState before;
+        SaveMatch(&before);
+        call();
+        if (!firstWrite_.empty())
+            return;
+        const unsigned char* was = reinterpret_cast<const unsigned char*>(&before);
+        const unsigned char* is = reinterpret_cast<const unsigned char*>(&matchState);
+        for (size_t byte = 0; byte < sizeof before; byte++) {
+            if (was[byte] != is[byte]) {
+                firstWrite_ = std::string(name) + " at tick " + std::to_string(matchState.tick) + ", byte " +
+                              std::to_string(byte) + " of the match";
+                return;
+            }
+        }
+    }
+
+    BoardView* inner_;
+    std::string firstWrite_;
+};
+
+TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
+{
+    NullView nothing;
+    RecordingView recordingNothing(&nothing);
+    struct Case {
+        const char* name;
+        BoardView* view;
+    };
+    const Case cases[] = {{"NullView", &nothing}, {"RecordingView", &recordingNothing}, {"GameView", &gameView}};
+    for (const Case& c : cases) {
+        StartMatch(12);
+        OpenDummyScreen();
+        CheckingView checking(c.view);
+        boardView = &checking;
+        BeginMatchRound(12, 1);
+        for (int passes = 0; !StepMatchTick(); passes++)
+            ASSERT_LT(passes, 60 * 60 * 60) << c.name << ": the round never ended";
+        boardView = &gameView;
+        SDL_Quit();
+        EXPECT_EQ(checking.FirstWrite(), "") << c.name << " wrote into the match";
+    }
 }
 
 using TutorialRecording = AutopilotTable;

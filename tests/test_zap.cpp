@@ -2,6 +2,7 @@
 // how they vaporize, and the floating score.
 #include "rulesfixture.h"
 #include "present/chaincount.h"
+#include "present/zapshow.h"
 
 namespace {
 
@@ -198,22 +199,34 @@ TEST_F(Zap, ALateBoardCatchesUpOneStepPerPass)
 
 TEST_F(Zap, FloatingScoreStaysInsideTheBoard)
 {
+    // Eight pixels a glyph, as a font of that width would measure them.
+    const int kGlyphWidth = 8;
     struct Case {
         const char* name;
         std::vector<Cell> cells;
         int chainLink;
-        int h;
+        const char* text;
+        int h;  // where the rules put it, over the cleared group
         int v;
+        int shownH;  // where the view draws it
     };
     const Case cases[] = {
-        {"left edge", {{0, 12, 1}, {0, 11, 1}, {0, 10, 1}, {0, 9, 1}}, 1, 6, 24 * 12 + 6},
-        {"narrow text at column 4", {{4, 12, 1}, {4, 11, 1}, {4, 10, 1}, {4, 9, 1}}, 1, 24 * 4 + 6, 24 * 12 + 6},
+        {"left edge", {{0, 12, 1}, {0, 11, 1}, {0, 10, 1}, {0, 9, 1}}, 1, "40", 6, 24 * 12 + 6, 6},
+        {"narrow text at column 4",
+         {{4, 12, 1}, {4, 11, 1}, {4, 10, 1}, {4, 9, 1}},
+         1,
+         "40",
+         24 * 4 + 6,
+         24 * 12 + 6,
+         24 * 4 + 6},
         // "40*8" is four glyphs wide and would end past the board's edge.
         {"wide text at column 5",
          {{5, 12, 1}, {5, 11, 1}, {5, 10, 1}, {5, 9, 1}},
          2,
-         136 - 4 * HeardView::kGlyphWidth,
-         24 * 12 + 6},
+         "40*8",
+         24 * 5 + 6,
+         24 * 12 + 6,
+         136 - 4 * kGlyphWidth},
     };
     for (const Case& c : cases) {
         ResetBoards();
@@ -221,9 +234,12 @@ TEST_F(Zap, FloatingScoreStaysInsideTheBoard)
         chain[0] = c.chainLink;
         role[0] = kZapBlobs;
         ZapBlobs(0);
+        EXPECT_STREQ(zapScore[0], c.text) << c.name;
         EXPECT_EQ(zapScorePt[0].h, c.h) << c.name;
         EXPECT_EQ(zapScorePt[0].v, c.v) << c.name;
         EXPECT_EQ(zapScoreFrame[0], 0) << c.name;
+        const int width = kGlyphWidth * static_cast<int>(std::strlen(zapScore[0]));
+        EXPECT_EQ(FloatingScoreLeft(zapScorePt[0].h, width), c.shownH) << c.name;
     }
 }
 
@@ -232,7 +248,6 @@ TEST_F(Zap, FloatingScoreIsColouredByItsCandyAndIgnoresNonsense)
     ZapScoreDisplay(0, 300, 2, 1, 5, kGrenadeTop);
     EXPECT_STREQ(zapScore[0], "300*2");
     EXPECT_EQ(zapScoreR[0], 20);
-    EXPECT_EQ(zapScoreWidth[0], 5 * HeardView::kGlyphWidth);
 
     std::strcpy(zapScore[0], "kept");
     ZapScoreDisplay(0, 0, 2, 1, 5, 1);

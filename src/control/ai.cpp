@@ -4,22 +4,22 @@
 #include <cstring>
 
 #include "control/control.h"
-#include "platform/gameticks.h"
 #include "rules/moving.h"
 #include "rules/random.h"
 #include "rules/stage.h"
 #include "rules/zap.h"
+#include "rules/match.h"
 
-int destinationX[2];
-int destinationR[2];
-int timeAI[2];
-signed char moveQuick[2];
+int (&destinationX)[2] = matchState.destinationX;
+int (&destinationR)[2] = matchState.destinationR;
+int (&timeAI)[2] = matchState.timeAI;
+signed char (&moveQuick)[2] = matchState.moveQuick;
 
 static const int kOpeningTicks = 3600;
 static const int kPlacements = kGridAcross * 4;
 static int Now()
 {
-    return static_cast<int>(GameTickCount());
+    return static_cast<int>(MatchTick());
 }
 
 static void PutTemporary(int x, int y, int colour)

@@ -4,10 +4,10 @@
 #include "rules/players.h"
 #include "rules/weigh.h"
 
-extern int destinationX[2];
-extern int destinationR[2];
-extern int timeAI[2];
-extern signed char moveQuick[2];
+extern int (&destinationX)[2];
+extern int (&destinationR)[2];
+extern int (&timeAI)[2];
+extern signed char (&moveQuick)[2];
 
 void ChooseAIDestination(int player);
 void AIControl(int player);

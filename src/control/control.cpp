@@ -5,10 +5,10 @@
 #include <SDL.h>
 
 #include "platform/SDLU.h"
-#include "platform/gameticks.h"
 #include "platform/pad.h"
 #include "rules/moving.h"
 #include "rules/stage.h"
+#include "rules/match.h"
 
 const int defaultPlayerKeys[2][kClassicKeyActions] = {
     {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP},
@@ -40,7 +40,7 @@ int8_t padButtons[2][kKeyActions] = {
     {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
     {kNoPadButton, kNoPadButton, kPadButtonX, kPadButtonA, kPadButtonB, kPadButtonY},
 };
-int timeMove[2];
+int (&timeMove)[2] = matchState.timeMove;
 bool pauseKey = false;
 
 // Ticks between sideways steps while a key is held: five cells a second.
@@ -152,7 +152,7 @@ void CheckKeys()
 // so held keys repeat at a steady pace however late a pass comes.
 static void StepSideways(int player, bool (*canMove)(int), void (*move)(int))
 {
-    if (GameTickCount() >= static_cast<uint32_t>(timeMove[player])) {
+    if (MatchTick() >= static_cast<uint32_t>(timeMove[player])) {
         timeMove[player] += kMoveRepeat;
         if (canMove(player))
             move(player);
@@ -169,7 +169,7 @@ void PlayerControl(int player)
     if (right)
         StepSideways(player, CanGoRight, GoRight);
     if (!left && !right)
-        timeMove[player] = static_cast<int>(GameTickCount());
+        timeMove[player] = static_cast<int>(MatchTick());
 
     if (held[kKeyRotate] == 1 && CanRotate(player))
         DoRotate(player);

@@ -21,7 +21,7 @@ extern TickInput keyInput[2];
 const int8_t kNoPadButton = -1;
 extern int8_t padButtons[2][kKeyActions];
 extern const int8_t defaultPadButtons[2][kKeyActions];
-extern int timeMove[2];
+extern int (&timeMove)[2];
 // Escape or a pad's start button held: the main loop opens the pause dialog.
 extern bool pauseKey;
 

@@ -26,17 +26,19 @@
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
+#include "rules/weigh.h"
 #include "rules/view.h"
 #include "rules/zap.h"
 #include "shell/main.h"
+#include "rules/match.h"
 
 MRect stageWindowZRect;
 MRect stageWindowRect;
 int backgroundID = -1;
-RoundSeeds roundSeeds;
+RoundSeeds& roundSeeds = matchState.roundSeeds;
 
-static RoundSeeds s_nextSeeds;
-static bool s_nextSeedsGiven = false;
+static RoundSeeds& s_nextSeeds = matchState.nextSeeds;
+static bool& s_nextSeedsGiven = matchState.nextSeedsGiven;
 
 
 // What each column of the difficulty chooser gives the player who ends on it;
@@ -145,6 +147,9 @@ void BeginRound(signed char playMusic)
     // the tick it began, as it does when the round is played again.
     const bool heldBefore = GameTickHeld();
     HoldGameTick(GameTickCount());
+    // The clock says when the round begins; from here on the boards know
+    // only the match's own tick.
+    RoundClockStarted(GameTickCount());
     SetUpRound(playMusic);
     if (!heldBefore)
         ReleaseGameTick();
@@ -193,6 +198,9 @@ static void SetUpRound(signed char playMusic)
         unallocatedGrays[player] = lockGrays[player] = 0;
         roundStartScore[player] = score[player];
         RedrawBoardContents(player);
+        RefreshNext(player);
+        // Every board begins calm, the face that shows it too.
+        emotions[player] = kEmotionCalm;
         role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
     }
 
@@ -201,7 +209,7 @@ static void SetUpRound(signed char playMusic)
     if (playMusic)
         boardView->MusicChosen(character[1].music);
 
-    const int now = static_cast<int>(GameTickCount());
+    const int now = static_cast<int>(MatchTick());
     startTime = now;
     for (int player = 0; player < 2; player++) {
         blinkTime[player] = fadeCharTime[player] = timeAI[player] = now;
@@ -213,7 +221,6 @@ static void SetUpRound(signed char playMusic)
     ClearTickInput();
     // The two boards never blink in step.
     blinkTime[1] += 60;
-    RoundClockStarted(static_cast<uint32_t>(now));
 
     if (players == 2)
         InitDifficulty();
@@ -297,7 +304,7 @@ static void ShowChosenDigit(int player, int from, int to)
 
 void InitDifficulty()
 {
-    const int now = static_cast<int>(GameTickCount());
+    const int now = static_cast<int>(MatchTick());
     for (int player = 0; player < 2; player++) {
         role[player] = kChooseDifficulty;
         colorA[player] = static_cast<signed char>(1 + RandomBefore(7));
@@ -337,9 +344,10 @@ void ChooseDifficulty(int player)
         ShowChosenDigit(player, column, blobX[player]);
     }
 
+    StepPairAnimation(player, difficultyColumn[blobX[player]].tweakSet);
     UpdateTweak(player, difficultyColumn[blobX[player]].tweakSet);
 
-    if (GameTickCount() < static_cast<uint32_t>(blobTime[player]))
+    if (MatchTick() < static_cast<uint32_t>(blobTime[player]))
         return;
 
     const int pictureSet = backgroundID / kPictureSetSpacing;

@@ -13,7 +13,7 @@ extern int backgroundID;
 
 void InitGame(int control0, int control1);
 // The seeds the round being played began with.
-extern RoundSeeds roundSeeds;
+extern RoundSeeds& roundSeeds;
 // The seeds the next round begins with, instead of fresh ones: a replay's.
 void SeedNextRound(const RoundSeeds& seeds);
 // Asked for while a tick is stepped, the round begins when the tick ends.

@@ -28,11 +28,38 @@ RoundSeeds NetRoundSeeds(const NetSettings& settings, int round)
     return {settings.seeds[0] * 7919u + static_cast<uint32_t>(round), settings.seeds[1] + static_cast<uint32_t>(round)};
 }
 
+// The first round begins at this tick on both sides, whatever either clock
+// read before: the boards keep their deadlines as ticks, so two sides that
+// began a tick apart would disagree from the first hash on.
+static const uint32_t kFirstRoundTick = 1;
+
+void SetUpNetworkMatch(const NetSettings& settings)
+{
+    InitGame(kPlayerControl, kPlayerControl);
+    difficulty[0] = settings.difficulty[0];
+    difficulty[1] = settings.difficulty[1];
+}
+
+void BeginNetworkRound(const NetSettings& settings, int round)
+{
+    if (round == 1) {
+        SetGameTickCount(kFirstRoundTick);
+        HoldGameTick(kFirstRoundTick);
+        SeedNextRound(NetRoundSeeds(settings, 1));
+        BeginRound(1);
+        ReleaseGameTick();
+    }
+    SeedNextRound(NetRoundSeeds(settings, round + 1));
+}
+
+bool NetworkRoundHasBegun(const NetSettings& settings, int round)
+{
+    const RoundSeeds seeds = NetRoundSeeds(settings, round);
+    return roundSeeds.shared == seeds.shared && roundSeeds.pieces == seeds.pieces;
+}
+
 namespace {
 
-// The first round begins at this tick on both sides; the others begin where
-// the game's own rules begin them, at the same tick on both.
-const uint32_t kFirstRoundTick = 1;
 // How long the reason a match ended stays up, unless a key cuts it short.
 const uint32_t kMessageMs = 4000;
 // Keys pressed this soon after the message appeared were meant for the match.
@@ -194,12 +221,6 @@ struct Match {
 
 Match* s_match = nullptr;
 
-bool RoundHasBegun(const NetSettings& settings, int round)
-{
-    const RoundSeeds seeds = NetRoundSeeds(settings, round);
-    return roundSeeds.shared == seeds.shared && roundSeeds.pieces == seeds.pieces;
-}
-
 // Either set of keys plays the local board: on a machine of one's own,
 // the left player's keys are as much one's own as the right player's.
 TickInput LocalInput()
@@ -227,7 +248,7 @@ void StepLockstepTicks()
         StepTick(held);
         if (session.NextTick() % kNetHashInterval == 0)
             session.RecordHash(session.NextTick(), BoardsDigest());
-        m.roundBegun = RoundHasBegun(m.settings, m.round + 1);
+        m.roundBegun = NetworkRoundHasBegun(m.settings, m.round + 1);
     }
 }
 
@@ -287,16 +308,6 @@ private:
     bool wasHeld_ = true;
 };
 
-void BeginFirstRound(const NetSettings& settings)
-{
-    SetGameTickCount(kFirstRoundTick);
-    HoldGameTick(kFirstRoundTick);
-    SeedNextRound(NetRoundSeeds(settings, 1));
-    BeginRound(1);
-    ReleaseGameTick();
-    QuickFadeIn(nullptr);
-}
-
 // Plays round after round until the match ends; returns why it did.
 NetEnd PlayMatch(NetPeer& peer, bool host)
 {
@@ -307,9 +318,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     m.settings = session.Settings();
     s_match = &m;
 
-    InitGame(kPlayerControl, kPlayerControl);
-    difficulty[0] = m.settings.difficulty[0];
-    difficulty[1] = m.settings.difficulty[1];
+    SetUpNetworkMatch(m.settings);
 
     Overlay overlay(host ? 0 : 1);
     LeaveKey leave;
@@ -330,9 +339,10 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             // Only a match that began is recorded: one left while waiting
             // for its first round has nothing to replay.
             RecordMatchToReplays();
-            BeginFirstRound(m.settings);
         }
-        SeedNextRound(NetRoundSeeds(m.settings, m.round + 1));
+        BeginNetworkRound(m.settings, m.round);
+        if (m.round == 1)
+            QuickFadeIn(nullptr);
         m.clock.Start(NowMs());
         m.roundBegun = false;
         bool repainted = true;

@@ -22,6 +22,16 @@ extern bool networkMatch;
 // The seeds of round `round` (from 1) of a match, the same on both sides.
 RoundSeeds NetRoundSeeds(const NetSettings& settings, int round);
 
+// The match's course, the same in the game and in the headless match
+// runner, so that the two can play each other: both boards on keys, the
+// host's handicaps; the first round begun by this side at a tick both sides
+// agree on, every later one by the game's own verdicts during a tick, from
+// the seeds given it when the round before began.
+void SetUpNetworkMatch(const NetSettings& settings);
+void BeginNetworkRound(const NetSettings& settings, int round);
+// True once round `round` has begun; its tick is the last of the round before.
+bool NetworkRoundHasBegun(const NetSettings& settings, int round);
+
 // Waits for the other player on a screen that Escape leaves, plays the
 // match until one side leaves or the link fails, and says why it ended;
 // the start menu follows.

@@ -353,9 +353,9 @@ static void StartCandy()
     for (int slot = 0; slot < kSplatSlots; slot++) {
         if (splatState[slot] != kSplatFree)
             continue;
-        const int side = ShowRandomBefore(2);
-        const int top = -24 - ShowRandomBefore(15);
-        const int left = side == 0 ? ShowRandomBefore(kMarginWidth) : 616 - ShowRandomBefore(kMarginWidth);
+        const int side = ViewRandomBefore(2);
+        const int top = -24 - ViewRandomBefore(15);
+        const int left = side == 0 ? ViewRandomBefore(kMarginWidth) : 616 - ViewRandomBefore(kMarginWidth);
         splatSide[slot] = side;
         splatBlob[slot] = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + 24),
                            static_cast<int16_t>(left + 24)};

@@ -5,13 +5,14 @@
 #include "flow/recorder.h"
 #include "flow/verdicts.h"
 #include "platform/gameticks.h"
+#include "rules/match.h"
 #include "shell/main.h"
 
-uint32_t steppedTick;
+uint32_t& steppedTick = matchState.tick;
 
 static bool s_stepping = false;
-static bool s_roundDue = false;
-static signed char s_roundMusic = 0;
+static bool& s_roundDue = matchState.roundDue;
+static signed char& s_roundMusic = matchState.roundMusic;
 
 namespace {
 
@@ -50,20 +51,24 @@ void DeferRound(signed char playMusic)
 
 void StepTick(const TickInput input[2])
 {
-    const uint32_t tick = steppedTick + 1;
-    HoldGameTick(tick);
+    // The time a tick takes to step (a stage's pictures loading, say) is
+    // no game time: the clock that paces the steps stands still meanwhile.
+    FreezeGameTickCount();
+    steppedTick++;
+    // What the view draws during the step reads the clock; it reads the tick.
+    HoldGameTick(steppedTick);
     s_stepping = true;
     for (int player = 0; player < 2; player++)
         FeedTickInput(player, input[player] & kAllActions);
     HandlePlayers();
     s_stepping = false;
-    steppedTick = tick;
     RecordTick(input);
     if (s_roundDue) {
         s_roundDue = false;
         BeginRound(s_roundMusic);
     }
     ReleaseGameTick();
+    UnfreezeGameTickCount();
 }
 
 void StepDueTicks(TickInputSource& source)

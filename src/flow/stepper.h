@@ -11,8 +11,9 @@
 // pause would; it only happens when something held the loop up.
 const uint32_t kCatchUpLimit = 30;
 
-// The last tick the boards were stepped through.
-extern uint32_t steppedTick;
+// The last tick the boards were stepped through (the match's own tick,
+// MatchTick()); during a step, the tick being stepped.
+extern uint32_t& steppedTick;
 
 // Where the boards' inputs for each tick come from.
 class TickInputSource {

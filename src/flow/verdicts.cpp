@@ -10,19 +10,18 @@
 
 void HandlePlayers()
 {
-    // Each board's requests are carried out before the other board's turn,
-    // as when the rules opened dialogs and started rounds themselves. A next
-    // round asked for begins once the tick is over (see flow/stepper.h), so
-    // that a round played again from its replay starts on a tick of its own.
-    // Only the deciding board's own last steps (the chain count's frame, its
-    // window brought up to date) now come before its verdict instead of
-    // after; the next round and the dialogs redraw the whole screen, and the
-    // best combo's fanfare starts in the same tick as the garbage sound it
-    // used to precede.
-    for (int player = 0; player < 2; player++) {
+    // What the boards asked for is carried out once both have taken their
+    // turn, never between the two: the tick is the same whichever board
+    // decided it, and a dialog opens between ticks. When the left board
+    // decides, the right board's step of that tick (a computer winner's
+    // sweep, say) now comes before the dialog or closing screen instead of
+    // after it; the dialogs and screens redraw the whole screen, so the
+    // player sees the same. A next round asked for begins once the tick is
+    // over (see flow/stepper.h), so that a round played again from its
+    // replay starts on a tick of its own.
+    for (int player = 0; player < 2; player++)
         HandlePlayer(player);
-        CarryOutRequests();
-    }
+    CarryOutRequests();
 }
 
 static void CarryOut(const Request& request)

@@ -269,11 +269,6 @@ void GameView::ScoreFloated(int player, int frame)
     FloatScoreFrame(player, frame);
 }
 
-int GameView::ScoreTextWidth(int player)
-{
-    return GetTextWidth(zapFont, zapScore[player]);
-}
-
 void GameView::BlastErased(int player)
 {
     EraseBlast(player);

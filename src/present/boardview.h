@@ -35,7 +35,6 @@ public:
     void ChunksErased(int player, int x, int y, int step, int style) override;
     void ChunksDrawn(int player, int x, int y, int step, int style) override;
     void ScoreFloated(int player, int frame) override;
-    int ScoreTextWidth(int player) override;
     void BlastErased(int player) override;
     void BlastDrawn(int player, int frame) override;
 

@@ -5,6 +5,7 @@
 
 #include "audio/fmodsoundfx.h"
 #include "flow/level.h"
+#include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
@@ -17,6 +18,7 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
+#include "rules/match.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -209,12 +211,12 @@ static void DrawHallOfFame(DuroveziFont* font, const int tint[3])
 
 void ShowHiscore()
 {
-    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(ShowRandomBefore(12)), 16, kPictureWidth, kPictureHeight);
+    SDL_Surface* picture = LoadRequiredPICT(BackdropPicture(ViewRandomBefore(12)), 16, kPictureWidth, kPictureHeight);
     SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Surface* fade = SDLU_InitSurface(&whole, 16);
 
     SDL_Color sample;
-    SDLU_GetPixel(picture, ShowRandomBefore(kPictureWidth), ShowRandomBefore(kPictureHeight), &sample);
+    SDLU_GetPixel(picture, ViewRandomBefore(kPictureWidth), ViewRandomBefore(kPictureHeight), &sample);
     const Uint8 parts[3] = {sample.r, sample.g, sample.b};
     int tint[3];
     // A pale tint, so the lowest row still reads on the darkened picture.
@@ -324,7 +326,10 @@ bool ShowBestCombo()
     DrawSpriteBlobs(0, 0);
 
     QuickFadeIn(nullptr);
-    animTime[0] = blobTime[0] = static_cast<int>(GameTickCount());
+    // The pair starts to fall once the fade is over, not in a rush of
+    // ticks caught up for it.
+    SetGameTickCount(steppedTick);
+    animTime[0] = blobTime[0] = static_cast<int>(MatchTick());
 
     autoPattern = hiScorePattern;
     tutorialTime = 0;

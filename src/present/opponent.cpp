@@ -93,12 +93,12 @@ void StepMood()
     switch (opponentMood) {
     case kMoodResting:
         opponentFrame = row;
-        opponentTime += 60 + ShowRandomBefore(180);
-        opponentMood = 1 + ShowRandomBefore(2);
+        opponentTime += 60 + ViewRandomBefore(180);
+        opponentMood = 1 + ViewRandomBefore(2);
         break;
     case kMoodGlance:
-        opponentFrame = row + 1 + ShowRandomBefore(2);
-        opponentTime += 40 + ShowRandomBefore(60);
+        opponentFrame = row + 1 + ViewRandomBefore(2);
+        opponentTime += 40 + ViewRandomBefore(60);
         opponentMood = kMoodResting;
         break;
     default:
@@ -173,7 +173,6 @@ void BeginOpponent(int n)
     opponentTime = panicTime = glowTime[0] = glowTime[1] = now;
     glowFrame[0] = glowFrame[1] = 0;
     opponentMood = kMoodResting;
-    emotions[0] = emotions[1] = kEmotionCalm;
 }
 
 void UpdateOpponent()

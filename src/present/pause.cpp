@@ -204,8 +204,8 @@ void PickBackColors()
 {
     for (int corner = 0; corner < 4; corner++) {
         SDL_Color pixel = {0, 0, 0, 0};
-        const int x = ShowRandomBefore(144);
-        const int y = ShowRandomBefore(288);
+        const int x = ViewRandomBefore(144);
+        const int y = ViewRandomBefore(288);
         if (boardSurface[0] != nullptr && x < boardSurface[0]->w && y < boardSurface[0]->h)
             SDLU_GetPixel(boardSurface[0], x, y, &pixel);
         const int parts[3] = {pixel.r, pixel.g, pixel.b};
@@ -288,7 +288,7 @@ void OpenDialog(int kind)
     dialogType = kind;
     dialogStage = 0;
     colorWrap = 0;
-    colorInc = (ShowRandomBefore(350) + 350) / 10000.0f;
+    colorInc = (ViewRandomBefore(350) + 350) / 10000.0f;
 
     smallFont = GetFont(kSmallFont);
     tinyFont = GetFont(kTinyFont);

@@ -20,6 +20,9 @@ int rTweak[2];
 int rTweakTime[2];
 int rDirection[2] = {1, 1};
 int lastShadow[2];
+// The pair's animation frame last drawn, and the tick its next is due at.
+static signed char shownAnim[2];
+static int shownAnimTime[2];
 int tweakOffsetX[4][11];
 int tweakOffsetY[4][11];
 
@@ -156,17 +159,11 @@ void DrawSpriteBlobs(int player, int style)
         style += 3;
     SDLU_AcquireSurface(playerSpriteSurface[player]);
 
-    const unsigned char* firstFrames = blobAnimation[style][0];
-    const unsigned char* secondFrames = blobAnimation[style][1];
-    // A counter that ran past a table without markers starts the table over.
-    if (anim[player] < 0 || anim[player] >= kAnimationFrames)
-        anim[player] = 0;
-    if (firstFrames[anim[player]] == kAnimationHold)
-        anim[player]--;
-    if (firstFrames[anim[player]] == kAnimationRestart)
-        anim[player] = 0;
-    const int firstShape = firstFrames[anim[player]];
-    const int secondShape = secondFrames[anim[player]];
+    // The rules settle the frame as they step it; a pair drawn in another
+    // style than it was stepped in is settled for this one, and left as it is.
+    const int frame = SettledAnimationFrame(style, anim[player]);
+    const int firstShape = blobAnimation[style][0][frame];
+    const int secondShape = blobAnimation[style][1][frame];
 
     MRect first, second;
     PairRects(player, &first, &second);
@@ -207,13 +204,10 @@ void UpdateTweak(int player, int style)
 {
     const uint32_t now = GameTickCount();
 
-    bool animated = false;
-    if (now >= static_cast<uint32_t>(animTime[player])) {
-        animTime[player] += 2;
-        anim[player]++;
-        HandleMagic(player);
-        animated = true;
-    }
+    // The rules step the pair's animation; a frame not yet drawn is drawn.
+    const bool animated = anim[player] != shownAnim[player] || animTime[player] != shownAnimTime[player];
+    shownAnim[player] = anim[player];
+    shownAnimTime[player] = animTime[player];
 
     const bool slideDue = Due(now, xTweakTime[player], xTweak[player]);
     const bool fallDue = Due(now, yTweakTime[player], yTweak[player]);

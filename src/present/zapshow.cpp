@@ -1,5 +1,7 @@
 #include "present/zapshow.h"
 
+#include <algorithm>
+
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
 #include "render/blitter.h"
@@ -80,14 +82,20 @@ void DrawSplat(int player, int x, int y, int step)
     SDLU_ReleaseSurface(playerSpriteSurface[player]);
 }
 
+int FloatingScoreLeft(int left, int width)
+{
+    return std::min(left, kBoardWidth - 8 - width);
+}
+
 void FloatScoreFrame(int player, int frame)
 {
+    const int width = GetTextWidth(zapFont, zapScore[player]);
     const int v = zapScorePt[player].v;
-    const int h = zapScorePt[player].h;
+    const int h = FloatingScoreLeft(zapScorePt[player].h, width);
     const int risen = scoreTextRise[frame];
     const int risenBefore = frame > 0 ? scoreTextRise[frame - 1] : 0;
     const MRect old = {static_cast<int16_t>(v - risen), static_cast<int16_t>(h),
-                       static_cast<int16_t>(v - risenBefore + 15), static_cast<int16_t>(h + zapScoreWidth[player])};
+                       static_cast<int16_t>(v - risenBefore + 15), static_cast<int16_t>(h + width)};
     CleanSpriteArea(player, &old);
     if (frame == kLastScoreFrame)
         return;

@@ -17,6 +17,10 @@ void DrawSplat(int player, int x, int y, int step);
 
 // The floating score's frame `frame`: the text of the frame before wiped, and
 // this frame's drawn unless the float is over.
+// Where the floating score's text of `width` pixels begins, from the left
+// the rules gave it: a wide text near the right edge is pulled back inside
+// the board. The width is the font's business, so the view decides.
+int FloatingScoreLeft(int left, int width);
 void FloatScoreFrame(int player, int frame);
 void EraseBlast(int player);
 void DrawBlast(int player, int frame);

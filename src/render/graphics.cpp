@@ -9,22 +9,6 @@
 
 SDL_Surface* backdropSurface;
 
-// Frames past an end marker are 0. The second candy's markers stand at the
-// same frames as the first's, which is the row the drawing checks.
-const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames] = {
-    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 27, 255},
-     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}},
-    {{0, 17, 0, 18, 0, 17, 0, 18, 0, 254},
-     {0, 17, 0, 18, 0, 17, 0, 18, 0, 254}},
-    {{24, 24, 24, 24, 25, 25, 25, 25, 255},
-     {24, 24, 24, 24, 25, 25, 25, 25, 255}},
-    {{0, 1, 2, 255},
-     {0, 1, 2, 255}},
-    {{3, 1, 5, 0, 4, 2, 255},
-     {3, 1, 5, 0, 4, 2, 255}},
-    {{0}, {0}},
-};
-
 void CalcBlobRect(int column, int row, MRect* out)
 {
     out->top = static_cast<int16_t>(24 * row);

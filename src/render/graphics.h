@@ -4,18 +4,10 @@
 #include <SDL.h>
 
 #include "platform/MTypes.h"
+#include "rules/animation.h"
 #include "rules/players.h"
 
-const int kAnimationStyles = 6;
-const int kAnimationFrames = 25;
-// Frame values that are not sheet columns: stay on the previous frame, start over.
-const unsigned char kAnimationHold = 254;
-const unsigned char kAnimationRestart = 255;
-
 extern SDL_Surface* backdropSurface;
-
-// Sheet columns of the falling pair's frames: [style][first, second candy][frame].
-extern const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames];
 
 void CalcBlobRect(int column, int row, MRect* out);
 

@@ -1,3 +1,4 @@
 #include "rules/combo.h"
+#include "rules/match.h"
 
-Combo potentialCombo[2];
+Combo (&potentialCombo)[2] = matchState.potentialCombo;

@@ -21,4 +21,4 @@ struct Combo {
 static_assert(sizeof(Combo) == 132, "Combo is stored byte for byte in the preferences file");
 
 // The combo each keyboard board's current pair is making.
-extern Combo potentialCombo[2];
+extern Combo (&potentialCombo)[2];

@@ -1,21 +1,21 @@
 #include "rules/grays.h"
 
-#include "platform/gameticks.h"
 #include "rules/random.h"
 #include "rules/sound_numbers.h"
 #include "rules/view.h"
 #include "rules/weigh.h"
+#include "rules/match.h"
 
-int unallocatedGrays[2];
-int lockGrays[2];
-int grays[2][kGridAcross];
-int grayAir[2][kGridAcross];
-int rowBounce[2][kGridAcross];
-int splat[2][kGridAcross];
-int blinkTime[2];
-int blinkStage[2];
+int (&unallocatedGrays)[2] = matchState.unallocatedGrays;
+int (&lockGrays)[2] = matchState.lockGrays;
+int (&grays)[2][kGridAcross] = matchState.grays;
+int (&grayAir)[2][kGridAcross] = matchState.grayAir;
+int (&rowBounce)[2][kGridAcross] = matchState.rowBounce;
+int (&splat)[2][kGridAcross] = matchState.splat;
+int (&blinkTime)[2] = matchState.blinkTime;
+int (&blinkStage)[2] = matchState.blinkStage;
 const int blinkList[6] = {0, 1, 2, 3, 2, 1};
-int graysSent[2];
+int (&graysSent)[2] = matchState.graysSent;
 
 static const int kNotBouncing = -1;
 static const int kBlinkPause = 120;
@@ -23,7 +23,7 @@ static const int kSecondBoardBlinkDelay = 60;
 
 void InitGrays()
 {
-    const int now = static_cast<int>(GameTickCount());
+    const int now = static_cast<int>(MatchTick());
     blinkTime[0] = now;
     blinkTime[1] = now + kSecondBoardBlinkDelay;
     for (int player = 0; player < 2; player++) {
@@ -124,7 +124,7 @@ void SetupGrays(int player)
 
 void DropGrays(int player)
 {
-    if (static_cast<uint32_t>(blobTime[player]) > GameTickCount())
+    if (static_cast<uint32_t>(blobTime[player]) > MatchTick())
         return;
     blobTime[player]++;
 
@@ -194,7 +194,7 @@ void Bounce(int player)
 
 void BlinkGrays(int player)
 {
-    const uint32_t now = GameTickCount();
+    const uint32_t now = MatchTick();
     if (now < static_cast<uint32_t>(blinkTime[player]))
         return;
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/gameticks.h"
 #include "rules/grays.h"
 #include "rules/players.h"
 #include "rules/random.h"
@@ -10,6 +9,7 @@
 #include "rules/view.h"
 #include "rules/weigh.h"
 #include "rules/zap.h"
+#include "rules/match.h"
 
 static const int kHintTicks = 3;
 static const int kShortBlink = 15;
@@ -20,7 +20,7 @@ static const int kScorchStep = 0x10;
 
 static bool Before(int deadline)
 {
-    return GameTickCount() < static_cast<uint32_t>(deadline);
+    return MatchTick() < static_cast<uint32_t>(deadline);
 }
 
 // A column that is bouncing after a garbage landing draws itself.

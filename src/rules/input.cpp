@@ -1,8 +1,9 @@
 #include "rules/input.h"
 
 #include <cstring>
+#include "rules/match.h"
 
-uint16_t heldTicks[2][kKeyActions];
+uint16_t (&heldTicks)[2][kKeyActions] = matchState.heldTicks;
 
 void FeedTickInput(int player, TickInput input)
 {

@@ -21,7 +21,7 @@ const TickInput kAllActions = static_cast<TickInput>((1u << kKeyActions) - 1);
 
 // Consecutive ticks each board has held each action, this one included;
 // 0 once released. A press is the first of them.
-extern uint16_t heldTicks[2][kKeyActions];
+extern uint16_t (&heldTicks)[2][kKeyActions];
 
 // Gives a board its input for the tick about to be stepped.
 void FeedTickInput(int player, TickInput input);

@@ -1,9 +1,9 @@
 #include "rules/moving.h"
 
-#include "platform/gameticks.h"
 #include "rules/players.h"
 #include "rules/sound_numbers.h"
 #include "rules/view.h"
+#include "rules/match.h"
 
 void CalcSecondBlobOffset(int player, int* dx, int* dy)
 {
@@ -96,7 +96,7 @@ static void KickUp(int player)
 
     blobSpin[player]++;
     if (blobSpin[player] > 3) {
-        animTime[player] = blobTime[player] = static_cast<int>(GameTickCount());
+        animTime[player] = blobTime[player] = static_cast<int>(MatchTick());
         role[player] = kLockdownBlobs;
         anim[player] = 0;
         boardView->SoundOnSide(player, kSoundLand, player);
@@ -182,7 +182,7 @@ void DoDrop(int player)
     dropping[player] = 1;
     // A landed pair keeps its grace period; only a falling one speeds up at once.
     if (role[player] != kJiggleBlobs && role[player] != kFastJiggleBlobs && role[player] != kLockdownBlobs)
-        blobTime[player] = static_cast<int>(GameTickCount());
+        blobTime[player] = static_cast<int>(MatchTick());
 }
 
 void StopDrop(int player)
@@ -208,7 +208,7 @@ void DoHardDrop(int player)
         blobY[player]++;
     dropping[player] = 0;
     boardView->PairDrawn(player, 0);
-    animTime[player] = blobTime[player] = static_cast<int>(GameTickCount());
+    animTime[player] = blobTime[player] = static_cast<int>(MatchTick());
     anim[player] = 0;
     role[player] = kPlaceBlobs;
     boardView->SoundOnSide(player, kSoundLand, player);

@@ -1,19 +1,20 @@
 #include "rules/next.h"
 
-#include "platform/gameticks.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/view.h"
+#include "rules/match.h"
 
-int nextStage[2][2];
-uint32_t nextTime[2][2];
-int pullA[2], pullB[2];
+int (&nextStage)[2][2] = matchState.nextStage;
+uint32_t (&nextTime)[2][2] = matchState.nextTime;
+int (&pullA)[2] = matchState.pullA;
+int (&pullB)[2] = matchState.pullB;
 
 static const int kPullLast = 17;
 
 void RefreshNext(int player)
 {
-    const uint32_t now = GameTickCount();
+    const uint32_t now = MatchTick();
     for (int entry = 0; entry < 2; entry++) {
         nextStage[player][entry] = 0;
         nextTime[player][entry] = now + ShowRandomBefore(60);
@@ -26,12 +27,12 @@ void PullNext(int player)
     pullA[player] = nextA[player];
     pullB[player] = nextB[player];
     nextStage[player][0] = kPullFirst;
-    nextTime[player][0] = GameTickCount();
+    nextTime[player][0] = MatchTick();
 }
 
 void UpdateNext(int player)
 {
-    const uint32_t now = GameTickCount();
+    const uint32_t now = MatchTick();
 
     if (nextStage[player][0] >= kPullFirst) {
         if (now > nextTime[player][0]) {

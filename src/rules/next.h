@@ -7,9 +7,9 @@
 // nextStage[player][0] at or above this means the pull is running.
 const int kPullFirst = 10;
 
-extern int nextStage[2][2];
-extern uint32_t nextTime[2][2];
-extern int pullA[2], pullB[2];
+extern int (&nextStage)[2][2];
+extern uint32_t (&nextTime)[2][2];
+extern int (&pullA)[2], (&pullB)[2];
 
 void RefreshNext(int player);
 void PullNext(int player);

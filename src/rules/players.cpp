@@ -1,21 +1,40 @@
 #include "rules/players.h"
+#include "rules/match.h"
 
-signed char grid[2][kGridAcross][kGridDown];
-signed char suction[2][kGridAcross][kGridDown];
-signed char charred[2][kGridAcross][kGridDown];
-signed char glow[2][kGridAcross][kGridDown];
+signed char (&grid)[2][kGridAcross][kGridDown] = matchState.grid;
+signed char (&suction)[2][kGridAcross][kGridDown] = matchState.suction;
+signed char (&charred)[2][kGridAcross][kGridDown] = matchState.charred;
+signed char (&glow)[2][kGridAcross][kGridDown] = matchState.glow;
 
-signed char nextA[2], nextB[2], nextM[2], nextG[2];
-signed char colorA[2], colorB[2];
-signed char blobX[2], blobY[2], blobR[2], blobSpin[2];
-signed char halfway[2], speed[2], dropping[2], magic[2], grenade[2], anim[2];
-signed char role[2], control[2];
-int chain[2];
-int blobTime[2], animTime[2], shadowDepth[2];
-int fadeCharTime[2], boredTime[2], hintTime[2];
+signed char (&nextA)[2] = matchState.nextA;
+signed char (&nextB)[2] = matchState.nextB;
+signed char (&nextM)[2] = matchState.nextM;
+signed char (&nextG)[2] = matchState.nextG;
+signed char (&colorA)[2] = matchState.colorA;
+signed char (&colorB)[2] = matchState.colorB;
+signed char (&blobX)[2] = matchState.blobX;
+signed char (&blobY)[2] = matchState.blobY;
+signed char (&blobR)[2] = matchState.blobR;
+signed char (&blobSpin)[2] = matchState.blobSpin;
+signed char (&halfway)[2] = matchState.halfway;
+signed char (&speed)[2] = matchState.speed;
+signed char (&dropping)[2] = matchState.dropping;
+signed char (&magic)[2] = matchState.magic;
+signed char (&grenade)[2] = matchState.grenade;
+signed char (&anim)[2] = matchState.anim;
+signed char (&role)[2] = matchState.role;
+signed char (&control)[2] = matchState.control;
+int (&chain)[2] = matchState.chain;
+int (&blobTime)[2] = matchState.blobTime;
+int (&animTime)[2] = matchState.animTime;
+int (&shadowDepth)[2] = matchState.shadowDepth;
+int (&fadeCharTime)[2] = matchState.fadeCharTime;
+int (&boredTime)[2] = matchState.boredTime;
+int (&hintTime)[2] = matchState.hintTime;
 
-int hintGlow;
-int startTime, endTime;
+int& hintGlow = matchState.hintGlow;
+int& startTime = matchState.startTime;
+int& endTime = matchState.endTime;
 
 const int glowColors[9][3] = {
     {0, 0, 0},

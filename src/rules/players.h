@@ -85,22 +85,22 @@ enum {
     kControlKinds
 };
 
-extern signed char grid[2][kGridAcross][kGridDown];
-extern signed char suction[2][kGridAcross][kGridDown];
-extern signed char charred[2][kGridAcross][kGridDown];
-extern signed char glow[2][kGridAcross][kGridDown];
+extern signed char (&grid)[2][kGridAcross][kGridDown];
+extern signed char (&suction)[2][kGridAcross][kGridDown];
+extern signed char (&charred)[2][kGridAcross][kGridDown];
+extern signed char (&glow)[2][kGridAcross][kGridDown];
 
-extern signed char nextA[2], nextB[2], nextM[2], nextG[2];
-extern signed char colorA[2], colorB[2];
-extern signed char blobX[2], blobY[2], blobR[2], blobSpin[2];
-extern signed char halfway[2], speed[2], dropping[2], magic[2], grenade[2], anim[2];
-extern signed char role[2], control[2];
-extern int chain[2];
-extern int blobTime[2], animTime[2], shadowDepth[2];
-extern int fadeCharTime[2], boredTime[2], hintTime[2];
+extern signed char (&nextA)[2], (&nextB)[2], (&nextM)[2], (&nextG)[2];
+extern signed char (&colorA)[2], (&colorB)[2];
+extern signed char (&blobX)[2], (&blobY)[2], (&blobR)[2], (&blobSpin)[2];
+extern signed char (&halfway)[2], (&speed)[2], (&dropping)[2], (&magic)[2], (&grenade)[2], (&anim)[2];
+extern signed char (&role)[2], (&control)[2];
+extern int (&chain)[2];
+extern int (&blobTime)[2], (&animTime)[2], (&shadowDepth)[2];
+extern int (&fadeCharTime)[2], (&boredTime)[2], (&hintTime)[2];
 
-extern int hintGlow;
-extern int startTime, endTime;
+extern int& hintGlow;
+extern int &startTime, &endTime;
 
 extern MRect playerWindowZRect;
 extern MRect playerWindowRect[2];

@@ -1,17 +1,18 @@
 #include "rules/random.h"
 
 #include "platform/gameticks.h"
+#include "rules/match.h"
 
-uint32_t internalRandomSeed = 1;
+uint32_t& internalRandomSeed = matchState.internalRandomSeed;
 uint32_t (*pieceSeedSource)() = [] { return millisecondSource(); };
-uint32_t randomSeed[2];
-int pieceCount[2];
-int grenadeTimer[2];
-int pieceMap[kPieceColors];
-int numPieces;
+uint32_t (&randomSeed)[2] = matchState.randomSeed;
+int (&pieceCount)[2] = matchState.pieceCount;
+int (&grenadeTimer)[2] = matchState.grenadeTimer;
+int (&pieceMap)[kPieceColors] = matchState.pieceMap;
+int& numPieces = matchState.numPieces;
 
-static uint32_t s_showSeed = 1;
-static uint32_t s_pieceSeed = 1;
+static uint32_t& s_showSeed = matchState.showSeed;
+static uint32_t& s_pieceSeed = matchState.pieceSeed;
 
 int internalRandom()
 {
@@ -32,14 +33,27 @@ int RandomBefore(int n)
     return RandomRange(0, n - 1);
 }
 
-int ShowRandomBefore(int n)
+// One draw from the stream whose seed is `seed`, with the shared stream's
+// generator, leaving the shared stream as it was.
+static int DrawFrom(uint32_t& seed, int n)
 {
     const uint32_t shared = internalRandomSeed;
-    internalRandomSeed = s_showSeed;
+    internalRandomSeed = seed;
     const int result = RandomBefore(n);
-    s_showSeed = internalRandomSeed;
+    seed = internalRandomSeed;
     internalRandomSeed = shared;
     return result;
+}
+
+int ShowRandomBefore(int n)
+{
+    return DrawFrom(s_showSeed, n);
+}
+
+int ViewRandomBefore(int n)
+{
+    static uint32_t viewSeed = 1;
+    return DrawFrom(viewSeed, n);
 }
 
 RoundSeeds FreshRoundSeeds()

@@ -5,22 +5,27 @@
 
 const int kPieceColors = 7;
 
-extern uint32_t internalRandomSeed;
+extern uint32_t& internalRandomSeed;
 // Where each round's piece streams start: the clock's milliseconds in the
 // game, a run's own seed where the same pieces must come again.
 extern uint32_t (*pieceSeedSource)();
-extern uint32_t randomSeed[2];
-extern int pieceCount[2];
-extern int grenadeTimer[2];
-extern int pieceMap[kPieceColors];
-extern int numPieces;
+extern uint32_t (&randomSeed)[2];
+extern int (&pieceCount)[2];
+extern int (&grenadeTimer)[2];
+extern int (&pieceMap)[kPieceColors];
+extern int& numPieces;
 
 int internalRandom();
 int RandomRange(int low, int high);
 int RandomBefore(int n);
-// Draws for what is only shown (faces, sparkles, menu candies) come from a
-// stream of their own, so watching never changes what is played.
+// Draws for what the boards only show (the next window's bounce) come from
+// a stream of their own, so what is shown never changes what is played; it
+// is part of the match, saved and restored with it.
 int ShowRandomBefore(int n);
+// Draws for what only the screen around the boards shows (faces, sparkles,
+// menu candies) come from a stream outside the match, so that watching a
+// match never writes it.
+int ViewRandomBefore(int n);
 
 // Everything random a round decides comes from these: the shared stream
 // (garbage, the computer's choices) and the two boards' piece streams.

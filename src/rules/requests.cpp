@@ -1,19 +1,26 @@
 #include "rules/requests.h"
 
-#include <deque>
+#include <cstdlib>
 
-static std::deque<Request> pending;
+#include "rules/match.h"
 
 void PostRequest(RequestKind kind, int player, long points)
 {
-    pending.push_back({kind, player, points});
+    MatchState& m = matchState;
+    // Both boards' turns post a handful at most before they are taken.
+    if (m.requestCount == kRequestQueue)
+        std::abort();
+    m.requests[(m.firstRequest + m.requestCount) % kRequestQueue] = {kind, player, points};
+    m.requestCount++;
 }
 
 bool TakeRequest(Request* request)
 {
-    if (pending.empty())
+    MatchState& m = matchState;
+    if (m.requestCount == 0)
         return false;
-    *request = pending.front();
-    pending.pop_front();
+    *request = m.requests[m.firstRequest];
+    m.firstRequest = (m.firstRequest + 1) % kRequestQueue;
+    m.requestCount--;
     return true;
 }

@@ -1,16 +1,16 @@
 #include "rules/score.h"
 
-#include "platform/gameticks.h"
 #include "rules/view.h"
+#include "rules/match.h"
 
-int score[2];
-int displayedScore[2];
-int roundStartScore[2];
-uint32_t scoreTime[2];
+int (&score)[2] = matchState.score;
+int (&displayedScore)[2] = matchState.displayedScore;
+int (&roundStartScore)[2] = matchState.roundStartScore;
+uint32_t (&scoreTime)[2] = matchState.scoreTime;
 
 void UpdateScore(int player)
 {
-    const uint32_t now = GameTickCount();
+    const uint32_t now = MatchTick();
     if (now < scoreTime[player])
         return;
     scoreTime[player] = now + 1;

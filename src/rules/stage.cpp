@@ -1,4 +1,5 @@
 #include "rules/stage.h"
+#include "rules/match.h"
 
 // picture, intelligence, zapStyle, openingShape, aiMoveTicks, aiQuickMoveTicks,
 // music, speed, faceGlow[0], faceGlow[1], hint
@@ -21,11 +22,11 @@ const Character stageTable[kStageCount] = {
     {13, 24, 1, {11, 11, 11, 11, 11, 11}, 10, 5, 0, 30, {{0, 0}, {0, 0}}, 1},
 };
 
-int level;
-int players;
-int credits;
-int difficulty[2] = {90, 90};
-Character character[2];
+int& level = matchState.level;
+int& players = matchState.players;
+int& credits = matchState.credits;
+int (&difficulty)[2] = matchState.difficulty;
+Character (&character)[2] = matchState.character;
 bool playerWindowVisible[2] = {true, true};
 
 bool InitCharacter(int player, int index)

@@ -31,11 +31,11 @@ const int kTutorialStage = 14;
 
 extern const Character stageTable[kStageCount];
 
-extern int level;
-extern int players;
-extern int credits;
-extern int difficulty[2];
-extern Character character[2];
+extern int& level;
+extern int& players;
+extern int& credits;
+extern int (&difficulty)[2];
+extern Character (&character)[2];
 
 // Which board windows the current game shows.
 extern bool playerWindowVisible[2];

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gameticks.h"
 #include "rules/combo.h"
 #include "rules/controller.h"
 #include "rules/grays.h"
@@ -21,6 +20,8 @@
 #include "rules/view.h"
 #include "rules/weigh.h"
 #include "rules/zap.h"
+#include "rules/animation.h"
+#include "rules/match.h"
 
 static const int kFallingShadow = 6;
 
@@ -38,7 +39,7 @@ static const int soloThreshold[13] = {0,     2500,  7000,   14000,  35000,  5000
 
 static uint32_t Now()
 {
-    return GameTickCount();
+    return MatchTick();
 }
 
 static bool Reached(int deadline)
@@ -146,12 +147,9 @@ static bool AdvanceSoloStage(int player)
     if (level > kLastStage || score[player] <= soloThreshold[level])
         return true;
 
-    // No game time passes while the next stage is set up.
-    FreezeGameTickCount();
     boardView->SoundCentred(kSoundStageUp);
     level++;
     if (!InitCharacter(1, level)) {
-        UnfreezeGameTickCount();
         PostRequest(kTotalVictory, player);
         return false;
     }
@@ -161,7 +159,6 @@ static bool AdvanceSoloStage(int player)
         AddExtraPiece();
     boardView->StagePicturesChosen(character[1].picture);
     boardView->MusicChosen(character[1].music);
-    UnfreezeGameTickCount();
     return true;
 }
 
@@ -258,6 +255,7 @@ void Falling(int player)
     }
 
     shadowDepth[player] = kFallingShadow;
+    StepPairAnimation(player, 0);
     boardView->PairTweakStep(player, 0);
 
     if (Reached(blobTime[player])) {
@@ -292,6 +290,7 @@ static void Jiggle(int player, const int* shadows, uint32_t lastStep)
     const int jiggleRole = role[player];
     ControlStep(player);
     shadowDepth[player] = shadows[step];
+    StepPairAnimation(player, 1);
     boardView->PairTweakStep(player, 1);
     // Moved off its support, the pair falls again; a turn that locked it stays locked.
     if (role[player] == jiggleRole && CanFall(player))
@@ -316,6 +315,7 @@ void LockdownBlobs(int player)
         return;
     }
     shadowDepth[player] = lockdownShadow[step];
+    StepPairAnimation(player, 1);
     boardView->PairTweakStep(player, 1);
 }
 
@@ -404,8 +404,13 @@ void PlaceBlobs(int player)
     role[player] = kDropBlobs;
 }
 
-void HandleMagic(int player)
+void StepPairAnimation(int player, int style)
 {
+    if (MatchTick() < static_cast<uint32_t>(animTime[player]))
+        return;
+    animTime[player] += 2;
+    anim[player] = static_cast<signed char>(
+        SettledAnimationFrame(grenade[player] ? style + 3 : style, anim[player] + 1));
     if (magic[player])
         colorA[player] = static_cast<signed char>(colorA[player] % kLastColor + 1);
 }

@@ -12,7 +12,9 @@ void FastJiggleBlobs(int player);
 void LockdownBlobs(int player);
 void PlaceBlobs(int player);
 void PlaceGrenade(int player);
-void HandleMagic(int player);
+// The pair's own animation in `style`, a frame every other tick, in which a
+// magic candy goes round the colours; the view draws whatever frame it finds.
+void StepPairAnimation(int player, int style);
 void DropBlobs(int player);
 void ResolveSuction(int player);
 void RedrawBoardContents(int player);

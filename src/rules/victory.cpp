@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/gameticks.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
 #include "rules/score.h"
@@ -11,12 +10,13 @@
 #include "rules/view.h"
 #include "rules/weigh.h"
 #include "rules/zap.h"
+#include "rules/match.h"
 
-int loseTime;
-int loseStage;
-int winTime;
-int winStage;
-float last[kGridAcross];
+int& loseTime = matchState.loseTime;
+int& loseStage = matchState.loseStage;
+int& winTime = matchState.winTime;
+int& winStage = matchState.winStage;
+float (&last)[kGridAcross] = matchState.last;
 
 static const int kFrozenBounce = 99;
 
@@ -44,7 +44,7 @@ static const TimeBonus timeBonus[] = {{10, 30000}, {20, 10000}, {30, 5000},  {45
 
 static int Now()
 {
-    return static_cast<int>(GameTickCount());
+    return static_cast<int>(MatchTick());
 }
 
 static void FreezeBounces(int player)
@@ -85,7 +85,7 @@ void BeginVictory(int player)
 
 void Lose(int player)
 {
-    if (static_cast<uint32_t>(loseTime) > GameTickCount())
+    if (static_cast<uint32_t>(loseTime) > MatchTick())
         return;
     // Late passes take two stages at once; the checkpoints below accept either.
     const int steps = Now() > loseTime ? 2 : 1;
@@ -150,7 +150,7 @@ static void SweepCell(int player, int stage)
 void Win(int player)
 {
     const bool keyboard = control[player] == kPlayerControl;
-    if (GameTickCount() >= static_cast<uint32_t>(winTime)) {
+    if (MatchTick() >= static_cast<uint32_t>(winTime)) {
         if (winStage <= kLastSweepStage)
             SweepCell(player, winStage);
         else if (winStage == kTimerStage && keyboard)

@@ -3,11 +3,11 @@
 // for points, and a keyboard winner's round time and time bonus.
 #include "rules/players.h"
 
-extern int loseTime;
-extern int loseStage;
-extern int winTime;
-extern int winStage;
-extern float last[kGridAcross];
+extern int& loseTime;
+extern int& loseStage;
+extern int& winTime;
+extern int& winStage;
+extern float (&last)[kGridAcross];
 
 void EndRound(int player);
 void BeginVictory(int player);

@@ -166,13 +166,6 @@ void RecordingView::ScoreFloated(int player, int frame)
     inner_->ScoreFloated(player, frame);
 }
 
-int RecordingView::ScoreTextWidth(int player)
-{
-    const int width = inner_->ScoreTextWidth(player);
-    Write("ScoreTextWidth", {player, width});
-    return width;
-}
-
 void RecordingView::BlastErased(int player)
 {
     Write("BlastErased", {player});

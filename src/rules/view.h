@@ -56,8 +56,6 @@ public:
     // The floating score at `frame`: the last frame's text wiped, this one's drawn
     // unless the float is over.
     virtual void ScoreFloated(int player, int frame) = 0;
-    // How wide the floating score's text is, so it can be kept inside the board.
-    virtual int ScoreTextWidth(int player) = 0;
     // The bomb blast's area wiped, and one frame of the blast drawn.
     virtual void BlastErased(int player) = 0;
     virtual void BlastDrawn(int player, int frame) = 0;
@@ -118,7 +116,6 @@ public:
     void ChunksErased(int, int, int, int, int) override {}
     void ChunksDrawn(int, int, int, int, int) override {}
     void ScoreFloated(int, int) override {}
-    int ScoreTextWidth(int) override { return 0; }
     void BlastErased(int) override {}
     void BlastDrawn(int, int) override {}
 
@@ -168,7 +165,6 @@ public:
     void ChunksErased(int player, int x, int y, int step, int style) override;
     void ChunksDrawn(int player, int x, int y, int step, int style) override;
     void ScoreFloated(int player, int frame) override;
-    int ScoreTextWidth(int player) override;
     void BlastErased(int player) override;
     void BlastDrawn(int player, int frame) override;
 

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "rules/zap.h"
+#include "rules/match.h"
 
 signed char tempGrid[kGridAcross][kGridDown];
-int emotions[2];
+int (&emotions)[2] = matchState.emotions;
 
 static const int kCrowdedBoard = 48;
 static const int kMoodMargin = 11;

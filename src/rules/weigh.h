@@ -11,7 +11,7 @@ const int kWorstValue = -9999999;
 
 enum { kEmotionCalm = 0, kEmotionWorried = 1, kEmotionSmug = 2, kEmotionPanic = 3 };
 
-extern int emotions[2];
+extern int (&emotions)[2];
 extern signed char tempGrid[kGridAcross][kGridDown];
 
 // The lowest empty row of a column, 0 when only the hidden top row is left.

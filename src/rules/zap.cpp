@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gameticks.h"
 #include "rules/combo.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
@@ -14,17 +13,19 @@
 #include "rules/sound_numbers.h"
 #include "rules/stage.h"
 #include "rules/view.h"
+#include "rules/match.h"
 
-signed char death[2][kGridAcross][kGridDown];
-int zapIteration[2];
-char zapScore[2][20];
-MPoint zapScorePt[2];
-int zapScoreFrame[2];
-int zapScoreWidth[2];
-int zapScoreR[2], zapScoreG[2], zapScoreB[2];
+signed char (&death)[2][kGridAcross][kGridDown] = matchState.death;
+int (&zapIteration)[2] = matchState.zapIteration;
+char (&zapScore)[2][20] = matchState.zapScore;
+MPoint (&zapScorePt)[2] = matchState.zapScorePt;
+int (&zapScoreFrame)[2] = matchState.zapScoreFrame;
+int (&zapScoreR)[2] = matchState.zapScoreR;
+int (&zapScoreG)[2] = matchState.zapScoreG;
+int (&zapScoreB)[2] = matchState.zapScoreB;
 int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
-int grenadeFrame[2] = {15, 15};
-MRect grenadeRect[2];
+int (&grenadeFrame)[2] = matchState.grenadeFrame;
+MRect (&grenadeRect)[2] = matchState.grenadeRect;
 
 static const int kMinimumGroup = 4;
 static const int kMultiplierCap = 999;
@@ -187,7 +188,7 @@ void ZapBlobs(int player)
         ZapScoreDisplay(player, points, multiplier, lastX, lastY, lastColor);
     }
 
-    blobTime[player] = static_cast<int>(GameTickCount());
+    blobTime[player] = static_cast<int>(MatchTick());
 
     if (groups > 0) {
         if (chain[player] >= 2)
@@ -226,11 +227,6 @@ void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int c
     const size_t kept = std::min(std::strlen(text), sizeof zapScore[player] - 1);
     std::memcpy(zapScore[player], text, kept);
     zapScore[player][kept] = '\0';
-    zapScoreWidth[player] = boardView->ScoreTextWidth(player);
-
-    // A wide text near the right edge is pulled back inside the board.
-    if (zapScorePt[player].h + zapScoreWidth[player] + 8 > kBoardWidth)
-        zapScorePt[player].h = static_cast<int16_t>(kBoardWidth - 8 - zapScoreWidth[player]);
 }
 
 // One cell of the vaporize animation; returns whether it is still busy.
@@ -291,7 +287,7 @@ static bool FloatScore(int player)
 
 void KillBlobs(int player)
 {
-    const uint32_t now = GameTickCount();
+    const uint32_t now = MatchTick();
     if (static_cast<uint32_t>(blobTime[player]) > now)
         return;
     blobTime[player]++;
@@ -331,7 +327,7 @@ void KillBlobs(int player)
     }
 
     if (!busy && role[player] == kKillBlobs) {
-        blobTime[player] = static_cast<int>(GameTickCount());
+        blobTime[player] = static_cast<int>(MatchTick());
         halfway[player] = 0;
         role[player] = kDropBlobs;
     }

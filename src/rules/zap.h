@@ -12,16 +12,15 @@ const int kLastScoreFrame = 35;
 extern const int scoreTextRise[kLastScoreFrame + 1];
 extern const int scoreTextWeight[kLastScoreFrame + 1];
 
-extern signed char death[2][kGridAcross][kGridDown];
-extern int zapIteration[2];
-extern char zapScore[2][20];
-extern MPoint zapScorePt[2];
-extern int zapScoreFrame[2];
-extern int zapScoreWidth[2];
-extern int zapScoreR[2], zapScoreG[2], zapScoreB[2];
+extern signed char (&death)[2][kGridAcross][kGridDown];
+extern int (&zapIteration)[2];
+extern char (&zapScore)[2][20];
+extern MPoint (&zapScorePt)[2];
+extern int (&zapScoreFrame)[2];
+extern int (&zapScoreR)[2], (&zapScoreG)[2], (&zapScoreB)[2];
 extern int zapOffsetX[7][kZapSteps], zapOffsetY[7][kZapSteps];
-extern int grenadeFrame[2];
-extern MRect grenadeRect[2];
+extern int (&grenadeFrame)[2];
+extern MRect (&grenadeRect)[2];
 
 void ZapBlobs(int player);
 void KillBlobs(int player);

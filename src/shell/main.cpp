@@ -38,7 +38,6 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -257,8 +256,9 @@ void RefreshAll()
     DrawBackdrop();
     ShowGrayMonitor(0);
     ShowGrayMonitor(1);
-    RefreshNext(0);
-    RefreshNext(1);
+    // Drawn as they stand: a repaint never restarts the bounce.
+    ShowNext(0);
+    ShowNext(1);
     RefreshPlayerWindow(0);
     RefreshPlayerWindow(1);
     DrawFrozenOpponent();

@@ -13,12 +13,14 @@
 
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/stepper.h"
 #include "flow/verdicts.h"
 #include "headless.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
 #include "rules/combo.h"
 #include "rules/grays.h"
+#include "rules/match.h"
 #include "rules/moving.h"
 #include "rules/next.h"
 #include "rules/players.h"
@@ -51,18 +53,12 @@ struct TweakAsked {
     }
 };
 
-// Shows nothing, but hears, keeps the last tweak asked for, and measures
-// every character of the floating score eight pixels wide.
+// Shows nothing, but hears and keeps the last tweak asked for.
 class HeardView : public NullView {
 public:
-    static constexpr int kGlyphWidth = 8;
     Heard heard;
     TweakAsked tweak = {0, 0, 0};
     void PairTweakStarted(int, int slide, int turns, int fall) override { tweak = {slide, turns, fall}; }
-    int ScoreTextWidth(int player) override
-    {
-        return kGlyphWidth * static_cast<int>(std::strlen(zapScore[player]));
-    }
     void SoundCentred(int which) override { heard.centre.push_back(which); }
     void SoundOnSide(int player, int which, int step) override
     {
@@ -152,10 +148,12 @@ protected:
         }
     }
 
-    // Game tick t, whatever the milliseconds-to-ticks rounding does.
+    // Game tick t, whatever the milliseconds-to-ticks rounding does; the
+    // boards are in it too, as though every tick up to it had been stepped.
     static void SetTick(uint32_t tick)
     {
         fakeMilliseconds = (tick * 50 + 2) / 3 + 1;
+        steppedTick = tick;
     }
 
     static void Advance(uint32_t ticks)

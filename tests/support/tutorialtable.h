@@ -16,6 +16,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/stepper.h"
 #include "flow/verdicts.h"
 #include "headless.h"
 #include "platform/SDLU.h"
@@ -83,10 +84,12 @@ protected:
         showStartMenu = false;
     }
 
-    // Game tick t, whatever the milliseconds-to-ticks rounding does.
+    // Game tick t, whatever the milliseconds-to-ticks rounding does; the
+    // boards are in it too, as though every tick up to it had been stepped.
     static void SetTick(uint32_t tick)
     {
         fakeMilliseconds = (tick * 50 + 2) / 3 + 1;
+        steppedTick = tick;
     }
 
     // One pass of the main loop's game part, one tick later than the last.

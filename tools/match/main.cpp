@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     for (int round = 1; round <= rounds; round++) {
         BeginMatchRound(static_cast<int>(stage), round);
         int ticks = 0;
-        while (!MatchPass()) {
+        while (!StepMatchTick()) {
             if (++ticks > kRoundLimit) {
                 std::fprintf(stderr, "round %d did not end within %d ticks\n", round, kRoundLimit);
                 return 1;

@@ -13,7 +13,6 @@
 #include "flow/recorder.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
-#include "flow/verdicts.h"
 #include "platform/folders.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -103,11 +102,12 @@ void BeginMatchRound(int stage, int round)
     s_roundTicks = -1;
 }
 
-bool MatchPass()
+bool StepMatchTick()
 {
     matchTicks++;
     matchPasses++;
-    HandlePlayers();
+    const TickInput nothing[2] = {kNoInput, kNoInput};
+    StepTick(nothing);
 
     for (int player = 0; player < 2; player++) {
         if (chain[player] - 1 > s_longestChain[player])

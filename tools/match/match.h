@@ -27,9 +27,10 @@ void LoadMatchPictures();
 // stage `stage`, the pieces dealt from the match's seed and the round's number.
 void BeginMatchRound(int stage, int round);
 
-// Advances the clock one tick and runs one pass of both boards; true once the
-// loser's sequence has reached its verdict and the winner's sweep is over.
-bool MatchPass();
+// Advances the clock one tick and steps both boards through it, as the game
+// does; true once the loser's sequence has reached its verdict and the
+// winner's sweep is over.
+bool StepMatchTick();
 
 RoundResult MatchRoundResult();
 

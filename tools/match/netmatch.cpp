@@ -5,15 +5,12 @@
 
 #include "control/lockstep.h"
 #include "control/netpeer.h"
-#include "flow/level.h"
 #include "flow/netgame.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "match.h"
 #include "present/hiscore.h"
 #include "rules/digest.h"
-#include "rules/players.h"
-#include "rules/random.h"
 
 static const uint32_t kRoundLimit = kReplayRoundTickLimit;
 // Presses are held this many ticks, then released as long, so that each
@@ -58,24 +55,15 @@ static NetSettings ScriptSettings(uint32_t seed, int rounds)
     return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(rounds)};
 }
 
-// A two-player game as the start menu sets one up; its rounds open with the
+// A network match as the game plays it; its rounds open with the
 // difficulty chooser, which draws on the boards.
 static void StartGame(const NetSettings& settings)
 {
     LoadMatchPictures();
-    InitGame(kPlayerControl, kPlayerControl);
-    difficulty[0] = settings.difficulty[0];
-    difficulty[1] = settings.difficulty[1];
+    SetUpNetworkMatch(settings);
     // A combo beating the best would stop the match to ask for a name; the
     // headless match keeps no records.
     best.points = INT32_MAX;
-}
-
-// Each round from seeds both sides derive from the match's.
-static void BeginScriptedRound(const NetSettings& settings, int round)
-{
-    SeedNextRound(NetRoundSeeds(settings, round));
-    BeginRound(0);
 }
 
 static void PrintRound(int round, uint32_t ticks)
@@ -86,25 +74,59 @@ static void PrintRound(int round, uint32_t ticks)
     std::fflush(stdout);
 }
 
+namespace {
+
+// One round as the game plays it over the network: printed on the tick it
+// is decided, played on through the winner's sweep until the game itself
+// begins the next round (the last round of the match stops at its
+// decision), so that both sides step the very same ticks.
+class ScriptedRound {
+public:
+    ScriptedRound(const NetSettings& settings, int round, bool last)
+        : settings_(settings), round_(round), last_(last)
+    {
+        BeginNetworkRound(settings, round);
+    }
+    // Steps the round's next tick with these inputs; true once it is over.
+    bool Step(const TickInput input[2])
+    {
+        StepTick(input);
+        ticks_++;
+        if (!decided_ && RoundDecided()) {
+            decided_ = true;
+            PrintRound(round_, ticks_);
+        }
+        return decided_ && (last_ || NetworkRoundHasBegun(settings_, round_ + 1));
+    }
+    bool TooLong() const { return ticks_ >= kRoundLimit; }
+
+private:
+    const NetSettings& settings_;
+    int round_;
+    bool last_;
+    bool decided_ = false;
+    uint32_t ticks_ = 0;
+};
+
+} // namespace
+
 static int PlayAlone(const ScriptedMatch& match)
 {
     StartMatch(match.seed);
     const NetSettings settings = ScriptSettings(match.seed, match.rounds);
     StartGame(settings);
     for (int round = 1; round <= match.rounds; round++) {
-        BeginScriptedRound(settings, round);
-        uint32_t tick = 0;
-        while (!RoundDecided()) {
-            if (tick >= kRoundLimit) {
+        ScriptedRound played(settings, round, round == match.rounds);
+        for (uint32_t tick = 0;; tick++) {
+            if (played.TooLong()) {
                 std::fprintf(stderr, "round %d did not end\n", round);
                 return 1;
             }
             const TickInput input[2] = {ScriptedHeld(match.seed, 0, round, tick),
                                         ScriptedHeld(match.seed, 1, round, tick)};
-            StepTick(input);
-            tick++;
+            if (played.Step(input))
+                break;
         }
-        PrintRound(round, tick);
     }
     return 0;
 }
@@ -168,9 +190,12 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     StartMatch(seed);
     StartGame(settings);
 
+    // A host's match of endless rounds (the game's own) ends, for the
+    // joiner, after the rounds its command line asked for.
+    const int rounds = settings.rounds != 0 ? settings.rounds : match.rounds;
     LockstepClock clock;
     const uint32_t matchStart = NowMs();
-    for (int round = 1; settings.rounds == 0 || round <= settings.rounds; round++) {
+    for (int round = 1; round <= rounds; round++) {
         while (!session.BeginRound(round)) {
             if (c.Failed())
                 return Fail(c);
@@ -181,7 +206,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
         else
             std::fprintf(stderr, "round %d input delay %d ticks (round trip %d ms)\n", round, session.Delay(),
                          session.RoundTripMs());
-        BeginScriptedRound(settings, round);
+        ScriptedRound played(settings, round, round == rounds);
         clock.Start(NowMs());
         bool over = false;
         while (!over) {
@@ -198,15 +223,17 @@ static int PlayOverNetwork(const ScriptedMatch& match)
                 clock.Moving(NowMs());
                 TickInput held[2];
                 session.TakeTick(held);
-                StepTick(held);
-                over = RoundDecided();
+                over = played.Step(held);
                 if (session.NextTick() % kNetHashInterval == 0)
                     session.RecordHash(session.NextTick(), BoardsDigest());
-                if (over || session.NextTick() > kRoundLimit)
+                if (over || played.TooLong())
                     break;
             }
+            if (!over && played.TooLong()) {
+                std::fprintf(stderr, "round %d did not end\n", round);
+                return 1;
+            }
         }
-        PrintRound(round, session.NextTick());
     }
 
     session.Leave(NetByeReason::kMatchOver);

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
             const bool busy = Busy();
             timespec from, to;
             clock_gettime(CLOCK_MONOTONIC, &from);
-            over = MatchPass();
+            over = StepMatchTick();
             clock_gettime(CLOCK_MONOTONIC, &to);
             if (busy)
                 busyPasses.push_back(static_cast<float>(Microseconds(from, to)));

@@ -1,0 +1,207 @@
+// A match saved, stepped, restored and stepped again with the same inputs
+// comes back byte for byte the same, in every kind of match at every stage;
+// and a changed input shows in the boards' digest exactly where it can
+// change the match: on a keyboard board, not on a computer's.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "flow/level.h"
+#include "flow/replay.h"
+#include "flow/stepper.h"
+#include "match.h"
+#include "rules/digest.h"
+#include "rules/match.h"
+#include "rules/moving.h"
+#include "rules/players.h"
+
+namespace {
+
+enum class Kind { kVersusComputer, kTwoPlayers, kSolo, kComputers };
+
+struct KindCase {
+    Kind kind;
+    const char* name;
+};
+const KindCase kKinds[] = {
+    {Kind::kVersusComputer, "keyboard against the computer"},
+    {Kind::kTwoPlayers, "two keyboard players"},
+    {Kind::kSolo, "one keyboard player alone"},
+    {Kind::kComputers, "two computers"},
+};
+const uint32_t kSeeds[] = {1, 77, 4099};
+// Trials in each match: with every kind, stage and seed, 10,080 in all.
+const int kTrialsPerMatch = 70;
+const int kLongestWindow = 12;
+
+// Numbers for the trials' windows and gaps, apart from the match's streams.
+class TrialNumbers {
+public:
+    explicit TrialNumbers(uint32_t seed) : state_(seed * 2654435761u + 7) {}
+    uint32_t Before(uint32_t n)
+    {
+        state_ = state_ * 1664525u + 1013904223u;
+        return (state_ >> 8) % n;
+    }
+
+private:
+    uint32_t state_;
+};
+
+class Trials {
+public:
+    Trials(Kind kind, int stage, uint32_t seed) : kind_(kind), stage_(stage), seed_(seed), numbers_(seed + stage)
+    {
+        StartMatch(seed);
+        round_ = 0;
+        BeginNextRound();
+    }
+
+    // The match moves on a little, then one trial is played from there.
+    void Run(const std::string& where)
+    {
+        if (RoundDecided())
+            BeginNextRound();
+        for (uint32_t gap = numbers_.Before(40); gap > 0 && !RoundDecided(); gap--)
+            Step();
+        if (RoundDecided())
+            BeginNextRound();
+        Trial(where, 1 + static_cast<int>(numbers_.Before(kLongestWindow)));
+    }
+
+private:
+    bool Keyboard(int board) const
+    {
+        return control[board] == kPlayerControl;
+    }
+
+    void BeginNextRound()
+    {
+        round_++;
+        if (kind_ == Kind::kComputers) {
+            BeginMatchRound(stage_, round_);
+            return;
+        }
+        static const ReplayKind kReplayKinds[] = {ReplayKind::kVersusComputer, ReplayKind::kTwoPlayers,
+                                                  ReplayKind::kSolo};
+        SetUpScriptedMatch(kReplayKinds[static_cast<int>(kind_)], stage_, seed_);
+        SeedNextRound({seed_ * 7919u + static_cast<uint32_t>(round_), seed_ + static_cast<uint32_t>(round_)});
+        BeginRound(0);
+    }
+
+    // Keys held for a few ticks and released, a function of the tick alone
+    // so that a window played again is fed the very same keys.
+    TickInput Input(int board, uint32_t tick) const
+    {
+        uint32_t h = (seed_ * 31u + static_cast<uint32_t>(board)) * 2654435761u ^ (tick / 4) * 40503u ^
+                     static_cast<uint32_t>(round_) * 97u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        if ((tick / 4) % 2 == 1)
+            return kNoInput;
+        // Hard drops now and then: mostly the pairs fall and are steered.
+        TickInput held = static_cast<TickInput>(h & kAllActions);
+        if ((h >> 8) % 4 != 0)
+            held &= static_cast<TickInput>(~ActionBit(kKeyHardDrop));
+        return held;
+    }
+
+    // A script that hard-drops later in the window may land the pair to
+    // the same place on the same tick as the changed key did.
+    bool HardDropIn(int board, uint32_t first, int window) const
+    {
+        for (int i = 0; i < window; i++) {
+            if (Input(board, first + static_cast<uint32_t>(i)) & ActionBit(kKeyHardDrop))
+                return true;
+        }
+        return false;
+    }
+
+    void Step()
+    {
+        const uint32_t tick = steppedTick;
+        const TickInput input[2] = {Input(0, tick), Input(1, tick)};
+        StepTick(input);
+    }
+
+    // Steps `window` ticks from the tick saved, the first of them with
+    // `changed` held by `board` instead of its script (board -1: none).
+    void StepWindow(int window, int board, TickInput changed)
+    {
+        const uint32_t first = steppedTick;
+        for (int i = 0; i < window; i++) {
+            const uint32_t tick = first + static_cast<uint32_t>(i);
+            TickInput input[2] = {Input(0, tick), Input(1, tick)};
+            if (i == 0 && board >= 0)
+                input[board] = changed;
+            StepTick(input);
+        }
+    }
+
+    void Trial(const std::string& where, int window)
+    {
+        static MatchState saved, after;
+        SaveMatch(&saved);
+        StepWindow(window, -1, kNoInput);
+        SaveMatch(&after);
+        const uint64_t digest = BoardsDigest();
+
+        RestoreMatch(saved);
+        StepWindow(window, -1, kNoInput);
+        ASSERT_EQ(std::memcmp(&after, &matchState, sizeof after), 0)
+            << where << ": the same " << window << " ticks again left another state, at tick " << steppedTick;
+
+        // The other input: a hard drop at the window's first tick. A pair on
+        // a keyboard board with room to fall lands at once and the boards
+        // differ (a pair that just came to rest takes no keys on that tick,
+        // and one the script hard-drops a tick later may end up the same);
+        // a computer's board does not listen, and they stay the same.
+        const int board = static_cast<int>(numbers_.Before(2));
+        RestoreMatch(saved);
+        const bool pairFalling = role[board] == kFalling && CanFall(board) && role[1 - board] != kLosing &&
+                                 heldTicks[board][kKeyHardDrop] == 0 && !HardDropIn(board, saved.tick, window);
+        const bool listens = Keyboard(board) && pairFalling;
+        const bool deaf = control[board] == kAIControl || control[board] == kNobodyControl;
+        StepWindow(window, board, ActionBit(kKeyHardDrop));
+        if (listens) {
+            EXPECT_NE(BoardsDigest(), digest) << where << ": a hard drop by board " << board << " changed nothing";
+        } else if (deaf) {
+            EXPECT_EQ(BoardsDigest(), digest) << where << ": keys on board " << board
+                                              << ", which nobody at the keyboard plays, changed the match";
+        }
+
+        RestoreMatch(after);
+    }
+
+    Kind kind_;
+    int stage_;
+    uint32_t seed_;
+    TrialNumbers numbers_;
+    int round_;
+};
+
+TEST(Rollback, SavedMatchesPlayTheSameTicksAgainAndChangedKeysShowWhereTheyCount)
+{
+    // The two-player rounds open with the difficulty chooser, which still
+    // draws on the boards; they are found beside the program.
+    StartMatch(1);
+    LoadMatchPictures();
+    for (const KindCase& kind : kKinds) {
+        for (int stage = 1; stage <= 12; stage++) {
+            for (uint32_t seed : kSeeds) {
+                Trials trials(kind.kind, stage, seed);
+                for (int trial = 0; trial < kTrialsPerMatch; trial++) {
+                    const std::string where = std::string(kind.name) + ", stage " + std::to_string(stage) +
+                                              ", seed " + std::to_string(seed) + ", trial " + std::to_string(trial);
+                    trials.Run(where);
+                    if (HasFatalFailure() || HasNonfatalFailure())
+                        return;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
