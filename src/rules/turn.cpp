@@ -9,6 +9,7 @@
 #include "rules/controller.h"
 #include "rules/grays.h"
 #include "rules/hint.h"
+#include "rules/matchstats.h"
 #include "rules/moving.h"
 #include "rules/next.h"
 #include "rules/players.h"
@@ -207,6 +208,7 @@ void RetrieveBlobs(int player)
         return;
 
     PullNext(player);
+    CountPiece(player);
 
     dropping[player] = 0;
     anim[player] = 0;

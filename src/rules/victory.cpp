@@ -4,6 +4,7 @@
 
 #include "platform/gameticks.h"
 #include "rules/grays.h"
+#include "rules/matchstats.h"
 #include "rules/requests.h"
 #include "rules/score.h"
 #include "rules/sound_numbers.h"
@@ -58,6 +59,7 @@ void EndRound(int player)
     loseTime = Now();
     loseStage = 0;
     role[player] = kLosing;
+    CountRoundLost(player);
     emotions[player] = kEmotionPanic;
     for (float& fallen : last)
         fallen = 0.1f;

@@ -8,6 +8,7 @@
 
 #include "platform/gameticks.h"
 #include "rules/combo.h"
+#include "rules/matchstats.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
 #include "rules/score.h"
@@ -199,6 +200,7 @@ void ZapBlobs(int player)
         return;
     }
 
+    CountChain(player, chain[player] - 1);
     if (control[player] == kPlayerControl)
         PostRequest(kOfferCombo, player);
     SetupGrays(player);
