@@ -24,6 +24,7 @@
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/players.h"
+#include "rules/matchstats.h"
 #include "rules/random.h"
 #include "rules/zap.h"
 #include "shell/main.h"
@@ -546,6 +547,7 @@ static void StartGame(int control0, int control1)
 {
     WaitForPadRelease();
     InitGame(control0, control1);
+    ResetMatchStats();
     RecordMatchToReplays();
     BeginRound(1);
     QuickFadeIn(nullptr);

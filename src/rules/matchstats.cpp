@@ -69,16 +69,28 @@ void CountGarbage(int sender, int count)
     matchStats.board[1 - sender].garbageReceived += count;
 }
 
-void CountRoundLost(int loser)
+// The time of the round in play closes into the match's, with the scores.
+static void CloseRound()
 {
     const uint32_t now = MatchTickNow();
     while (now > 0 && (now - 1) / matchStats.stretchTicks >= static_cast<uint32_t>(kChainStretches))
         FoldStretches();
     matchStats.ticksPlayed = now;
-    if (control[1 - loser] != kNobodyControl)
-        matchStats.board[1 - loser].roundsWon++;
     for (int player = 0; player < 2; player++)
         matchStats.board[player].score = static_cast<int32_t>(score[player]);
+}
+
+void CountRoundLost(int loser)
+{
+    CloseRound();
+    if (control[1 - loser] != kNobodyControl)
+        matchStats.board[1 - loser].roundsWon++;
+}
+
+void CountRoundLeft()
+{
+    if (!RoundOver())
+        CloseRound();
 }
 
 int PiecesPerMinute(const MatchStats& stats, int player)

@@ -40,6 +40,9 @@ void CountChain(int player, int length);
 void CountGarbage(int sender, int count);
 // The round was decided by this board's overflow.
 void CountRoundLost(int loser);
+// The match ends with its round undecided: its time so far counts, and the
+// scores as they stand.
+void CountRoundLeft();
 
 // Pairs a minute of play, rounded down; 0 before any time has passed.
 int PiecesPerMinute(const MatchStats& stats, int player);

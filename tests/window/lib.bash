@@ -255,3 +255,14 @@ wait_for_exit() {
   EXIT_STATUS=$?
   GAME_PID=""
 }
+
+# The results screen after a match: its panel's flat dark colour down the
+# left edge, where nothing is written. RESULTS_MENU is where its Menu choice
+# lies, to be clicked.
+RESULTS_PANEL="$SCRATCH/results-panel.png"
+convert -size 640x480 xc:'rgb(24,24,66)' "$RESULTS_PANEL"
+RESULTS_MENU=(470 408)
+results_shown() { showing_picture "$RESULTS_PANEL" 0.03 52 26 28 400; }
+wait_for_results() {
+  wait_until "$1" results_shown || fail "no results screen ${2:-} (distance ${DISTANCE:-none})"
+}
