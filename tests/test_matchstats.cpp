@@ -70,7 +70,7 @@ TEST_F(MatchStatsTest, AShortMatchWorkedOutByHand)
     // Once decided, the round counts no more: a replay stops at the decision.
     const MatchStats decided = matchStats;
     CalculateGrays(1, 5);
-    CountChain(0, 4);
+    CountChain(0, 4, GameTickCount());
     CountPiece(0);
     EXPECT_EQ(std::memcmp(&decided, &matchStats, sizeof decided), 0);
 }
@@ -95,14 +95,12 @@ TEST_F(MatchStatsTest, GarbageThatOnlyPaysOffWhatWaitedIsNotSent)
 
 TEST_F(MatchStatsTest, ALongMatchFoldsItsStretchesAndKeepsEachLongestChain)
 {
-    SetTick(static_cast<uint32_t>(startTime) + 10);
-    CountChain(0, 3);
-    SetTick(static_cast<uint32_t>(startTime) + kFirstStretchTicks + 10);
-    CountChain(0, 5);
-    CountChain(1, 2);
+    const uint32_t start = static_cast<uint32_t>(startTime);
+    CountChain(0, 3, start + 10);
+    CountChain(0, 5, start + kFirstStretchTicks + 10);
+    CountChain(1, 2, start + kFirstStretchTicks + 10);
     // Past the last stretch: every two become one of twice the time.
-    SetTick(static_cast<uint32_t>(startTime) + kChainStretches * kFirstStretchTicks + 10);
-    CountChain(1, 1);
+    CountChain(1, 1, start + kChainStretches * kFirstStretchTicks + 10);
 
     EXPECT_EQ(matchStats.stretchTicks, 2 * kFirstStretchTicks);
     EXPECT_EQ(matchStats.chainIn[0][0], 5);

@@ -26,6 +26,7 @@
 #include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 #include "shell/splash.h"
 
@@ -88,6 +89,7 @@ struct Stored {
     Combo record;
     DisplayChoice screen;
     int8_t pads[2][kKeyActions];
+    int rounds;
 
     void Take()
     {
@@ -113,6 +115,7 @@ private:
         pair(self.record, best);
         pair(self.screen, displayChoice);
         pair(self.pads, padButtons);
+        pair(self.rounds, roundsToWin);
     }
     // One type on both sides, so a value and its global cannot differ in size.
     template <typename T>
@@ -236,7 +239,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     text = ReadFile(path);
     EXPECT_EQ(text.substr(0, older.size()), older);
     EXPECT_EQ(text.substr(older.size()),
-              "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n");
+              "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\nrnds: 02000000\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -294,8 +297,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen", "pads"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24};
+                                "keyx", "seen", "pads", "rnds"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 8};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -307,7 +310,27 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_EQ(text.substr(0, 8), std::string("\0mod: 01", 8));
     EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
     // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
-    EXPECT_EQ(text.substr(text.size() - 32), "\npads: FFFF02000103FFFF02000103\n");
+    EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
+    // Two players play to two won rounds.
+    EXPECT_EQ(text.substr(text.size() - 16), "\nrnds: 02000000\n");
+}
+
+TEST_F(PrefsFile, RoundsToWinOutsideOneToNineReadAsTwo)
+{
+    const struct {
+        const char* line;
+        int rounds;
+    } cases[] = {
+        {"rnds: 05000000\n", 5}, {"rnds: 09000000\n", 9}, {"rnds: 01000000\n", 1},
+        {"rnds: 00000000\n", 2}, {"rnds: 0A000000\n", 2}, {"rnds: FFFFFFFF\n", 2},
+        {"rnds: 0500\n", 2},     {"", 2},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(c.line);
+        LoadPrefs();
+        EXPECT_EQ(roundsToWin, c.rounds) << c.line;
+    }
 }
 
 // The screen line comes after the five lines older builds write, which stay

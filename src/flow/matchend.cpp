@@ -8,6 +8,7 @@
 #include "flow/level.h"
 #include "flow/playback.h"
 #include "flow/recorder.h"
+#include "platform/gameticks.h"
 #include "prefs/prefs.h"
 #include "present/results.h"
 #include "rules/matchstats.h"
@@ -69,12 +70,21 @@ static void PlayAgain(int control0, int control1, int stage)
     QuickFadeIn(nullptr);
 }
 
-bool ShowResultsIfDue()
+bool TakeAskedResults(MatchEnding* ending)
 {
     if (!s_due)
         return false;
     s_due = false;
-    CountRoundLeft();
+    *ending = s_ending;
+    return true;
+}
+
+bool ShowResultsIfDue()
+{
+    MatchEnding ending;
+    if (!TakeAskedResults(&ending))
+        return false;
+    CountRoundLeft(GameTickCount());
     EndMatchRecording();
     // What was changed during the match is kept, whatever follows.
     SavePrefs();
@@ -93,9 +103,9 @@ bool ShowResultsIfDue()
             Watch(replay);
             continue;
         case ResultsChoice::kMenu:
-            if (s_ending == MatchEnding::kLost)
+            if (ending == MatchEnding::kLost)
                 ShowGameOverScreen();
-            else if (s_ending == MatchEnding::kEndedByChoice)
+            else if (ending == MatchEnding::kEndedByChoice)
                 ShowGameEndedScreen();
             showStartMenu = true;
             return true;

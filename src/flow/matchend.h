@@ -12,6 +12,8 @@ enum class MatchEnding {
 
 // The match is over; the results show once the main loop comes round.
 void AskForResults(MatchEnding ending);
+// The ending asked for since the last look, if any; the ask is taken.
+bool TakeAskedResults(MatchEnding* ending);
 // Shows the results asked for, if any, and carries out the pick; true when
 // they were shown.
 bool ShowResultsIfDue();

@@ -17,6 +17,7 @@
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
+#include "present/results.h"
 #include "present/tutorial.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -610,6 +611,8 @@ void GameStartMenu()
             StartGame(kPlayerControl, kAIControl);
             return;
         case kMenuTwoPlayers:
+            if (!ChooseRoundsToWin(&roundsToWin))
+                break;
             StartGame(kPlayerControl, kPlayerControl);
             return;
         case kMenuSolo:

@@ -42,6 +42,9 @@ static void CarryOut(const Request& request)
         IncrementLevel();
         BeginRound(1);
         break;
+    case kMatchWon:
+        AskForResults(MatchEnding::kDecided);
+        break;
     case kTotalVictory:
         TotalVictory();
         break;

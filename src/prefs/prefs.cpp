@@ -16,6 +16,7 @@
 #include "control/control.h"
 #include "platform/display.h"
 #include "present/hiscore.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 #include "shell/splash.h"
 
@@ -38,6 +39,7 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'e', 'y', 'x'), extraKeys, sizeof extraKeys},
     {Key('s', 'e', 'e', 'n'), &splashSeen, sizeof splashSeen},
     {Key('p', 'a', 'd', 's'), padButtons, sizeof padButtons},
+    {Key('r', 'n', 'd', 's'), &roundsToWin, sizeof roundsToWin},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -47,6 +49,7 @@ static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale")
 static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
 static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
 static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each");
+static_assert(sizeof roundsToWin == 4, "the rounds a two-player match is played to, a 32-bit count");
 
 static bool IsHexDigit(char c)
 {
@@ -227,6 +230,8 @@ void LoadPrefs()
     NormaliseSwitch(&splashSeen);
     NormaliseDisplayChoice(&displayChoice);
     NormalisePadButtons();
+    if (roundsToWin < 1 || roundsToWin > kMostRoundsToWin)
+        roundsToWin = kDefaultRoundsToWin;
 
     std::free(buffer);
     std::fclose(file);

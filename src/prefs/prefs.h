@@ -2,7 +2,7 @@
 // The preferences file: music and sound switches, key bindings, hall of fame,
 // best combo, the choice of window or fullscreen with its scale, the turn
 // back and hard drop keys, whether the splash was ever seen and the pad
-// buttons, each kept as a hex dump of its bytes behind a four-character key,
+// buttons and the rounds two players play to, each kept as a hex dump of its bytes behind a four-character key,
 // one line per value.
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ struct PrefEntry {
     uint16_t size;
 };
 
-const int kPrefCount = 9;
+const int kPrefCount = 10;
 // The reader never looks further into the file than this.
 const long kPrefsReadLimit = 0x10000;
 

@@ -9,6 +9,7 @@
 #include "render/font.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 
 namespace {
@@ -25,10 +26,12 @@ const int kLabelLeft = 84;
 const int kColumnCentre[2] = {372, 492};
 const int kChartLeft = 84;
 const int kChartWidth = 472;
-const int kChartMiddle = 336;
+const int kChartMiddle = 340;
 const int kChartStep = 4;
-const int kChartLabelTop = 270;
+const int kChartLabelTop = 282;
 const int kChartSteps = 10;
+// A short match's few stretches are not stretched across the whole chart.
+const int kFewestColumns = 16;
 const int kChoicesTop = 400;
 const int kChoiceCentre[kResultsChoices] = {170, 320, 470};
 const int kChoicePadding = 12;
@@ -129,7 +132,7 @@ void DrawChains(const Screen& screen)
 {
     const MatchStats& stats = screen.shown.stats;
     const int used = std::max(StretchesUsed(stats), 1);
-    const int width = kChartWidth / used;
+    const int width = kChartWidth / std::max(used, kFewestColumns);
     Fill(screen.canvas, kChartLeft, kChartMiddle, kChartWidth, 1, kDim);
     const int boards = screen.shown.twoBoards ? 2 : 1;
     for (int player = 0; player < boards; player++) {
@@ -210,6 +213,134 @@ void FormatPlayTime(uint32_t ticks, char* text, size_t size)
 {
     const uint32_t seconds = ticks / 60;
     std::snprintf(text, size, "%u:%02u", seconds / 60, seconds % 60);
+}
+
+namespace {
+
+// The two-player set-up: how many rounds win the match, then Start.
+const int kRoundsTop = 200;
+const SDL_Rect kFewer = {200, kRoundsTop - 6, 40, 36};
+const SDL_Rect kMore = {400, kRoundsTop - 6, 40, 36};
+const int kStartTop = 300;
+
+bool Inside(const SDL_Rect& area, MPoint point)
+{
+    return point.h >= area.x && point.h < area.x + area.w && point.v >= area.y && point.v < area.y + area.h;
+}
+
+SDL_Rect StartArea()
+{
+    const int width = GetTextWidth(GetFont(kSmallFont), "Start") + 2 * kChoicePadding;
+    return {static_cast<Sint16>(kPictureWidth / 2 - width / 2), static_cast<Sint16>(kStartTop - 4),
+            static_cast<Uint16>(width), static_cast<Uint16>(kChoiceHeight)};
+}
+
+void ComposeSetUp(SDL_Surface* canvas, SDL_Surface* backdrop, int rounds)
+{
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
+    SDLU_BlitSurface(backdrop, &whole, canvas, &to);
+    Fill(canvas, kPanel.x, kPanel.y, kPanel.w, kPanel.h, kPanelRGB);
+    const SDL_Rect start = StartArea();
+    Fill(canvas, start.x, start.y, start.w, start.h, kLit);
+    Fill(canvas, start.x + 2, start.y + 2, start.w - 4, start.h - 4, kPanelRGB);
+    char count[4];
+    std::snprintf(count, sizeof count, "%d", rounds);
+    SDLU_AcquireSurface(canvas);
+    WriteCentred(kBigFont, "TWO PLAYERS", kTitleTop, kPictureWidth / 2, kWhite);
+    WriteCentred(kSmallFont, "The first to win this many rounds wins the match", 140, kPictureWidth / 2, kWhite);
+    WriteCentred(kBigFont, "<", kRoundsTop, kFewer.x + kFewer.w / 2, rounds > 1 ? kWhite : kDim);
+    WriteCentred(kBigFont, count, kRoundsTop, kPictureWidth / 2, kLit);
+    WriteCentred(kBigFont, ">", kRoundsTop, kMore.x + kMore.w / 2, rounds < kMostRoundsToWin ? kWhite : kDim);
+    WriteCentred(kSmallFont, "Start", kStartTop, kPictureWidth / 2, kLit);
+    WriteCentred(kTinyFont, "Left and right choose, Return starts, Escape goes back", 360, kPictureWidth / 2,
+                 kDim);
+    SDLU_ReleaseSurface(canvas);
+}
+
+} // namespace
+
+int StepRoundsToWin(int rounds, SDLKey key)
+{
+    if (key == SDLK_LEFT || key == SDLK_DOWN)
+        return std::max(rounds - 1, 1);
+    if (key == SDLK_RIGHT || key == SDLK_UP)
+        return std::min(rounds + 1, kMostRoundsToWin);
+    return rounds;
+}
+
+bool ChooseRoundsToWin(int* rounds)
+{
+    SDL_Surface* backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
+    SDL_Surface* canvas = SDLU_InitSurface(&whole, 16);
+    SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
+    SDL_Surface* cursorSave = SDLU_InitSurface(&cursor, 16);
+    MPoint mouse;
+    SDLU_GetMouse(&mouse);
+    int chosen = std::clamp(*rounds, 1, kMostRoundsToWin);
+    ComposeSetUp(canvas, backdrop, chosen);
+    SDLU_StartWatchingTyping();
+    QuickFadeIn(nullptr);
+
+    int answer = -1;
+    bool wasDown = SDLU_Button() != 0;
+    while (answer < 0 && !finished) {
+        const int before = chosen;
+        char typed;
+        SDLKey key;
+        while (answer < 0 && SDLU_CheckTyping(&typed, &key)) {
+            if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)
+                answer = 1;
+            else if (key == SDLK_ESCAPE)
+                answer = 0;
+            else
+                chosen = StepRoundsToWin(chosen, key);
+        }
+        SDLU_GetMouse(&mouse);
+        const bool down = SDLU_Button() != 0;
+        if (down && !wasDown && answer < 0) {
+            if (Inside(kFewer, mouse))
+                chosen = StepRoundsToWin(chosen, SDLK_LEFT);
+            else if (Inside(kMore, mouse))
+                chosen = StepRoundsToWin(chosen, SDLK_RIGHT);
+            else if (Inside(StartArea(), mouse))
+                answer = 1;
+        }
+        wasDown = down;
+        if (chosen != before)
+            ComposeSetUp(canvas, backdrop, chosen);
+        InsertCursor(mouse, cursorSave, canvas);
+        SDL_Rect from = whole, to = whole;
+        SDLU_BlitFrontSurface(canvas, &from, &to);
+        RemoveCursor(mouse, cursorSave, canvas);
+        SDLU_Yield();
+    }
+    SDLU_StopWatchingTyping();
+    QuickFadeOut(nullptr);
+    for (SDL_Surface* surface : {backdrop, canvas, cursorSave})
+        SDL_FreeSurface(surface);
+    if (answer == 1)
+        *rounds = chosen;
+    return answer == 1;
+}
+
+void DrawRoundTally(const MRect& where)
+{
+    const int width = where.right - where.left, height = where.bottom - where.top;
+    SDL_Rect size = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_Surface* work = SDLU_InitSurface(&size, 16);
+    Fill(work, 0, 0, width, height, kPanelRGB);
+    char tally[16], target[16];
+    std::snprintf(tally, sizeof tally, "%d-%d", matchStats.board[0].roundsWon, matchStats.board[1].roundsWon);
+    std::snprintf(target, sizeof target, "FIRST TO %d", roundsToWin);
+    SDLU_AcquireSurface(work);
+    WriteCentred(kBigFont, tally, 2, width / 2, kWhite);
+    WriteCentred(kTinyFont, target, height - 14, width / 2, kLit);
+    SDLU_ReleaseSurface(work);
+    SDL_Rect from = size, screen;
+    SDLU_MRectToSDLRect(&where, &screen);
+    SDLU_BlitFrontSurface(work, &from, &screen);
+    SDL_FreeSurface(work);
 }
 
 ResultsChoice ShowResults(const ResultsShown& shown)

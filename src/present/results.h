@@ -5,6 +5,7 @@
 // and Return, Space, a pad's A or a click picks.
 #include <SDL.h>
 
+#include "platform/MTypes.h"
 #include "rules/matchstats.h"
 
 enum class ResultsChoice { kPlayAgain, kWatchReplay, kMenu };
@@ -27,6 +28,18 @@ const int kResultsChoices = 3;
 int MoveResultsHighlight(int lit, SDLKey key, const bool usable[kResultsChoices]);
 // "m:ss" of a number of game ticks.
 void FormatPlayTime(uint32_t ticks, char* text, size_t size);
+
+// The two-player set-up: the rounds that win the match, 1 to 9, changed
+// with the arrows or by clicking beside the number; Return, Space, a pad's A
+// or a click on Start starts, and *rounds holds the choice. False when
+// Escape backed out, *rounds as it was.
+bool ChooseRoundsToWin(int* rounds);
+// Where an arrow key takes the count of rounds.
+int StepRoundsToWin(int rounds, SDLKey key);
+
+// The match's tally between the two boards, in this rectangle of the screen:
+// the rounds each has won, and how many win the match.
+void DrawRoundTally(const MRect& where);
 
 // Shows the results until a choice is picked (Menu when the game must end).
 ResultsChoice ShowResults(const ResultsShown& shown);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gameticks.h"
 #include "rules/players.h"
 #include "rules/score.h"
 
@@ -18,9 +17,9 @@ void ResetMatchStats()
 }
 
 // Time into the match: the decided rounds and the round in play so far.
-static uint32_t MatchTickNow()
+static uint32_t MatchTickAt(uint32_t tick)
 {
-    const int inRound = static_cast<int>(GameTickCount()) - startTime;
+    const int inRound = static_cast<int>(tick) - startTime;
     return matchStats.ticksPlayed + static_cast<uint32_t>(std::max(inRound, 0));
 }
 
@@ -48,13 +47,13 @@ void CountPiece(int player)
     matchStats.board[player].pieces++;
 }
 
-void CountChain(int player, int length)
+void CountChain(int player, int length, uint32_t tick)
 {
     if (length <= 0 || RoundOver())
         return;
     BoardStats& board = matchStats.board[player];
     board.biggestChain = std::max(board.biggestChain, length);
-    const uint32_t now = MatchTickNow();
+    const uint32_t now = MatchTickAt(tick);
     while (now / matchStats.stretchTicks >= static_cast<uint32_t>(kChainStretches))
         FoldStretches();
     uint8_t& stretch = matchStats.chainIn[player][now / matchStats.stretchTicks];
@@ -70,9 +69,9 @@ void CountGarbage(int sender, int count)
 }
 
 // The time of the round in play closes into the match's, with the scores.
-static void CloseRound()
+static void CloseRound(uint32_t tick)
 {
-    const uint32_t now = MatchTickNow();
+    const uint32_t now = MatchTickAt(tick);
     while (now > 0 && (now - 1) / matchStats.stretchTicks >= static_cast<uint32_t>(kChainStretches))
         FoldStretches();
     matchStats.ticksPlayed = now;
@@ -80,17 +79,17 @@ static void CloseRound()
         matchStats.board[player].score = static_cast<int32_t>(score[player]);
 }
 
-void CountRoundLost(int loser)
+void CountRoundLost(int loser, uint32_t tick)
 {
-    CloseRound();
+    CloseRound(tick);
     if (control[1 - loser] != kNobodyControl)
         matchStats.board[1 - loser].roundsWon++;
 }
 
-void CountRoundLeft()
+void CountRoundLeft(uint32_t tick)
 {
     if (!RoundOver())
-        CloseRound();
+        CloseRound(tick);
 }
 
 int PiecesPerMinute(const MatchStats& stats, int player)

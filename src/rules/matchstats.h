@@ -36,13 +36,15 @@ extern MatchStats matchStats;
 void ResetMatchStats();
 // Called by the rules as the match is played.
 void CountPiece(int player);
-void CountChain(int player, int length);
+// Tick numbers come from the caller, who has read the clock already: the
+// statistics never read it themselves, so counting changes nothing of a match.
+void CountChain(int player, int length, uint32_t tick);
 void CountGarbage(int sender, int count);
 // The round was decided by this board's overflow.
-void CountRoundLost(int loser);
+void CountRoundLost(int loser, uint32_t tick);
 // The match ends with its round undecided: its time so far counts, and the
 // scores as they stand.
-void CountRoundLeft();
+void CountRoundLeft(uint32_t tick);
 
 // Pairs a minute of play, rounded down; 0 before any time has passed.
 int PiecesPerMinute(const MatchStats& stats, int player);

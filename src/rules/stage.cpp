@@ -24,6 +24,7 @@ const Character stageTable[kStageCount] = {
 int level;
 int players;
 int credits;
+int roundsToWin = kDefaultRoundsToWin;
 int difficulty[2] = {90, 90};
 Character character[2];
 bool playerWindowVisible[2] = {true, true};

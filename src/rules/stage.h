@@ -34,6 +34,10 @@ extern const Character stageTable[kStageCount];
 extern int level;
 extern int players;
 extern int credits;
+// Two players play rounds until one has won this many.
+extern int roundsToWin;
+const int kDefaultRoundsToWin = 2;
+const int kMostRoundsToWin = 9;
 extern int difficulty[2];
 extern Character character[2];
 

@@ -200,7 +200,7 @@ void ZapBlobs(int player)
         return;
     }
 
-    CountChain(player, chain[player] - 1);
+    CountChain(player, chain[player] - 1, static_cast<uint32_t>(blobTime[player]));
     if (control[player] == kPlayerControl)
         PostRequest(kOfferCombo, player);
     SetupGrays(player);

@@ -183,10 +183,14 @@ pause_game play-tutorial-pause
 click 410 250
 wait_for_menu 20
 
-# Two players: the difficulty chooser opens the round and closes by itself
-# after eight seconds.
+# Two players: the set-up, then the difficulty chooser opens the round and
+# closes by itself after eight seconds.
 pick ITEM_TWO_PLAYERS two-players
-wait_for_change play-two-players-hover 280x140+185+0 10
+# The set-up first: a click on Start plays to the two rounds it opens on.
+wait_for_results 20 "for the two-player set-up"
+shot two-player-set-up
+click 320 308
+wait_until 20 panel_at 273 284 3 40 || fail "no tally between the two players' boards ($DISTANCE)"
 sleep 3
 shot chooser
 sleep 8

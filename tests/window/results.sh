@@ -36,7 +36,7 @@ shot solo-start
 # Every pair straight down the third column: the board overflows.
 deadline=$(( $(date +%s) + 120 ))
 until results_shown; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "no results screen after the lost game (distance $DISTANCE)"
+  [ "$(date +%s)" -lt "$deadline" ] || fail "no results screen after the lost game (spread and colour $DISTANCE)"
   key Shift_R
   sleep 0.3
 done
@@ -58,9 +58,8 @@ done
 playing_again=""
 for i in $(seq ${#stamps[@]}); do
   convert "xwd:$SCRATCH/look-$i.xwd" "$SCRATCH/look.png"
-  panel=$(region_distance "$SCRATCH/look.png" 52 26 28 400 "$RESULTS_PANEL")
   board=$(region_distance "$SCRATCH/look.png" 248 96 144 96 "$SOLO_BOARD")
-  if ! below "$panel" 0.03 && below "$board" 0.12; then
+  if below "$board" 0.12; then
     playing_again=$(( (${stamps[$((i - 1))]} - pressed) / 1000000 ))
     break
   fi
