@@ -12,6 +12,7 @@
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/boardview.h"
 #include "present/graymonitor.h"
 #include "present/dialogs.h"
 #include "present/hiscore.h"
@@ -20,6 +21,8 @@
 #include "render/font.h"
 #include "render/graphics.h"
 #include "rules/digest.h"
+#include "rules/matchstats.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 
 bool networkMatch = false;
@@ -295,9 +298,12 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     InitGame(kPlayerControl, kPlayerControl);
     difficulty[0] = m.settings.difficulty[0];
     difficulty[1] = m.settings.difficulty[1];
+    ResetMatchStats();
     RecordMatchToReplays();
 
     Overlay overlay(host ? 0 : 1);
+    // Each screen names its own player's result.
+    localBoard = host ? 0 : 1;
     uint32_t leavePromptUntil = 0;
     bool escapeWasHeld = true;
     for (m.round = 1;; m.round++) {
@@ -360,7 +366,13 @@ void PlayNetworkGame(const NetGameRequest& request)
     const bool recordsWereOpen = recordsOpen;
     recordsOpen = false;
     networkMatch = true;
+    // Rounds go on until one side leaves: a count of rounds would need both
+    // sides to agree on it.
+    const int roundsKept = roundsToWin;
+    roundsToWin = 0;
     const NetEnd end = PlayMatch(peer, request.host);
+    roundsToWin = roundsKept;
+    localBoard = -1;
     if (end == NetEnd::kLeft)
         peer.Session()->Leave(NetByeReason::kLeft);
     peer.Close();

@@ -35,6 +35,22 @@ struct Entry {
     std::string line;
 };
 
+// A match between two players told by its mode and tally, "2 players, 2-1":
+// their stages are drawn at random, so a stage number would say nothing.
+std::string MatchTally(const std::string& path, ReplayKind kind)
+{
+    const ReplayFile file = ReadReplay(path);
+    int won[2] = {0, 0};
+    for (const ReplayRound& round : file.rounds) {
+        if (round.ended && (round.result.winner == 0 || round.result.winner == 1))
+            won[round.result.winner]++;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%s, %d-%d", kind == ReplayKind::kNetwork ? "network" : "2 players", won[0],
+                  won[1]);
+    return text;
+}
+
 std::vector<Entry> ListReplays()
 {
     std::vector<Entry> entries;
@@ -59,8 +75,12 @@ std::vector<Entry> ListReplays()
             const time_t date = static_cast<time_t>(summary.date);
             char when[32] = "";
             std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&date));
-            std::snprintf(line, sizeof line, "%s   %s   stage %d   %d", when, ReplayKindName(summary.kind),
-                          summary.stageReached, static_cast<int>(summary.scores[0]));
+            if (summary.kind == ReplayKind::kTwoPlayers || summary.kind == ReplayKind::kNetwork)
+                std::snprintf(line, sizeof line, "%s   %s   %d", when, MatchTally(entry.path, summary.kind).c_str(),
+                              static_cast<int>(summary.scores[0]));
+            else
+                std::snprintf(line, sizeof line, "%s   %s   stage %d   %d", when, ReplayKindName(summary.kind),
+                              summary.stageReached, static_cast<int>(summary.scores[0]));
         }
         entry.line = line;
     }

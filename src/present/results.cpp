@@ -332,7 +332,7 @@ void DrawRoundTally(const MRect& where)
     Fill(work, 0, 0, width, height, kPanelRGB);
     char tally[16], target[16];
     std::snprintf(tally, sizeof tally, "%d-%d", matchStats.board[0].roundsWon, matchStats.board[1].roundsWon);
-    std::snprintf(target, sizeof target, "FIRST TO %d", roundsToWin);
+    std::snprintf(target, sizeof target, roundsToWin > 0 ? "FIRST TO %d" : "ROUNDS", roundsToWin);
     SDLU_AcquireSurface(work);
     WriteCentred(kBigFont, tally, 2, width / 2, kWhite);
     WriteCentred(kTinyFont, target, height - 14, width / 2, kLit);

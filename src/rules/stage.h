@@ -34,7 +34,8 @@ extern const Character stageTable[kStageCount];
 extern int level;
 extern int players;
 extern int credits;
-// Two players play rounds until one has won this many.
+// Two players play rounds until one has won this many; 0 for rounds without
+// end, as over the network, where both sides would have to agree on a count.
 extern int roundsToWin;
 const int kDefaultRoundsToWin = 2;
 const int kMostRoundsToWin = 9;

@@ -189,7 +189,7 @@ void Win(int player)
     if (players < 2) {
         if (winStage >= kNextRoundStage)
             PostRequest(kNextRound, player);
-    } else if (matchStats.board[player].roundsWon >= roundsToWin) {
+    } else if (roundsToWin > 0 && matchStats.board[player].roundsWon >= roundsToWin) {
         if (winStage >= kNextRoundStage)
             PostRequest(kMatchWon, player);
     } else if (winStage >= kLastWaitStage || (winStage >= kFirstKeyStage && (FreshPress(0) || FreshPress(1)))) {
