@@ -21,8 +21,10 @@ protected:
         return (end - start) * 60 / 1000;
     }
 
-    // Runs the closing roll with a click 5000 ticks on; the ticks it took.
-    static uint32_t ClosingCreditsClickedLate();
+    // Runs a screen with a click `after` ticks on, the clock read in long
+    // strides; the ticks it took.
+    static uint32_t TicksWithClickAfter(void (*screen)(), uint32_t after);
+    static uint32_t ClosingCreditsClickedLate() { return TicksWithClickAfter(ClosingCredits, 5000); }
 };
 
 // A page is 250 frames of 4 ticks; the fades around it add a little.
@@ -107,17 +109,7 @@ TEST_F(Endings, TotalVictoryShowsTheEndingThenTheClosingRollThenTheMenu)
     // The roll is 4500 ticks long: the click comes while it waits at its end.
     const uint32_t click = TicksTaken(FinalVictory, kLongStride) + 5000;
     ASSERT_FALSE(finished);
-    clickAtTick = fakeMilliseconds * 60 / 1000 + click;
-    ClockStep() = kLongStride;
-    millisecondSource = [] {
-        fakeMilliseconds += ClockStep();
-        s_mouseButton = fakeMilliseconds * 60 / 1000 >= clickAtTick ? 1 : 0;
-        return fakeMilliseconds;
-    };
-    const uint32_t start = fakeMilliseconds;
-    TotalVictory();
-    const uint32_t taken = (fakeMilliseconds - start) * 60 / 1000;
-    StopClock();
+    const uint32_t taken = TicksWithClickAfter(TotalVictory, click);
     s_mouseButton = 0;
     EXPECT_GE(taken, click);
     EXPECT_LT(taken, click + kAtOnce);
@@ -155,9 +147,9 @@ TEST_F(Endings, ClosingCreditsEndAtOnceWhenTheButtonIsHeld)
 }
 
 
-uint32_t Endings::ClosingCreditsClickedLate()
+uint32_t Endings::TicksWithClickAfter(void (*screen)(), uint32_t after)
 {
-    clickAtTick = fakeMilliseconds * 60 / 1000 + 5000;
+    clickAtTick = fakeMilliseconds * 60 / 1000 + after;
     ClockStep() = kLongStride;
     millisecondSource = [] {
         fakeMilliseconds += ClockStep();
@@ -165,7 +157,7 @@ uint32_t Endings::ClosingCreditsClickedLate()
         return fakeMilliseconds;
     };
     const uint32_t start = fakeMilliseconds;
-    ClosingCredits();
+    screen();
     const uint32_t taken = (fakeMilliseconds - start) * 60 / 1000;
     StopClock();
     return taken;

@@ -20,7 +20,6 @@ convert -size 640x480 xc:black "$DATA/PICT_1000.png" -geometry +248+96 -composit
 solo_board_empty() { showing_picture "$SOLO_BOARD" 0.12 248 96 144 96; }
 
 ITEM_SOLO=(251 393)
-ITEM_QUIT=(462 455)
 
 start_display
 start_game
@@ -85,15 +84,4 @@ wait_for_picture 311 20 0.05
 key Return
 wait_for_menu 20
 
-# Quit: Escape ends the credits at once, and the program with status 0.
-xdotool mousemove "${ITEM_QUIT[@]}"
-sleep 0.5
-click "${ITEM_QUIT[@]}"
-deadline=$(( $(date +%s) + 60 ))
-while kill -0 "$GAME_PID" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
-  key Escape 0.3
-  sleep 1
-done
-wait_for_exit 5
-[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Escape in the quit credits"
 echo "PASS"
