@@ -21,8 +21,10 @@ protected:
         return (end - start) * 60 / 1000;
     }
 
-    // Runs the closing roll with a click 5000 ticks on; the ticks it took.
-    static uint32_t ClosingCreditsClickedLate();
+    // Runs a screen with a click `after` ticks on, the clock read in long
+    // strides; the ticks it took.
+    static uint32_t TicksWithClickAfter(void (*screen)(), uint32_t after);
+    static uint32_t ClosingCreditsClickedLate() { return TicksWithClickAfter(ClosingCredits, 5000); }
 };
 
 // A page is 250 frames of 4 ticks; the fades around it add a little.
@@ -31,6 +33,9 @@ const uint32_t kSevenPages = 7 * 250 * 4;
 const uint32_t kLongStride = 50;
 // Three quick fades take about 150 ticks on the test clock.
 const uint32_t kAtOnce = 250;
+
+// Presses the mouse button once the clock reaches the given tick.
+uint32_t clickAtTick = 0;
 
 // Keys go down, as the event queue would report them, once the clock
 // reaches the first tick and then every `pressEvery` ticks after it (0: once).
@@ -97,48 +102,42 @@ TEST_F(Endings, TheEndingPlaysEveryPageWhateverIsPressedAndThenEndsTheProgram)
     EXPECT_TRUE(finished);
 }
 
-TEST_F(Endings, TotalVictoryShowsTheEndingAndReturnsToTheMenu)
+// The ending's seven pages, then the closing roll, which waits for a click
+// once it has rolled; a click long after the ending ends the roll.
+TEST_F(Endings, TotalVictoryShowsTheEndingThenTheClosingRollThenTheMenu)
 {
-    EXPECT_GE(TicksTaken(TotalVictory, kLongStride), kSevenPages);
+    // The roll is 4500 ticks long: the click comes while it waits at its end.
+    const uint32_t click = TicksTaken(FinalVictory, kLongStride) + 5000;
+    ASSERT_FALSE(finished);
+    const uint32_t taken = TicksWithClickAfter(TotalVictory, click);
+    s_mouseButton = 0;
+    EXPECT_GE(taken, click);
+    EXPECT_LT(taken, click + kAtOnce);
     EXPECT_TRUE(showStartMenu);
     EXPECT_FALSE(finished);
 }
 
-TEST_F(Endings, AHeldButtonSkipsEveryCreditsPageAfterOneFrame)
+// Whoever asked for the credits has seen what they wanted: a click, Escape
+// or a fresh key ends them whole, at once, and never ends the program.
+TEST_F(Endings, AClickEscapeOrAKeyEndsTheCreditsWhole)
 {
-    s_mouseButton = 1;
-    for (void (*credits)() : {NewCreditVictory, NewCreditVictory2011}) {
-        EXPECT_LT(TicksTaken(credits), kSevenPages / 4);
-        EXPECT_FALSE(finished);
+    struct Credits {
+        const char* name;
+        void (*play)();
+    };
+    for (const Credits& credits : {Credits{"about", NewCreditVictory}, Credits{"quit", NewCreditVictory2011}}) {
+        EXPECT_GE(TicksWithKeyPresses(credits.play, 100000), kSevenPages) << credits.name;
+        EXPECT_LT(TicksWithKeyPresses(credits.play, 100), 100 + kAtOnce) << credits.name;
+
+        s_mouseButton = 1;
+        EXPECT_LT(TicksTaken(credits.play), kAtOnce) << credits.name;
+        s_mouseButton = 0;
+
+        Press(SDLK_ESCAPE);
+        EXPECT_LT(TicksTaken(credits.play), kAtOnce) << credits.name;
+        Press(SDLK_ESCAPE, false);
+        EXPECT_FALSE(finished) << credits.name;
     }
-}
-
-// Each press ends the page it falls on, and only that one.
-TEST_F(Endings, AKeyPressEndsACreditsPage)
-{
-    for (void (*credits)() : {NewCreditVictory, NewCreditVictory2011}) {
-        const uint32_t untouched = TicksWithKeyPresses(credits, 100000);
-        EXPECT_GE(untouched, kSevenPages);
-        EXPECT_LT(TicksWithKeyPresses(credits, 100, 100), 7 * (100 + kAtOnce));
-        // The first page goes about 100 ticks into its 1000; the others run their time.
-        const uint32_t saved = untouched - TicksWithKeyPresses(credits, 100);
-        EXPECT_GT(saved, 800u);
-        EXPECT_LT(saved, 1000u);
-        EXPECT_FALSE(finished);
-    }
-}
-
-TEST_F(Endings, TheAboutCreditsIgnoreEscape)
-{
-    Press(SDLK_ESCAPE);
-    EXPECT_GE(TicksTaken(NewCreditVictory, kLongStride), kSevenPages);
-    EXPECT_FALSE(finished);
-}
-
-TEST_F(Endings, EscapeEndsTheQuitCreditsAtOnceWithStatusOne)
-{
-    Press(SDLK_ESCAPE);
-    EXPECT_EXIT(TicksTaken(NewCreditVictory2011), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(Endings, ClosingCreditsEndAtOnceWhenTheButtonIsHeld)
@@ -147,12 +146,10 @@ TEST_F(Endings, ClosingCreditsEndAtOnceWhenTheButtonIsHeld)
     EXPECT_LT(TicksTaken(ClosingCredits), kAtOnce);
 }
 
-// Presses the mouse button once the clock reaches the given tick.
-uint32_t clickAtTick = 0;
 
-uint32_t Endings::ClosingCreditsClickedLate()
+uint32_t Endings::TicksWithClickAfter(void (*screen)(), uint32_t after)
 {
-    clickAtTick = fakeMilliseconds * 60 / 1000 + 5000;
+    clickAtTick = fakeMilliseconds * 60 / 1000 + after;
     ClockStep() = kLongStride;
     millisecondSource = [] {
         fakeMilliseconds += ClockStep();
@@ -160,7 +157,7 @@ uint32_t Endings::ClosingCreditsClickedLate()
         return fakeMilliseconds;
     };
     const uint32_t start = fakeMilliseconds;
-    ClosingCredits();
+    screen();
     const uint32_t taken = (fakeMilliseconds - start) * 60 / 1000;
     StopClock();
     return taken;

@@ -2,6 +2,7 @@
 // stage-number window.
 #include "flowfixture.h"
 
+#include "flow/matchend.h"
 #include "flow/verdicts.h"
 #include "rules/victory.h"
 
@@ -261,12 +262,13 @@ TEST_F(Level, AgainstTheComputerFourContinuesReplayTheStageThenTheGameIsOver)
         EXPECT_EQ(roundStartScore[0], 500);
         EXPECT_EQ(role[0], kWaitForRetrieval);
     }
-    // The game-over screen leaves the screen faded out.
+    // The last loss ends the match: its results are asked for, as a game lost.
     LoseRound();
     StopClock();
     EXPECT_EQ(credits, 0);
-    EXPECT_TRUE(showStartMenu);
-    EXPECT_NEAR(s_brightness, 0.0f, 0.01f);
+    MatchEnding ending = MatchEnding::kDecided;
+    EXPECT_TRUE(TakeAskedResults(&ending));
+    EXPECT_EQ(ending, MatchEnding::kLost);
 }
 
 TEST_F(Level, SoloEndsAtTheFirstLoss)
@@ -276,7 +278,9 @@ TEST_F(Level, SoloEndsAtTheFirstLoss)
     RunClockBy(70);
     LoseRound();
     StopClock();
-    EXPECT_TRUE(showStartMenu);
+    MatchEnding ending = MatchEnding::kDecided;
+    EXPECT_TRUE(TakeAskedResults(&ending));
+    EXPECT_EQ(ending, MatchEnding::kLost);
 }
 
 TEST_F(Level, AKeyboardWinnerStartsTheNextStage)
@@ -504,12 +508,27 @@ TEST_F(StageWindow, OneDigitStagesAndTwoDigitStages)
 TEST_F(StageWindow, ShownOnlyForExactlyOneKeyboardPlayer)
 {
     level = 3;
-    for (int count : {0, 2}) {
-        players = count;
-        DrawStage();
-        for (int x = 0; x < 64; x += 8)
-            EXPECT_EQ(GlyphAt(x), -1) << count;
-    }
+    players = 0;
+    DrawStage();
+    for (int x = 0; x < 64; x += 8)
+        EXPECT_EQ(GlyphAt(x), -1);
+}
+
+// Between two players the match's tally takes the window's place, on a
+// panel of its own wider than the stage window.
+TEST_F(StageWindow, TwoPlayersSeeTheTallyInstead)
+{
+    level = 3;
+    players = 2;
+    DrawStage();
+    const MRect& tally = tallyWindowRect;
+    const Uint16 panel = WordAt(frontSurface, tally.left, tally.top);
+    EXPECT_NE(panel, 0);
+    EXPECT_EQ(WordAt(frontSurface, tally.right - 1, tally.top), panel);
+    EXPECT_EQ(WordAt(frontSurface, tally.left, tally.bottom - 1), panel);
+    EXPECT_EQ(WordAt(frontSurface, tally.right - 1, tally.bottom - 1), panel);
+    EXPECT_LT(tally.left, stageWindowRect.left);
+    EXPECT_GT(tally.right, stageWindowRect.right);
 }
 
 }  // namespace

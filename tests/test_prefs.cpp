@@ -30,6 +30,7 @@
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 #include "shell/opening.h"
 #include "shell/splash.h"
@@ -94,6 +95,7 @@ struct Stored {
     Combo record;
     DisplayChoice screen;
     int8_t pads[2][kKeyActions];
+    int rounds;
 
     void Take()
     {
@@ -123,6 +125,7 @@ private:
         pair(self.musicLevel, musicVolume);
         pair(self.soundLevel, soundVolume);
         pair(self.preview, dropPreview);
+        pair(self.rounds, roundsToWin);
     }
     // One type on both sides, so a value and its global cannot differ in size.
     template <typename T>
@@ -255,7 +258,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(text.substr(0, older.size()), older);
     EXPECT_EQ(text.substr(older.size()),
               "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
-              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\n");
+              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -313,8 +316,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2};
+                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -327,8 +330,9 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
     // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
-    // The opening pages not yet seen, both volumes full, no drop preview.
-    EXPECT_EQ(text.substr(text.size() - 37), "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\n");
+    // The opening pages not yet seen, both volumes full, no drop preview, and
+    // two players play to two won rounds.
+    EXPECT_EQ(text.substr(text.size() - 53), "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\n");
 }
 
 // The volumes are a percent each; a file without their lines plays at full,
@@ -351,6 +355,24 @@ TEST_F(PrefsFile, VolumeLinesMayBeAbsentOrDamaged)
         LoadPrefs();
         EXPECT_EQ(musicVolume, c.music) << c.lines;
         EXPECT_EQ(soundVolume, c.sound) << c.lines;
+    }
+}
+
+TEST_F(PrefsFile, RoundsToWinOutsideOneToNineReadAsTwo)
+{
+    const struct {
+        const char* line;
+        int rounds;
+    } cases[] = {
+        {"rnds: 05000000\n", 5}, {"rnds: 09000000\n", 9}, {"rnds: 01000000\n", 1},
+        {"rnds: 00000000\n", 2}, {"rnds: 0A000000\n", 2}, {"rnds: FFFFFFFF\n", 2},
+        {"rnds: 0500\n", 2},     {"", 2},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(c.line);
+        LoadPrefs();
+        EXPECT_EQ(roundsToWin, c.rounds) << c.line;
     }
 }
 

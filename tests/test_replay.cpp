@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,6 +178,7 @@ TEST_F(Stepping, EveryKindOfMatchPlaysAgainAsRecordedAndTwiceAlike)
                           Case{ReplayKind::kSolo, 10, 23}}) {
         const char* kind = ReplayKindName(c.kind);
         const ReplayFile file = RecordInMemory(c.kind, c.stage, 2, c.seed);
+        const MatchStats played = matchStats;
         ASSERT_EQ(file.rounds.size(), 2u) << kind;
         for (const ReplayRound& round : file.rounds) {
             EXPECT_TRUE(round.ended) << kind;
@@ -183,6 +186,9 @@ TEST_F(Stepping, EveryKindOfMatchPlaysAgainAsRecordedAndTwiceAlike)
         }
         const ReplayCheck first = CheckReplay(file);
         EXPECT_TRUE(first.ok) << kind << " " << first.problem;
+        // The statistics come from the ticks alone: played again, the same.
+        EXPECT_EQ(std::memcmp(&played, &first.stats, sizeof played), 0) << kind;
+        EXPECT_GT(played.board[0].pieces, 0) << kind;
         const ReplayCheck second = CheckReplay(file);
         EXPECT_EQ(Replayed(first), Replayed(second)) << kind;
         EXPECT_NE(first.rounds[0].replayed, first.rounds[1].replayed) << kind;
@@ -366,6 +372,7 @@ TEST(VerifyTool, SaysWhetherEveryHashAgreedAndNamesADamagedFile)
     EXPECT_EQ(good.status, 0) << good.output;
     EXPECT_NE(good.output.find("round 2 ticks"), std::string::npos) << good.output;
     EXPECT_NE(good.output.find("every stored hash agreed\n"), std::string::npos) << good.output;
+    EXPECT_TRUE(std::regex_search(good.output, std::regex("\nbiggest chain [0-9]+ [0-9]+\n"))) << good.output;
 
     // The file cut in the middle of its first round: no round to check.
     FILE* source = std::fopen(CorpusPath(kCorpus[0]).c_str(), "rb");

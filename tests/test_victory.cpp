@@ -1,6 +1,11 @@
 // The end of a round: who enters which sequence, the loser's falling columns
 // and verdict, the winner's sweep and the time bonus.
 #include "boardfixture.h"
+#include "flow/matchend.h"
+#include "rules/input.h"
+#include "rules/matchstats.h"
+#include "rules/requests.h"
+#include "rules/view.h"
 
 namespace {
 
@@ -107,7 +112,7 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
         int control;
         int credits;
         int creditsAfter;
-        bool gameOver;
+        bool gameOver;  // the match is over: its results are asked for
     };
     const Case cases[] = {
         {"continues left", 1, kPlayerControl, 3, 2, false},
@@ -120,7 +125,6 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
         players = c.players;
         control[0] = static_cast<signed char>(c.control);
         credits = c.credits;
-        showStartMenu = false;
         EndRound(0);
         // The empty board at stage 120 skips to 122, so stage 240 comes with the 238th pass.
         RunHandler(Lose, 0, 237);
@@ -129,12 +133,13 @@ TEST_F(Victory, TheLoserOfAOnePlayerGamePaysACreditAtTheVerdict)
         RunVerdictPass(0);
         EXPECT_EQ(loseStage, 242) << c.name;
         EXPECT_EQ(credits, c.creditsAfter) << c.name;
-        EXPECT_EQ(showStartMenu, c.gameOver) << c.name;
+        MatchEnding ending = MatchEnding::kLost;
+        EXPECT_EQ(TakeAskedResults(&ending), c.gameOver) << c.name;
+        EXPECT_EQ(ending, MatchEnding::kLost) << c.name;
         RunHandler(Lose, 0, 300);
         EXPECT_EQ(credits, c.creditsAfter) << c.name;
         EXPECT_EQ(role[0], kLosing) << c.name;
     }
-    showStartMenu = false;
 }
 
 TEST_F(Victory, ALateLoserTakesTwoStagesAndMissesNoCheckpoint)
@@ -242,6 +247,71 @@ TEST_F(Victory, OnlyAKeyboardWinnerSeesItsTimeAndBonus)
         // The bonus shows within the winner's sequence, before a keyboard winner moves on.
         RunHandler(Win, 0, 50);
         EXPECT_EQ(role[0], kWinning);
+    }
+}
+
+TEST_F(Victory, BetweenTwoPlayersAKeyOrFiveSecondsBeginTheNextRoundUnlessTheMatchIsWon)
+{
+    struct Case {
+        const char* name;
+        int wonWithThisRound;
+        int toWin;
+        int pressAtStage;  // -1: nobody presses
+        RequestKind asked;
+        int atStage;
+    };
+    const Case cases[] = {
+        {"nobody presses: five seconds after the banner", 1, 2, -1, kNextRound, 440},
+        {"a key after the banner", 1, 2, 200, kNextRound, 201},
+        {"a key before the banner is the round's own", 1, 2, 150, kNextRound, 440},
+        {"the second win of two wins the match", 2, 2, -1, kMatchWon, 280},
+        {"a key does not hurry the match's end", 2, 2, 200, kMatchWon, 280},
+        {"first to three goes on after two", 2, 3, -1, kNextRound, 440},
+    };
+    for (const Case& c : cases) {
+        ResetBoards();
+        players = 2;
+        control[0] = control[1] = kPlayerControl;
+        ResetMatchStats();
+        matchStats.board[0].roundsWon = c.wonWithThisRound;
+        roundsToWin = c.toWin;
+        BeginVictory(0);
+        Request request = {kGameOver, -1, 0};
+        int stage = -1;
+        for (int tick = 0; tick < 600 && stage < 0; tick++) {
+            FeedTickInput(1, winStage == c.pressAtStage ? ActionBit(kKeyRotate) : kNoInput);
+            Win(0);
+            Advance(1);
+            while (stage < 0 && TakeRequest(&request)) {
+                if (request.kind == kNextRound || request.kind == kMatchWon)
+                    stage = winStage;
+            }
+        }
+        EXPECT_EQ(request.kind, c.asked) << c.name;
+        EXPECT_EQ(stage, c.atStage) << c.name;
+    }
+    roundsToWin = kDefaultRoundsToWin;
+    ClearTickInput();
+}
+
+TEST_F(Victory, NoTimeBonusShowsNoBonusLine)
+{
+    const struct {
+        int seconds;
+        bool shown;
+    } cases[] = {{120, true}, {121, false}, {600, false}};
+    for (const auto& c : cases) {
+        ResetBoards();
+        control[0] = kPlayerControl;
+        players = 2;
+        startTime = 0;
+        endTime = 60 * c.seconds;
+        RecordingView recording(boardView);
+        BoardView* shown = boardView;
+        boardView = &recording;
+        DrawTimerBonus(0);
+        boardView = shown;
+        EXPECT_EQ(recording.Lines().find("ResultShown") != std::string::npos, c.shown) << c.seconds << " s";
     }
 }
 

@@ -169,6 +169,7 @@ public:
     {
         Checked("ResultShown", [&] { inner_->ResultShown(p, l, t, v, u); });
     }
+    void RoundWonShown(int p) override { Checked("RoundWonShown", [&] { inner_->RoundWonShown(p); }); }
     void BoardShown(int p) override { Checked("BoardShown", [&] { inner_->BoardShown(p); }); }
     void PairDrawn(int p, int s) override { Checked("PairDrawn", [&] { inner_->PairDrawn(p, s); }); }
     void PairErased(int p) override { Checked("PairErased", [&] { inner_->PairErased(p); }); }

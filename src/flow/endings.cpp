@@ -1,7 +1,5 @@
 #include "flow/endings.h"
 
-#include <cstdlib>
-
 #include "audio/fmodmusic.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -74,15 +72,16 @@ static const PageLayout pageLayout[kPages] = {
     {340, 30, true, 23},  {340, 230, false, 19}, {30, 230, false, 23},
 };
 
-// What a click or Escape does while a page waits for its next frame.
-enum class Response { kNothing, kFinishProgram, kEndPage, kQuitAtOnce };
+// What a click, Escape or a fresh key does while a page waits for its next
+// frame. The ending marks the program as finishing and plays on; the credits
+// end whole, since whoever asked for them has seen what they wanted.
+enum class Response { kFinishProgram, kEndSequence };
 
 struct EndingSequence {
     const char* const (*text)[2];
     int textFont;
     int nameFont;
-    Response mouse;
-    Response escape;
+    Response response;
     bool fadeAfterPage;
 };
 
@@ -178,37 +177,19 @@ static void DrawPanel(const EndingSequence& sequence, int page, const PagePositi
                          weight);
 }
 
-// Returns whether the page should end now.
-static bool Respond(Response response)
-{
-    switch (response) {
-    case Response::kFinishProgram:
-        finished = true;
-        return false;
-    case Response::kEndPage:
-        return true;
-    case Response::kQuitAtOnce:
-        std::exit(1);
-    case Response::kNothing:
-        break;
-    }
-    return false;
-}
-
-// Waits for the frame due at tick, answering clicks and Escape meanwhile.
-// Where a click ends a page, so does a key pressed while the page is up.
+// Waits for the frame due at tick, answering clicks, Escape and keys
+// meanwhile; true when the sequence is to end now.
 static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 pressesBefore)
 {
     while (MTickCount() <= tick) {
         if (quitRequested)
             return true;
-        // Escape is only polled where it means something: polling saves the preferences.
-        if (sequence.escape != Response::kNothing && ExitKeyIsPressed() && Respond(sequence.escape))
+        // Escape is polled first, as it always was: polling saves the preferences.
+        const bool asked = ExitKeyIsPressed() || SDLU_Button();
+        if (sequence.response == Response::kEndSequence && (asked || SDLU_FreshPress(pressesBefore)))
             return true;
-        if (sequence.mouse != Response::kNothing && SDLU_Button() && Respond(sequence.mouse))
-            return true;
-        if (sequence.mouse == Response::kEndPage && SDLU_FreshPress(pressesBefore))
-            return true;
+        if (asked)
+            finished = true;
         SDLU_Yield();
     }
     return false;
@@ -217,9 +198,9 @@ static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 p
 // The three ways through the pages: after the last stage, from the pause's
 // Credits, and from the start menu's Quit.
 static const EndingSequence kSequences[kPageSequences] = {
-    {finalVictoryText, kBigFont, kSmallFont, Response::kFinishProgram, Response::kFinishProgram, true},
-    {creditVictoryText, kBalloonFont, kBalloonFont, Response::kEndPage, Response::kNothing, false},
-    {creditVictoryText, kBigFont, kSmallFont, Response::kEndPage, Response::kQuitAtOnce, true},
+    {finalVictoryText, kBigFont, kSmallFont, Response::kFinishProgram, true},
+    {creditVictoryText, kBalloonFont, kBalloonFont, Response::kEndSequence, false},
+    {creditVictoryText, kBigFont, kSmallFont, Response::kEndSequence, true},
 };
 
 // The page's own lines stand on a band of the picture darkened for them.
@@ -267,11 +248,12 @@ static void PlayPages(const EndingSequence& sequence)
     // A missing first picture shows black, not the surface's fresh white.
     SDL_FillRect(tall, &tallSize, 0);
 
-    for (int page = 0; page < kPages; page++) {
+    const Uint32 pressesBefore = SDLU_PressCount();
+    bool ended = false;
+    for (int page = 0; page < kPages && !ended; page++) {
         const PageLayout& layout = pageLayout[page];
         int windowY = layout.scrollsDown ? 0 : kScrollRange;
 
-        const Uint32 pressesBefore = SDLU_PressCount();
         DrawPICTInSurface(tall, kFirstEndingPicture + page);
         CopyToScreen(tall, windowY);
         QuickFadeIn(nullptr);
@@ -283,12 +265,11 @@ static void PlayPages(const EndingSequence& sequence)
 
             windowY += layout.scrollsDown ? 1 : -1;
             tick += kPageTicks;
-            if (WaitForFrame(sequence, tick, pressesBefore))
+            if (WaitForFrame(sequence, tick, pressesBefore)) {
+                ended = true;
                 break;
+            }
         }
-        if (quitRequested)
-            break;
-
         if (sequence.fadeAfterPage)
             QuickFadeOut(nullptr);
     }
@@ -349,6 +330,9 @@ void TotalVictory()
     QuickFadeOut(nullptr);
     DoFullRepaint = NoPaint;
     FinalVictory();
+    // The roll belongs to the game won, and to nothing else.
+    if (!finished)
+        ClosingCredits();
     showStartMenu = true;
 }
 

@@ -15,6 +15,7 @@
 #include "present/hiscore.h"
 #include "present/nextwindow.h"
 #include "present/opponent.h"
+#include "present/results.h"
 #include "present/scorewindow.h"
 #include "present/tweak.h"
 #include "render/graphics.h"
@@ -34,6 +35,7 @@
 
 MRect stageWindowZRect;
 MRect stageWindowRect;
+MRect tallyWindowRect;
 int backgroundID = -1;
 RoundSeeds& roundSeeds = matchState.roundSeeds;
 
@@ -175,8 +177,7 @@ static void SetUpRound(signed char playMusic)
         character[0].zapStyle = static_cast<int16_t>(RandomBefore(5));
         InitRandom(control[1] == kNobodyControl ? 3 : 5);
     } else {
-        for (int player = 0; player < 2; player++)
-            displayedScore[player] = roundStartScore[player] = score[player] = 0;
+        // Each board's score carries on through the rounds of the match.
         InitRandom(5);
         // Two draws, so the boards usually differ; level keeps the second.
         SelectRandomLevel();
@@ -372,10 +373,15 @@ void InitStage()
     stageWindowZRect = {0, 0, 32, 64};
     stageWindowRect = stageWindowZRect;
     CenterRectOnScreen(&stageWindowRect, 0.5, 0.65);
+    tallyWindowRect = {0, 0, 44, 96};
+    CenterRectOnScreen(&tallyWindowRect, 0.5, 0.65);
 }
 
 void DrawStage()
 {
+    // Between two players the window tells the match instead.
+    if (players == 2)
+        DrawRoundTally(tallyWindowRect);
     if (players != 1)
         return;
 

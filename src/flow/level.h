@@ -9,6 +9,8 @@
 
 extern MRect stageWindowZRect;
 extern MRect stageWindowRect;
+// Between the boards of two players: the match's tally.
+extern MRect tallyWindowRect;
 extern int backgroundID;
 
 void InitGame(int control0, int control1);

@@ -13,12 +13,15 @@
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/boardview.h"
 #include "present/graymonitor.h"
 #include "present/dialogs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
 #include "render/font.h"
 #include "rules/digest.h"
+#include "rules/matchstats.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 
 bool networkMatch = false;
@@ -38,6 +41,9 @@ void SetUpNetworkMatch(const NetSettings& settings)
     InitGame(kPlayerControl, kPlayerControl);
     difficulty[0] = settings.difficulty[0];
     difficulty[1] = settings.difficulty[1];
+    // Rounds without end: both sides would have to agree on a count.
+    roundsToWin = 0;
+    ResetMatchStats();
 }
 
 void BeginNetworkRound(const NetSettings& settings, int round)
@@ -321,6 +327,8 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     SetUpNetworkMatch(m.settings);
 
     Overlay overlay(host ? 0 : 1);
+    // Each screen names its own player's result.
+    localBoard = host ? 0 : 1;
     LeaveKey leave;
     for (m.round = 1;; m.round++) {
         // The joiner waits for the host's word that the round begins: before
@@ -386,7 +394,12 @@ void PlayNetworkGame(const NetGameRequest& request)
     const bool recordsWereOpen = recordsOpen;
     recordsOpen = false;
     networkMatch = true;
+    // The match plays rounds without end; the two players' count at one
+    // keyboard comes back after it.
+    const int roundsKept = roundsToWin;
     const NetEnd end = PlayMatch(peer, request.host);
+    roundsToWin = roundsKept;
+    localBoard = -1;
     if (end == NetEnd::kLeft)
         peer.Session()->Leave(NetByeReason::kLeft);
     peer.Close();

@@ -13,6 +13,7 @@
 static std::unique_ptr<MatchSink> s_sink;
 static bool s_roundOpen = false;
 static uint32_t s_flags = 0;
+static std::string s_lastPath;
 
 void MemorySink::BeginRound(const std::vector<uint8_t>& setup)
 {
@@ -62,6 +63,7 @@ public:
         path_ = path;
         return Opened(writer_.Open(path, header, &problem_));
     }
+    const std::string& Path() const { return path_; }
     void BeginRound(const std::vector<uint8_t>& setup) override { writer_.BeginRound(setup); }
     void AddTick(uint8_t input0, uint8_t input1) override { writer_.AddTick(input0, input1); }
     void EndRound(const ReplayRoundResult& result) override { writer_.EndRound(result); }
@@ -115,6 +117,7 @@ ReplayHeader HeaderOfMatch()
 void RecordMatch(MatchSink* sink)
 {
     EndMatchRecording();
+    s_lastPath.clear();
     s_sink.reset(sink);
     s_flags = 0;
     enteredHallOfFame = setBestCombo = false;
@@ -126,8 +129,11 @@ void RecordMatchToReplays()
     if (folder.empty())
         return;
     auto sink = std::make_unique<FileSink>();
-    if (sink->OpenInFolder(folder, HeaderOfMatch()))
-        RecordMatch(sink.release());
+    if (!sink->OpenInFolder(folder, HeaderOfMatch()))
+        return;
+    const std::string path = sink->Path();
+    RecordMatch(sink.release());
+    s_lastPath = path;
 }
 
 bool RecordMatchToFile(const std::string& path)
@@ -137,6 +143,11 @@ bool RecordMatchToFile(const std::string& path)
         return false;
     RecordMatch(sink.release());
     return true;
+}
+
+const std::string& LastReplayRecorded()
+{
+    return s_lastPath;
 }
 
 bool RecordingMatch()

@@ -7,6 +7,7 @@
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
 #include "rules/digest.h"
+#include "rules/matchstats.h"
 #include "rules/players.h"
 #include "rules/score.h"
 
@@ -199,6 +200,7 @@ ReplayCheck CheckReplay(const ReplayFile& file)
 {
     ReplayCheck check;
     check.ok = true;
+    ResetMatchStats();
     const bool recordsWereOpen = recordsOpen;
     recordsOpen = false;
     for (const ReplayRound& round : file.rounds) {
@@ -220,5 +222,6 @@ ReplayCheck CheckReplay(const ReplayFile& file)
         check.rounds.push_back(result);
     }
     recordsOpen = recordsWereOpen;
+    check.stats = matchStats;
     return check;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "prefs/replayfile.h"
+#include "rules/matchstats.h"
 #include "rules/random.h"
 
 // Everything a round's set-up reads that decides its play.
@@ -58,6 +59,7 @@ struct ReplayCheck {
     std::string problem;  // a round that could not be begun
     std::vector<RoundCheck> rounds;
     uint64_t ticks = 0;
+    MatchStats stats = {};  // what the match came to, counted as it was played again
 };
 
 // A round's recorded ticks, stepped one at a time.

@@ -30,6 +30,16 @@ static const int kLineRight = 600;
 static const int kMessageTop = 420;
 static const MRect kListArea = {20, kLineLeft - 10, kMessageTop + 32, kLineRight + 10};
 
+// A match between two players told by its mode and tally, "2 players, 2-1":
+// their stages are drawn at random, so a stage number would say nothing.
+static std::string MatchTally(const ReplaySummary& summary)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%s, %d-%d", summary.kind == ReplayKind::kNetwork ? "network" : "2 players",
+                  summary.roundsWon[0], summary.roundsWon[1]);
+    return text;
+}
+
 ReplayList::ReplayList(const std::string& folder)
 {
     if (folder.empty())
@@ -58,8 +68,12 @@ const std::string& ReplayList::Line(int index)
         const time_t date = static_cast<time_t>(summary.date);
         char when[32] = "";
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", std::localtime(&date));
-        std::snprintf(line, sizeof line, "%s   %s   stage %d   %d", when, ReplayKindName(summary.kind),
-                      summary.stageReached, static_cast<int>(summary.scores[0]));
+        if (summary.kind == ReplayKind::kTwoPlayers || summary.kind == ReplayKind::kNetwork)
+            std::snprintf(line, sizeof line, "%s   %s   %d", when, MatchTally(summary).c_str(),
+                          static_cast<int>(summary.scores[0]));
+        else
+            std::snprintf(line, sizeof line, "%s   %s   stage %d   %d", when, ReplayKindName(summary.kind),
+                          summary.stageReached, static_cast<int>(summary.scores[0]));
     }
     entry.line = line;
     entry.read = true;

@@ -20,6 +20,7 @@
 #include "present/hiscore.h"
 #include "present/menufocus.h"
 #include "present/pause.h"
+#include "present/results.h"
 #include "present/tutorial.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -27,6 +28,7 @@
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/players.h"
+#include "rules/matchstats.h"
 #include "rules/random.h"
 #include "rules/zap.h"
 #include "shell/main.h"
@@ -590,6 +592,7 @@ static void StartGame(int control0, int control1)
 {
     WaitForPadRelease();
     InitGame(control0, control1);
+    ResetMatchStats();
     RecordMatchToReplays();
     BeginRound(1);
     QuickFadeIn(nullptr);
@@ -653,6 +656,8 @@ void GameStartMenu()
             StartGame(kPlayerControl, kAIControl);
             return;
         case kMenuTwoPlayers:
+            if (!ChooseRoundsToWin(&roundsToWin))
+                break;
             StartGame(kPlayerControl, kPlayerControl);
             return;
         case kMenuSolo:

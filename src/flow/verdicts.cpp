@@ -2,6 +2,7 @@
 
 #include "flow/endings.h"
 #include "flow/level.h"
+#include "flow/matchend.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
 #include "rules/requests.h"
@@ -34,12 +35,14 @@ static void CarryOut(const Request& request)
         AddHiscore(request.points);
         break;
     case kGameOver:
-        ShowGameOverScreen();
-        showStartMenu = true;
+        AskForResults(MatchEnding::kLost);
         break;
     case kNextRound:
         IncrementLevel();
         BeginRound(1);
+        break;
+    case kMatchWon:
+        AskForResults(MatchEnding::kDecided);
         break;
     case kTotalVictory:
         TotalVictory();

@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
+#include "rules/stage.h"
 #include "shell/main.h"
 #include "shell/opening.h"
 #include "shell/splash.h"
@@ -44,6 +45,7 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('m', 'v', 'o', 'l'), &musicVolume, sizeof musicVolume},
     {Key('s', 'v', 'o', 'l'), &soundVolume, sizeof soundVolume},
     {Key('p', 'r', 'e', 'v'), &dropPreview, sizeof dropPreview},
+    {Key('r', 'n', 'd', 's'), &roundsToWin, sizeof roundsToWin},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -55,6 +57,7 @@ static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
 static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each");
 static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof soundVolume == 1 && sizeof dropPreview == 1,
               "the opening flag, the volumes and the drop preview are stored as one byte each");
+static_assert(sizeof roundsToWin == 4, "the rounds a two-player match is played to, a 32-bit count");
 
 static bool IsHexDigit(char c)
 {
@@ -354,6 +357,8 @@ void LoadPrefs()
     NormaliseVolume(&soundVolume);
     NormaliseDisplayChoice(&displayChoice);
     NormalisePadButtons();
+    if (roundsToWin < 1 || roundsToWin > kMostRoundsToWin)
+        roundsToWin = kDefaultRoundsToWin;
 
     std::free(buffer);
     std::fclose(file);

@@ -3,7 +3,7 @@
 // best combo, the choice of window or fullscreen with its scale, the turn
 // back and hard drop keys, whether the splash was ever seen, the pad
 // buttons, whether the opening pages were ever seen, the music and sound volumes,
-// the drop preview, each kept as a hex dump of its bytes behind a four-character key,
+// the drop preview, the rounds two players play to, each kept as a hex dump of its bytes behind a four-character key,
 // one line per value.
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ struct PrefEntry {
     uint16_t size;
 };
 
-const int kPrefCount = 13;
+const int kPrefCount = 14;
 // The reader never looks further into the file than this.
 const long kPrefsReadLimit = 0x10000;
 

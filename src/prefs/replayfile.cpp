@@ -615,8 +615,11 @@ ReplayFile ReadReplay(const std::string& path)
 ReplaySummary ReadReplaySummary(const std::string& path)
 {
     ReplaySummary summary;
-    if (QuickSummary(path, &summary))
+    // Two players' matches are told by their tally, which only the rounds hold.
+    if (QuickSummary(path, &summary) && summary.kind != ReplayKind::kTwoPlayers &&
+        summary.kind != ReplayKind::kNetwork)
         return summary;
+    summary = ReplaySummary();
     // Small, cut short, or the quick way found something amiss: the start of
     // the file tells (the whole of any but a crafted one).
     const ReplayFile whole = ReadReplayBytes(path, kCutSummaryLook);
@@ -630,6 +633,10 @@ ReplaySummary ReadReplaySummary(const std::string& path)
     summary.rounds = static_cast<int>(whole.rounds.size());
     summary.complete = whole.complete;
     summary.flags = whole.trailer.flags;
+    for (const ReplayRound& round : whole.rounds) {
+        if (round.ended && (round.result.winner == 0 || round.result.winner == 1))
+            summary.roundsWon[round.result.winner]++;
+    }
     return summary;
 }
 

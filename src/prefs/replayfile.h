@@ -111,6 +111,7 @@ struct ReplaySummary {
     int rounds = 0;
     bool complete = false;
     uint32_t flags = 0;
+    int roundsWon[2] = {0, 0};  // of the rounds decided in the part read
 };
 
 ReplaySummary ReadReplaySummary(const std::string& path);

@@ -147,14 +147,62 @@ void GameView::BoardEmptied(int player)
     CleanSpriteArea(player, &kWholeBoard);
 }
 
+int localBoard = -1;
+
+static const int kResultShadow = 1;
+
+// The banner lies across the board's top rows, on a band dark enough for
+// its letters whatever the stage's board picture.
+static const int kBannerTop = 8;
+static const int kBannerLine = 26;
+static const int kBannerColour[3] = {3, 3, 8};
+
+static void WriteBannerLine(const char* text, int top)
+{
+    DuroveziFont* font = bannerFont;
+    MPoint pen = {static_cast<int16_t>(top), static_cast<int16_t>((kBoardWidth - GetTextWidth(font, text)) / 2)};
+    for (const char* c = text; *c != '\0'; c++)
+        SurfaceBlitCharacter(font, static_cast<unsigned char>(*c), &pen, 31, 31, 0, kResultShadow);
+}
+
+void GameView::RoundWonShown(int winner)
+{
+    // Over the network each screen speaks to its own player, on their board.
+    const int board = localBoard >= 0 ? localBoard : winner;
+    const char* first = winner == 0 ? "PLAYER 1" : "PLAYER 2";
+    const char* second = "WINS";
+    if (players < 2) {
+        first = "STAGE";
+        second = "CLEAR";
+    } else if (localBoard >= 0) {
+        first = "YOU";
+        second = winner == localBoard ? "WIN" : "LOSE";
+    }
+    SDL_Surface* surface = playerSurface[board];
+    SDL_Rect band = {0, kBannerTop, kBoardWidth, 2 * kBannerLine + 8};
+    SDL_FillRect(surface, &band,
+                 SDL_MapRGB(surface->format, kBannerColour[0] * 255 / 31, kBannerColour[1] * 255 / 31,
+                            kBannerColour[2] * 255 / 31));
+    BoardOpened(board);
+    WriteBannerLine(first, kBannerTop + 4);
+    WriteBannerLine(second, kBannerTop + 4 + kBannerLine);
+    BoardClosed(board);
+    CleanSpriteArea(board, &kWholeBoard);
+    // The tally between the boards counts this round now; the whole screen
+    // is drawn afresh once the pass is over.
+    if (players == 2)
+        NeedRefresh();
+}
+
 DuroveziFont* victoryFont;
+DuroveziFont* bannerFont;
 
 void InitVictory()
 {
     victoryFont = GetFont(256);
+    bannerFont = GetFont(kBigFont);
 }
 
-static const int kResultShadow = 1;
 
 // White digits one pixel tighter than the font, then a unit glyph a little apart.
 static void DrawFigure(int value, char unit, MPoint pen)

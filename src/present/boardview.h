@@ -18,6 +18,7 @@ public:
     void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardEmptied(int player) override;
     void ResultShown(int player, char label, int top, int value, char unit) override;
+    void RoundWonShown(int player) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;
@@ -60,8 +61,14 @@ void InitPlayers();
 // screen. Places both players' strips and returns the surface they are drawn in.
 SDL_Surface* OpenBoardStrips(MRect* zRect, MRect rects[2], double fractionV);
 
+// In a network match, the board of the player at this screen; -1 when both
+// players sit at this keyboard.
+extern int localBoard;
+
 // The yellow labels of a keyboard winner's results.
 extern DuroveziFont* victoryFont;
+// The letters of a round's banner.
+extern DuroveziFont* bannerFont;
 void InitVictory();
 
 // The game's view and its keyboard, computer and autopilot controllers, put

@@ -6,8 +6,8 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/keyselect.h"
-#include "flow/endings.h"
 #include "flow/level.h"
+#include "flow/matchend.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
@@ -413,17 +413,18 @@ void PerformDialogAction()
     switch (dialogItem) {
     case kEndGameItem:
         ChooseMusic(kNoMusic);
+        // The tutorial skipped is no match: straight back to the start menu.
+        if (level == kTutorialStage) {
+            QuickFadeOut(nullptr);
+            showStartMenu = true;
+            break;
+        }
         AddHiscore(score[0]);
         // Ended from the pause dialog the player chose to stop; from the
         // continue dialog they ran out of tries.
-        if (players == 1 && dialogType == kPauseDialog)
-            ShowGameEndedScreen();
-        else if (players == 1)
-            ShowGameOverScreen();
-        else
-            QuickFadeOut(nullptr);
-        ClosingCredits();
-        showStartMenu = true;
+        AskForResults(dialogType == kPauseDialog && players < 2 ? MatchEnding::kEndedByChoice
+                      : players < 2                             ? MatchEnding::kLost
+                                                                : MatchEnding::kDecided);
         break;
     case kControlsItem:
         HandleDialog(kControlsDialog);

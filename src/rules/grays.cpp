@@ -1,5 +1,6 @@
 #include "rules/grays.h"
 
+#include "rules/matchstats.h"
 #include "rules/random.h"
 #include "rules/sound_numbers.h"
 #include "rules/view.h"
@@ -56,6 +57,7 @@ void CalculateGrays(int target, int count)
     unallocatedGrays[target] += count;
     boardView->GrayMonitorChanged(target);
     graysSent[sender] += count;
+    CountGarbage(sender, count);
 }
 
 void LockGrays(int player)

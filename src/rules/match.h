@@ -13,6 +13,7 @@
 #include "platform/MTypes.h"
 #include "rules/combo.h"
 #include "rules/input.h"
+#include "rules/matchstats.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/requests.h"
@@ -86,6 +87,7 @@ struct MatchState {
     int level;
     int players;
     int credits;
+    int roundsToWin = kDefaultRoundsToWin;
     int difficulty[2] = {90, 90};
     Character character[2];
 
@@ -112,6 +114,9 @@ struct MatchState {
     // What the rules asked of the game and it has not yet carried out.
     Request requests[kRequestQueue];
     int firstRequest, requestCount;
+
+    // What the match has come to so far, for the results screen.
+    MatchStats stats;
 };
 static_assert(std::is_trivially_copyable_v<MatchState>, "a match is saved and restored by copying it");
 

@@ -13,6 +13,8 @@ enum RequestKind {
     kGameOver,
     // The keyboard winner's next stage.
     kNextRound,
+    // Between two players, the winner of the round has won the match.
+    kMatchWon,
     // The ending after the last stage.
     kTotalVictory,
     // The board's finished combo offered as the best one.

@@ -25,6 +25,7 @@ const Character stageTable[kStageCount] = {
 int& level = matchState.level;
 int& players = matchState.players;
 int& credits = matchState.credits;
+int& roundsToWin = matchState.roundsToWin;
 int (&difficulty)[2] = matchState.difficulty;
 Character (&character)[2] = matchState.character;
 bool playerWindowVisible[2] = {true, true};

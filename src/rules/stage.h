@@ -34,6 +34,11 @@ extern const Character stageTable[kStageCount];
 extern int& level;
 extern int& players;
 extern int& credits;
+// Two players play rounds until one has won this many; 0 for rounds without
+// end, as over the network, where both sides would have to agree on a count.
+extern int& roundsToWin;
+const int kDefaultRoundsToWin = 2;
+const int kMostRoundsToWin = 9;
 extern int (&difficulty)[2];
 extern Character (&character)[2];
 

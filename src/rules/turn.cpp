@@ -8,6 +8,7 @@
 #include "rules/controller.h"
 #include "rules/grays.h"
 #include "rules/hint.h"
+#include "rules/matchstats.h"
 #include "rules/moving.h"
 #include "rules/next.h"
 #include "rules/players.h"
@@ -204,6 +205,7 @@ void RetrieveBlobs(int player)
         return;
 
     PullNext(player);
+    CountPiece(player);
 
     dropping[player] = 0;
     anim[player] = 0;

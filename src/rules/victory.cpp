@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "rules/grays.h"
+#include "rules/input.h"
+#include "rules/matchstats.h"
 #include "rules/requests.h"
 #include "rules/score.h"
 #include "rules/sound_numbers.h"
@@ -28,6 +30,10 @@ static const int kLastClearingStage = 139;
 static const int kTimerStage = 140;
 static const int kNextRoundStage = 280;
 static const int kBonusStage = 200;
+// Between two players the next round waits for a key, 5 seconds at most
+// after the banner; the first half second's keys are the round's own.
+static const int kFirstKeyStage = kTimerStage + 30;
+static const int kLastWaitStage = kTimerStage + 5 * 60;
 
 static const int kSweepGrayPoints = 20;
 static const int kSweepCandyPoints = 100;
@@ -58,6 +64,7 @@ void EndRound(int player)
     loseTime = Now();
     loseStage = 0;
     role[player] = kLosing;
+    CountRoundLost(player, static_cast<uint32_t>(loseTime));
     emotions[player] = kEmotionPanic;
     for (float& fallen : last)
         fallen = 0.1f;
@@ -147,14 +154,25 @@ static void SweepCell(int player, int stage)
     }
 }
 
+static bool FreshPress(int player)
+{
+    for (int action = 0; action < kKeyActions; action++) {
+        if (heldTicks[player][action] == 1)
+            return true;
+    }
+    return false;
+}
+
 void Win(int player)
 {
     const bool keyboard = control[player] == kPlayerControl;
     if (MatchTick() >= static_cast<uint32_t>(winTime)) {
         if (winStage <= kLastSweepStage)
             SweepCell(player, winStage);
-        else if (winStage == kTimerStage && keyboard)
+        else if (winStage == kTimerStage && keyboard) {
+            boardView->RoundWonShown(player);
             DrawTimerCount(player);
+        }
         else if (winStage == kBonusStage && keyboard)
             DrawTimerBonus(player);
         winTime++;
@@ -166,8 +184,17 @@ void Win(int player)
 
     // Only a keyboard winner moves the game on; a computer winner waits for
     // the loser's continue or game over.
-    if (winStage >= kNextRoundStage && keyboard)
+    if (!keyboard)
+        return;
+    if (players < 2) {
+        if (winStage >= kNextRoundStage)
+            PostRequest(kNextRound, player);
+    } else if (roundsToWin > 0 && matchStats.board[player].roundsWon >= roundsToWin) {
+        if (winStage >= kNextRoundStage)
+            PostRequest(kMatchWon, player);
+    } else if (winStage >= kLastWaitStage || (winStage >= kFirstKeyStage && (FreshPress(0) || FreshPress(1)))) {
         PostRequest(kNextRound, player);
+    }
 }
 
 static int RoundSeconds()
@@ -199,5 +226,7 @@ void DrawTimerBonus(int player)
     if (players == 1)
         bonus *= level;
     score[player] += bonus;
-    DrawResult(player, 'B', 144, bonus, 'P');
+    // No bonus is no line: a zero reads as a penalty.
+    if (bonus > 0)
+        DrawResult(player, 'B', 144, bonus, 'P');
 }

@@ -70,6 +70,12 @@ void RecordingView::ResultShown(int player, char label, int top, int value, char
     inner_->ResultShown(player, label, top, value, unit);
 }
 
+void RecordingView::RoundWonShown(int player)
+{
+    Write("RoundWonShown", {player});
+    inner_->RoundWonShown(player);
+}
+
 void RecordingView::BoardShown(int player)
 {
     Write("BoardShown", {player});

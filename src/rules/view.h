@@ -26,6 +26,8 @@ public:
     virtual void BoardEmptied(int player) = 0;
     // A keyboard winner's figure: a yellow label glyph, then `value` and its unit glyph.
     virtual void ResultShown(int player, char label, int top, int value, char unit) = 0;
+    // The banner of a keyboard winner's round: the stage cleared, or who won.
+    virtual void RoundWonShown(int player) = 0;
     // The board's window brought up to date on the screen.
     virtual void BoardShown(int player) = 0;
 
@@ -99,6 +101,7 @@ public:
     void GrayDrawn(int, int, int, int) override {}
     void BoardEmptied(int) override {}
     void ResultShown(int, char, int, int, char) override {}
+    void RoundWonShown(int) override {}
     void BoardShown(int) override {}
     void PairDrawn(int, int) override {}
     void PairErased(int) override {}
@@ -148,6 +151,7 @@ public:
     void GrayDrawn(int player, int x, int y, int frame) override;
     void BoardEmptied(int player) override;
     void ResultShown(int player, char label, int top, int value, char unit) override;
+    void RoundWonShown(int player) override;
     void BoardShown(int player) override;
     void PairDrawn(int player, int style) override;
     void PairErased(int player) override;

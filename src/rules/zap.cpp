@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "rules/combo.h"
+#include "rules/matchstats.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
 #include "rules/score.h"
@@ -200,6 +201,7 @@ void ZapBlobs(int player)
         return;
     }
 
+    CountChain(player, chain[player] - 1, static_cast<uint32_t>(blobTime[player]));
     if (control[player] == kPlayerControl)
         PostRequest(kOfferCombo, player);
     SetupGrays(player);

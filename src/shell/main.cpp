@@ -14,6 +14,7 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/matchend.h"
 #include "flow/netgame.h"
 #include "flow/playback.h"
 #include "flow/recorder.h"
@@ -333,11 +334,13 @@ void MainLoop()
                 break;
         }
         PlayPass(StepKeyboardTicks);
-        if (showStartMenu)
+        if (ShowResultsIfDue() || showStartMenu)
             continue;
         // A pad pulled out mid-game leaves its player helpless: the game waits.
         if (pauseKey || PadUnplugged())
             Pause();
+        if (ShowResultsIfDue())
+            continue;
         // The boards move in whole ticks and the keys are read for the next
         // one as it falls due, so the pass sleeps until then.
         SDLU_WaitForTick(MTickCount() + 1);

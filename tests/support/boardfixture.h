@@ -180,7 +180,7 @@ protected:
             blankFont.width[code] = kGlyphWidth;
             blankFont.across[code] = code * kGlyphWidth;
         }
-        zapFont = zapOutline = victoryFont = chainFont = &blankFont;
+        zapFont = zapOutline = victoryFont = chainFont = bannerFont = &blankFont;
     }
 
     void MakeSounds()

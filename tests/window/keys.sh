@@ -64,19 +64,21 @@ screenshot keys-resumed
 [ "$(changed_pixels keys-paused keys-resumed 480x240+80+120)" -gt 10000 ] || fail "the pause box stayed after Escape"
 
 # Paused again, lit on Music: right moves to End Game, Return ends the game.
+# The results: right, right to Menu, Return; the game-ended picture, ended
+# by a key, and the start menu.
 pause_game keys-paused-again
 press Right
 press Return
-# The game-ended picture, ended by a key; the closing roll over its
-# picture, right of the roll's strip, ended by a key too.
-wait_for_picture 311 30 0.05
+wait_for_results 30 "after End Game"
+press Right
+press Right
 press Return
-wait_for_picture 301 30 0.05 330 0 300 480
+wait_for_picture 311 30 0.05
 press Return
 wait_for_menu 30
 screenshot keys-menu-again
 
-# The closing roll saved the preferences: the music is off.
+# The results saved the preferences: the music is off.
 PREFS="$GAME_DIR/Configuration/Preferences.ini"
 [ -f "$PREFS" ] || fail "no preferences saved"
 head -c 8 "$PREFS" | od -An -c | tr -d ' \n' | grep -q '\\0mod:00' ||
@@ -89,8 +91,9 @@ for step in Down Down Down Right Right; do
 done
 screenshot keys-quit-highlight
 press Return
-# Keys end the quit credits page by page.
-for _ in $(seq 60); do
+# A key ends the quit credits whole (pressed again should the fade out have
+# swallowed it), and the program with them.
+for _ in $(seq 10); do
   kill -0 "$GAME_PID" 2>/dev/null || break
   press Return
 done

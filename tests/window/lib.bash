@@ -255,3 +255,20 @@ wait_for_exit() {
   EXIT_STATUS=$?
   GAME_PID=""
 }
+
+# The results screen after a match: its panel's flat dark blue along the
+# top and down the left edge, where nothing is written. The same blue lies under the tally
+# between two players' boards and under a round's banner. panel_at X Y W H
+# is true when that region of the screen is flat and of that blue; DISTANCE
+# keeps its spread and mean colour. RESULTS_MENU is where the results' Menu
+# choice lies, to be clicked.
+panel_at() {
+  DISTANCE=$(xwd -root -silent | convert xwd:- -crop "$3x$4+$1+$2" +repage \
+    -format '%[fx:standard_deviation] %[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:)
+  awk -v m="$DISTANCE" 'BEGIN { split(m, v, " "); exit !(v[1] < 0.01 && v[2] < 0.15 && v[4] > 0.2 && v[4] < 0.32) }'
+}
+RESULTS_MENU=(470 408)
+results_shown() { panel_at 52 26 536 6 && panel_at 52 26 28 400; }
+wait_for_results() {
+  wait_until "$1" results_shown || fail "no results screen ${2:-} (spread and colour ${DISTANCE:-none})"
+}

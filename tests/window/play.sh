@@ -2,9 +2,10 @@
 # The whole game as a player meets it, in a real window: through the opening
 # to the start menu, a key rebound in the key settings, a one-player game
 # played from the keyboard, paused, with the music switched off, resumed and
-# ended from the pause dialog into the closing credits; the hall of fame, the
-# tutorial skipped, a two-player game past its chooser, and the quit credits
-# ending the program. The preferences file then holds the new key and the
+# ended from the pause dialog into its results and, through their Menu, the
+# picture of a game ended by choice; the hall of fame, the tutorial skipped
+# straight back to the menu, a two-player game past its chooser ended into
+# its results, and the quit credits ending the program. The preferences file then holds the new key and the
 # music switch. Screenshots of every step stay in the build's screenshots/.
 set -u
 . "$(dirname "$0")/lib.bash"
@@ -151,17 +152,15 @@ click 410 310
 wait_until 10 boards_shown || fail "the boards did not come back after resuming (distance $DISTANCE)"
 shot resumed
 
-# Ending the game from the pause dialog leads through the picture of a game
-# ended by choice to the closing credits; a click ends those.
+# Ending the game from the pause dialog shows the results; a click on Menu
+# leads through the picture of a game ended by choice, which a click ends.
 pause_game play-pause-again
 click 410 250
+wait_for_results 20 "after End Game"
+shot results
+click "${RESULTS_MENU[@]}"
 wait_for_picture 311 20 0.05
 shot game-ended
-click 600 20
-wait_for_picture 301 20 0.05 320 0 320 480
-# A moment for the credits to roll, for the screenshot.
-sleep 2
-shot credits-rolling
 click 600 20
 wait_for_menu 20
 
@@ -177,23 +176,29 @@ wait_for_change play-hall-of-fame 480x240+80+120 10
 shot best-combo
 wait_for_menu 60
 
-# The tutorial, skipped from its pause dialog.
+# The tutorial, skipped from its pause dialog: the start menu, nothing between.
 pick ITEM_TUTORIAL tutorial
 wait_for_picture 2301 20 0.08 0 0 76 300
 pause_game play-tutorial-pause
 click 410 250
-click_until_menu 60
+wait_for_menu 20
 
-# Two players: the difficulty chooser opens the round and closes by itself
-# after eight seconds.
+# Two players: the set-up, then the difficulty chooser opens the round and
+# closes by itself after eight seconds.
 pick ITEM_TWO_PLAYERS two-players
-wait_for_change play-two-players-hover 280x140+185+0 10
+# The set-up first: a click on Start plays to the two rounds it opens on.
+wait_for_results 20 "for the two-player set-up"
+shot two-player-set-up
+click 320 308
+wait_until 20 panel_at 273 284 3 40 || fail "no tally between the two players' boards ($DISTANCE)"
 sleep 3
 shot chooser
 sleep 8
 pause_game play-two-player-pause
 click 410 250
-click_until_menu 60
+wait_for_results 20 "after the two-player game was ended"
+click "${RESULTS_MENU[@]}"
+wait_for_menu 20
 
 # Quit: the quit credits end the program by themselves.
 pick ITEM_QUIT quit
@@ -209,7 +214,7 @@ wait_for_exit 240
 grep -qa '^keys: 6A000000' "$PREFS" || fail "the preferences file lacks the J binding: $(grep -a keys "$PREFS")"
 grep -qaP '^\x00mod: 00$' "$PREFS" || fail "the preferences file does not hold music off"
 
-# Escape during the quit credits ends the program with status 1.
+# Escape during the quit credits ends them at once, and the program with status 0.
 start_game
 wait_for_window
 click_until_menu 90
@@ -222,5 +227,5 @@ while kill -0 "$GAME_PID" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
   sleep 1
 done
 wait_for_exit 5
-[ "$EXIT_STATUS" -eq 1 ] || fail "exit status $EXIT_STATUS after Escape in the quit credits"
+[ "$EXIT_STATUS" -eq 0 ] || fail "exit status $EXIT_STATUS after Escape in the quit credits"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a player in a hurry does, in a real window: keys skip the opening
 # screens (a key held from before does not), the new moves change the board
-# (a turn back, a hard drop), and after End Game a key ends the picture and
-# another the closing roll, back to the start menu. Runs from a private copy
+# (a turn back, a hard drop), a key ends the credits whole, and after End
+# Game Escape leaves the results and a key the picture, back to the start
+# menu. Runs from a private copy
 # of the game whose preferences say the splash was seen.
 set -u
 . "$(dirname "$0")/lib.bash"
@@ -168,8 +169,8 @@ wait_for_credits_page() {
   fail "$2"
 }
 
-# Credits (About) from the pause dialog: a key ends the first page long
-# before its sixteen seconds, and the second page follows.
+# Credits (About) from the pause dialog: a key ends them whole, long before
+# the first page's sixteen seconds, back into the pause dialog.
 key Escape 0.3
 sleep 2
 click 410 280
@@ -177,33 +178,28 @@ wait_for_credits_page 304 "the first credits page never showed"
 page_shown=$(date +%s)
 sleep 1
 key Return
-wait_for_credits_page 305 "a key did not end the first credits page"
-[ $(( $(date +%s) - page_shown )) -lt 12 ] || fail "the first credits page ended only with its time"
-shot credits-second-page
-# The other pages likewise, back into the pause dialog.
-for _ in $(seq 6); do
-  sleep 1
-  key Return
-done
-sleep 2
+# The stage's backdrop left of the boards, as around the pause box.
+wait_until 10 showing_picture 1001 0.05 0 0 76 300 || fail "a key did not end the credits (distance $DISTANCE)"
+[ $(( $(date +%s) - page_shown )) -lt 12 ] || fail "the credits ended only with their first page's time"
+shot credits-ended
 
-# End Game, from the pause dialog the credits returned to: the picture of a
-# game ended by choice, then the closing roll; a key ends each, and the start
-# menu is back. (Should a page still be up, the click only ends it: try again.)
+# End Game, from the pause dialog the credits returned to: the results, left
+# with Escape; the picture of a game ended by choice, ended by a key; and the
+# start menu. (Should the credits still be up, the click only ends them: try again.)
 for _ in $(seq 5); do
   click 410 250
-  shows_picture 311 4 0.05 && break
+  results_shown && break
+  sleep 2
 done
+wait_for_results 15 "after End Game"
+shot results
+key Escape
 wait_for_picture 311 15 0.05
 shot game-ended
-key Return
-wait_for_picture 301 15 0.05 320 480 320 0
-shot closing-roll
-sleep 1
 key Return
 wait_for_menu 10
 shot menu-again
 
-# The closing roll saved the preferences, the splash flag with them.
+# The results saved the preferences, the splash flag with them.
 grep -qa '^seen: 01' "$GAME_DIR/Configuration/Preferences.ini" || fail "the splash flag was not kept"
 echo "PASS"

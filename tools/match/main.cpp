@@ -42,6 +42,22 @@ static double CpuSeconds()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
+// What the results screen shows of the match, in its numbers.
+static void PrintStats(const MatchStats& stats)
+{
+    const BoardStats& left = stats.board[0];
+    const BoardStats& right = stats.board[1];
+    std::printf("played %u ticks (%u:%02u)\n", stats.ticksPlayed, stats.ticksPlayed / 3600,
+                stats.ticksPlayed / 60 % 60);
+    std::printf("score %d %d\n", left.score, right.score);
+    std::printf("biggest chain %d %d\n", left.biggestChain, right.biggestChain);
+    std::printf("garbage sent %d %d received %d %d\n", left.garbageSent, right.garbageSent, left.garbageReceived,
+                right.garbageReceived);
+    std::printf("pieces %d %d per minute %d %d\n", left.pieces, right.pieces, PiecesPerMinute(stats, 0),
+                PiecesPerMinute(stats, 1));
+    std::printf("rounds won %d %d\n", left.roundsWon, right.roundsWon);
+}
+
 static int Verify(const char* path)
 {
     const ReplayFile file = ReadReplay(path);
@@ -73,6 +89,7 @@ static int Verify(const char* path)
         differing += round.checked && !round.agreed;
         checked += round.checked;
     }
+    PrintStats(check.stats);
     if (seconds > 0)
         std::printf("ticks %llu cpu %.3f s ticks per cpu second %.0f\n",
                     static_cast<unsigned long long>(check.ticks), seconds, check.ticks / seconds);

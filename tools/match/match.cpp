@@ -18,6 +18,7 @@
 #include "platform/gameticks.h"
 #include "present/boardview.h"
 #include "rules/grays.h"
+#include "rules/matchstats.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -166,6 +167,7 @@ void SetUpScriptedMatch(ReplayKind kind, int stage, uint32_t seed)
     InitGame(controls[0], controls[1]);
     level = stage;
     internalRandomSeed = seed;
+    ResetMatchStats();
 }
 
 void PlayScriptedMatch(int rounds, uint32_t seed)

@@ -1,0 +1,114 @@
+#include "flow/matchend.h"
+
+#include <cstdio>
+#include <string>
+
+#include "audio/fmodmusic.h"
+#include "flow/endings.h"
+#include "flow/level.h"
+#include "flow/playback.h"
+#include "flow/recorder.h"
+#include "platform/gameticks.h"
+#include "prefs/prefs.h"
+#include "present/results.h"
+#include "rules/matchstats.h"
+#include "rules/players.h"
+#include "shell/main.h"
+
+static bool s_due = false;
+static MatchEnding s_ending = MatchEnding::kLost;
+
+void AskForResults(MatchEnding ending)
+{
+    s_due = true;
+    s_ending = ending;
+}
+
+static ResultsShown ResultsOfMatch()
+{
+    ResultsShown shown;
+    shown.stats = matchStats;
+    shown.twoBoards = control[1] != kNobodyControl;
+    shown.rounds = players == 2;
+    shown.replay = !LastReplayRecorded().empty();
+    shown.again = players == 2 ? "Rematch" : "Play again";
+    if (players == 2) {
+        shown.names[0] = "PLAYER 1";
+        shown.names[1] = "PLAYER 2";
+        const BoardStats* board = matchStats.board;
+        shown.title = board[0].roundsWon > board[1].roundsWon   ? "PLAYER 1 WINS"
+                      : board[1].roundsWon > board[0].roundsWon ? "PLAYER 2 WINS"
+                                                                : "RESULTS";
+    } else {
+        shown.names[0] = "YOU";
+        shown.names[1] = "COMPUTER";
+        shown.title = "RESULTS";
+    }
+    return shown;
+}
+
+static void Watch(const std::string& path)
+{
+    const ReplayFile file = ReadReplay(path);
+    std::string problem = file.problem;
+    if (file.ok && ReplayWatchable(file, &problem))
+        WatchReplay(file);
+    else
+        std::fprintf(stderr, "Sugarquake: the replay %s cannot be watched: %s\n", path.c_str(), problem.c_str());
+}
+
+// The same kind of match again; against the computer from the stage it
+// ended at, with the tries a new game gives.
+static void PlayAgain(int control0, int control1, int stage)
+{
+    InitGame(control0, control1);
+    if (control1 != kPlayerControl)
+        level = stage;
+    ResetMatchStats();
+    RecordMatchToReplays();
+    BeginRound(1);
+    QuickFadeIn(nullptr);
+}
+
+bool TakeAskedResults(MatchEnding* ending)
+{
+    if (!s_due)
+        return false;
+    s_due = false;
+    *ending = s_ending;
+    return true;
+}
+
+bool ShowResultsIfDue()
+{
+    MatchEnding ending;
+    if (!TakeAskedResults(&ending))
+        return false;
+    CountRoundLeft(GameTickCount());
+    EndMatchRecording();
+    // What was changed during the match is kept, whatever follows.
+    SavePrefs();
+    ChooseMusic(kNoMusic);
+    const ResultsShown shown = ResultsOfMatch();
+    const int controls[2] = {control[0], control[1]};
+    const int stage = level;
+    const std::string replay = LastReplayRecorded();
+
+    for (;;) {
+        switch (ShowResults(shown)) {
+        case ResultsChoice::kPlayAgain:
+            PlayAgain(controls[0], controls[1], stage);
+            return true;
+        case ResultsChoice::kWatchReplay:
+            Watch(replay);
+            continue;
+        case ResultsChoice::kMenu:
+            if (ending == MatchEnding::kLost)
+                ShowGameOverScreen();
+            else if (ending == MatchEnding::kEndedByChoice)
+                ShowGameEndedScreen();
+            showStartMenu = true;
+            return true;
+        }
+    }
+}
