@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "audio/fmodmusic.h"
+#include "flow/matchend.h"
 #include "flow/startmenu.h"
 #include "platform/pad.h"
 #include "present/dialogs.h"
@@ -150,17 +151,19 @@ TEST_F(PadFlow, PickPauseSwitchMusicOffResumeAndEndAGame)
     EXPECT_FALSE(finished);
 
     // Paused again, on Music, picked there last: right moves to End Game, A
-    // picks it; more presses of A end the game-over picture and the closing roll
-    // long before the roll would end by itself.
-    std::vector<SDL_Event> events = Lean(SDL_HAT_RIGHT);
-    for (int press = 0; press < 20; press++)
-        events = Join({events, Press(kPadButtonA)});
-    Plan(events, 100);
+    // picks it. The results follow: right twice to Menu, A picks it, and more
+    // presses of A end the game-ended picture long before it would end by itself.
+    Plan(Join({Lean(SDL_HAT_RIGHT), Press(kPadButtonA)}), 100);
     score[0] = 0;
     const uint32_t start = Tick();
     giveUpAt = start + 3000;
     HandleDialog(kPauseDialog);
     EXPECT_EQ(dialogItem, kEndGameItem);
+    std::vector<SDL_Event> events = Join({Lean(SDL_HAT_RIGHT), Lean(SDL_HAT_RIGHT)});
+    for (int press = 0; press < 20; press++)
+        events = Join({events, Press(kPadButtonA)});
+    Plan(events, 100);
+    EXPECT_TRUE(ShowResultsIfDue());
     EXPECT_TRUE(showStartMenu);
     EXPECT_FALSE(finished) << "a screen did not answer the pad";
     EXPECT_FALSE(musicOn);

@@ -332,7 +332,7 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
     // The opening pages not yet seen, both volumes full, no drop preview, and
     // two players play to two won rounds.
-    EXPECT_EQ(text.substr(text.size() - 53), "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\n");
+    EXPECT_EQ(text.substr(text.size() - 52), "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\n");
 }
 
 // The volumes are a percent each; a file without their lines plays at full,

@@ -129,10 +129,7 @@ void Compose(ListScreen& screen)
 
 void Present(ListScreen& screen)
 {
-    InsertCursor(screen.mouse, screen.cursorSave, screen.canvas);
-    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
-    SDLU_BlitFrontSurface(screen.canvas, &whole, &to);
-    RemoveCursor(screen.mouse, screen.cursorSave, screen.canvas);
+    PresentWithCursor(screen.canvas, screen.mouse, screen.cursorSave);
 }
 
 void Choose(ListScreen& screen, int index)

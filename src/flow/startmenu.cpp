@@ -149,6 +149,14 @@ void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
     SDLU_BlitSurface(save, &from, canvas, &to);
 }
 
+void PresentWithCursor(SDL_Surface* canvas, MPoint mouse, SDL_Surface* save)
+{
+    InsertCursor(mouse, save, canvas);
+    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
+    SDLU_BlitFrontSurface(canvas, &whole, &to);
+    RemoveCursor(mouse, save, canvas);
+}
+
 static int DimShade(int item)
 {
     return titleGlow[item] * kMenuDimmestShade / kDimmest;

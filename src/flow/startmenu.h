@@ -36,3 +36,6 @@ void GameStartMenu();
 void GameStartMenuRepaint();
 void InsertCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas);
 void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas);
+// Shows the whole of a screen composed on `canvas` with the arrow over it,
+// and leaves the canvas without the arrow.
+void PresentWithCursor(SDL_Surface* canvas, MPoint mouse, SDL_Surface* save);

@@ -176,10 +176,7 @@ void Compose(Screen& screen)
 
 void Present(Screen& screen)
 {
-    InsertCursor(screen.mouse, screen.cursorSave, screen.canvas);
-    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
-    SDLU_BlitFrontSurface(screen.canvas, &whole, &to);
-    RemoveCursor(screen.mouse, screen.cursorSave, screen.canvas);
+    PresentWithCursor(screen.canvas, screen.mouse, screen.cursorSave);
 }
 
 int ChoiceUnderMouse(const Screen& screen)
@@ -309,10 +306,7 @@ bool ChooseRoundsToWin(int* rounds)
         wasDown = down;
         if (chosen != before)
             ComposeSetUp(canvas, backdrop, chosen);
-        InsertCursor(mouse, cursorSave, canvas);
-        SDL_Rect from = whole, to = whole;
-        SDLU_BlitFrontSurface(canvas, &from, &to);
-        RemoveCursor(mouse, cursorSave, canvas);
+        PresentWithCursor(canvas, mouse, cursorSave);
         SDLU_Yield();
     }
     SDLU_StopWatchingTyping();

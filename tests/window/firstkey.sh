@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The first key after the start menu comes back acts at once, whatever took
 # the screen before: a mouse move, the Controls dialog, the demo, a game
-# ended into the closing credits. Each step presses one key once and waits
+# ended into its results. Each step presses one key once and waits
 # for its effect; a key the game lost would leave the highlight where it was.
 set -u
 . "$(dirname "$0")/lib.bash"
@@ -28,6 +28,7 @@ press_lights() {
 }
 
 menu_gone() { ! showing_picture 302 0.05 185 0 280 140; }
+results_gone() { ! results_shown; }
 
 start_display
 xdotool mousemove 630 5
@@ -64,22 +65,25 @@ key x
 wait_for_menu 20
 press_lights Right hall "after the demo"
 
-# A two-player game ended from the pause dialog runs the closing credits; a
-# key ends them, and the first key on the menu acts.
+# A two-player game ended from the pause dialog gives its results; the
+# keys pick Menu there, and the first key on the menu acts.
 press_lights Up network "walking up"
 press_lights Up two-players "walking up"
 key Return
-wait_until 10 menu_gone || fail "Return on 2 Players did not start the game"
+wait_for_results 20 "for the two-player set-up"
+key Return
+wait_until 20 results_gone || fail "Return on the two-player set-up did not start the game"
 sleep 2
 pause_game firstkey-pause
 key Right
 sleep 0.3
 key Return
-deadline=$(( $(date +%s) + 90 ))
-until showing_picture 302 0.05 185 0 280 140; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "the closing credits never gave way to the menu"
-  key x
-  sleep 1
-done
-press_lights Down network "after the closing credits"
+wait_for_results 20 "after the two-player game was ended"
+key Right
+sleep 0.3
+key Right
+sleep 0.3
+key Return
+wait_for_menu 30
+press_lights Down network "after the results"
 echo "PASS"
