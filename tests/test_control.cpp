@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "control/keyrepeat.h"
 #include "platform/pad.h"
 
 namespace {
@@ -102,6 +103,57 @@ TEST_F(Keyboard, HeldSidewaysKeyRepeatsEveryTwelveTicksUpToTheWall)
     }
     EXPECT_EQ(moves, (std::vector<int>{0, 12, 24, 36, 48}));
     EXPECT_EQ(blobX[0], 0);
+}
+
+// The player's own pace for a held key reaches the board as presses on the
+// ticks a move is due; at the boards' own pace the keys pass unchanged.
+TEST_F(Keyboard, KeyRepeatSettingsPaceAHeldSidewaysKey)
+{
+    const struct {
+        int delay, rate;
+        std::vector<int> moves;
+    } cases[] = {
+        {12, 12, {0, 12, 24, 36, 48}},
+        {30, 2, {0, 30, 32, 34, 36}},
+        {6, 20, {0, 6, 26, 46}},
+        {15, 3, {0, 15, 18, 21, 24}},
+    };
+    for (const auto& c : cases) {
+        keyRepeatDelay = static_cast<uint8_t>(c.delay);
+        keyRepeatRate = static_cast<uint8_t>(c.rate);
+        ResetKeyRepeat();
+        ClearTickInput();
+        HoverPair(0, 5);
+        timeMove[0] = static_cast<int>(MatchTick());
+        Press(SDLK_LEFT);
+        std::vector<int> moves;
+        for (int tick = 0; tick < 60; tick++) {
+            const int before = blobX[0];
+            ScanKeys();
+            FeedTickInput(0, PaceSideways(0, keyInput[0]));
+            HandlePlayers();
+            if (blobX[0] != before)
+                moves.push_back(tick);
+            Advance(1);
+        }
+        Press(SDLK_LEFT, false);
+        EXPECT_EQ(moves, c.moves) << "delay " << c.delay << ", rate " << c.rate;
+    }
+    keyRepeatDelay = keyRepeatRate = kMoveRepeatTicks;
+}
+
+// A key let go and pressed again moves at once, whatever the pace.
+TEST(KeyRepeat, APressAfterALetGoIsPassedAtOnce)
+{
+    keyRepeatDelay = 30;
+    keyRepeatRate = 2;
+    ResetKeyRepeat();
+    const TickInput left = ActionBit(kKeyLeft), right = ActionBit(kKeyRight);
+    std::vector<TickInput> paced;
+    for (TickInput held : {left, left, kNoInput, left, TickInput(left | right), right})
+        paced.push_back(PaceSideways(1, held));
+    EXPECT_EQ(paced, (std::vector<TickInput>{left, kNoInput, kNoInput, left, right, kNoInput}));
+    keyRepeatDelay = keyRepeatRate = kMoveRepeatTicks;
 }
 
 TEST_F(Keyboard, BlockedMoveStillUsesUpItsPeriod)

@@ -4,6 +4,7 @@
 // it through the keys it types.
 #include "dialogfixture.h"
 
+#include "control/keyrepeat.h"
 #include "platform/pad.h"
 #include "present/tweak.h"
 
@@ -374,48 +375,59 @@ TEST_F(DialogKeys, SettingsChangeAtOnceByKeysAndClicks)
 {
     musicVolume = soundVolume = 100;
     dropPreview = false;
+    keyRepeatDelay = keyRepeatRate = kMoveRepeatTicks;
     OpenFully(kSettingsDialog);
     RunDialogFrame();
     EXPECT_EQ(dialogItem, kMusicVolumeItem);
     struct Step {
         SDLKey key;
-        int lit, music, sound;
+        int lit, music, sound, delay, rate;
         bool preview;
     };
     const Step steps[] = {
-        {SDLK_LEFT, kMusicVolumeItem, 90, 100, false},   {SDLK_LEFT, kMusicVolumeItem, 80, 100, false},
-        {SDLK_RIGHT, kMusicVolumeItem, 90, 100, false},  {SDLK_RIGHT, kMusicVolumeItem, 100, 100, false},
-        {SDLK_RIGHT, kMusicVolumeItem, 100, 100, false}, {SDLK_RETURN, kMusicVolumeItem, 0, 100, false},
-        {SDLK_DOWN, kSoundVolumeItem, 0, 100, false},    {SDLK_LEFT, kSoundVolumeItem, 0, 90, false},
-        {SDLK_DOWN, kDropPreviewItem, 0, 90, false},     {SDLK_SPACE, kDropPreviewItem, 0, 90, true},
-        {SDLK_LEFT, kDropPreviewItem, 0, 90, false},
+        {SDLK_LEFT, kMusicVolumeItem, 90, 100, 12, 12, false},
+        {SDLK_LEFT, kMusicVolumeItem, 80, 100, 12, 12, false},
+        {SDLK_RIGHT, kMusicVolumeItem, 90, 100, 12, 12, false},
+        {SDLK_RIGHT, kMusicVolumeItem, 100, 100, 12, 12, false},
+        {SDLK_RIGHT, kMusicVolumeItem, 100, 100, 12, 12, false},
+        {SDLK_RETURN, kMusicVolumeItem, 0, 100, 12, 12, false},
+        {SDLK_DOWN, kSoundVolumeItem, 0, 100, 12, 12, false},
+        {SDLK_LEFT, kSoundVolumeItem, 0, 90, 12, 12, false},
+        // The delay in steps of 50 ms (3 ticks); the rate through those offered.
+        {SDLK_DOWN, kRepeatDelayItem, 0, 90, 12, 12, false},
+        {SDLK_LEFT, kRepeatDelayItem, 0, 90, 9, 12, false},
+        {SDLK_DOWN, kRepeatRateItem, 0, 90, 9, 12, false},
+        {SDLK_RIGHT, kRepeatRateItem, 0, 90, 9, 10, false},
+        {SDLK_DOWN, kDropPreviewItem, 0, 90, 9, 10, false},
+        {SDLK_SPACE, kDropPreviewItem, 0, 90, 9, 10, true},
+        {SDLK_LEFT, kDropPreviewItem, 0, 90, 9, 10, false},
     };
     for (const Step& step : steps) {
         Press(step.key);
         EXPECT_EQ(dialogItem, step.lit);
         EXPECT_EQ(musicVolume, step.music);
         EXPECT_EQ(soundVolume, step.sound);
+        EXPECT_EQ(keyRepeatDelay, step.delay);
+        EXPECT_EQ(keyRepeatRate, step.rate);
         EXPECT_EQ(dropPreview, step.preview);
     }
     EXPECT_EQ(dialogStage, 0);
 
     // The sound line: its left arrow steps back, the rest of it steps on.
-    Mouse(345, 214, true);
+    Mouse(345, 198, true);
     RunDialogFrame();
-    Mouse(345, 214, false);
+    Mouse(345, 198, false);
     RunDialogFrame();
     EXPECT_EQ(soundVolume, 80);
     EXPECT_EQ(dialogItem, kSoundVolumeItem);
-    Mouse(200, 214, true);
+    Mouse(200, 198, true);
     RunDialogFrame();
-    Mouse(200, 214, false);
+    Mouse(200, 198, false);
     RunDialogFrame();
     EXPECT_EQ(soundVolume, 90);
 
-    Press(SDLK_DOWN);
-    Press(SDLK_DOWN);
-    Press(SDLK_DOWN);
-    Press(SDLK_DOWN);
+    for (int line = 0; line < 6; line++)
+        Press(SDLK_DOWN);
     EXPECT_EQ(dialogItem, kDoneItem);
     Press(SDLK_RETURN);
     EXPECT_EQ(dialogStage, 1);
@@ -431,4 +443,5 @@ TEST_F(DialogKeys, SettingsChangeAtOnceByKeysAndClicks)
     CloseDialog();
     musicVolume = soundVolume = 100;
     dropPreview = false;
+    keyRepeatDelay = keyRepeatRate = kMoveRepeatTicks;
 }

@@ -28,6 +28,7 @@
 #include "platform/display.h"
 #include "platform/pad.h"
 #include "prefs/prefs.h"
+#include "control/keyrepeat.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
 #include "rules/stage.h"
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every stored value, kept aside so each test starts from and returns to the built-in state.
 struct Stored {
     bool music, sound, seen, opening, preview;
-    uint8_t musicLevel, soundLevel;
+    uint8_t musicLevel, soundLevel, repeatDelay, repeatRate;
     int keys[2][4];
     int moreKeys[2][2];
     HighScore hallOfFame[kHallOfFameSize];
@@ -126,6 +127,8 @@ private:
         pair(self.soundLevel, soundVolume);
         pair(self.preview, dropPreview);
         pair(self.rounds, roundsToWin);
+        pair(self.repeatDelay, keyRepeatDelay);
+        pair(self.repeatRate, keyRepeatRate);
     }
     // One type on both sides, so a value and its global cannot differ in size.
     template <typename T>
@@ -258,7 +261,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(text.substr(0, older.size()), older);
     EXPECT_EQ(text.substr(older.size()),
               "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
-              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\n");
+              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -316,8 +319,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8};
+                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -330,9 +333,10 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_NE(text.find("\nscrn: 0000\n"), std::string::npos);
     // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
-    // The opening pages not yet seen, both volumes full, no drop preview, and
-    // two players play to two won rounds.
-    EXPECT_EQ(text.substr(text.size() - 52), "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\n");
+    // The opening pages not yet seen, both volumes full, no drop preview, two
+    // players play to two won rounds, and a held key repeats at the boards' pace.
+    EXPECT_EQ(text.substr(text.size() - 70),
+              "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n");
 }
 
 // The volumes are a percent each; a file without their lines plays at full,
@@ -355,6 +359,31 @@ TEST_F(PrefsFile, VolumeLinesMayBeAbsentOrDamaged)
         LoadPrefs();
         EXPECT_EQ(musicVolume, c.music) << c.lines;
         EXPECT_EQ(soundVolume, c.sound) << c.lines;
+    }
+}
+
+// The key repeat's lines hold ticks: a delay from 100 to 500 ms in 50 ms
+// steps and one of the rates offered; anything else, or no line, is the
+// boards' own pace.
+TEST_F(PrefsFile, KeyRepeatLinesMayBeAbsentOrDamaged)
+{
+    const struct {
+        const char* lines;
+        int delay, rate;
+    } cases[] = {
+        {"", 12, 12},
+        {"krpd: 06\nkrpr: 02\n", 6, 2},
+        {"krpd: 1E\nkrpr: 14\n", 30, 20},
+        {"krpd: 05\nkrpr: 07\n", 12, 12},
+        {"krpd: 21\nkrpr: 00\n", 12, 12},
+        {"krpd: 0D\nkrpr: 0C\n", 12, 12},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(std::string("seen: 01\n") + c.lines);
+        LoadPrefs();
+        EXPECT_EQ(keyRepeatDelay, c.delay) << c.lines;
+        EXPECT_EQ(keyRepeatRate, c.rate) << c.lines;
     }
 }
 

@@ -272,6 +272,8 @@ const DialogCase kDialogs[] = {
     {"controls", kControlsDialog, 10, 10, 120},
     {"controls, OK lit", kControlsDialog, 230, 345, 120},
     {"network game", kNetworkDialog, 10, 10, 120},
+    {"settings", kSettingsDialog, 10, 10, 120},
+    {"settings, key repeat rate lit", kSettingsDialog, 200, 240, 120},
 };
 
 // Every dialog over every stage, at several moments of its colour cycle.

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "control/keyrepeat.h"
 #include "platform/SDLU.h"
 #include "platform/pad.h"
 #include "rules/moving.h"
@@ -42,9 +43,6 @@ int8_t padButtons[2][kKeyActions] = {
 };
 int (&timeMove)[2] = matchState.timeMove;
 bool pauseKey = false;
-
-// Ticks between sideways steps while a key is held: five cells a second.
-static const int kMoveRepeat = 12;
 
 void NormalisePadButtons()
 {
@@ -153,7 +151,7 @@ void CheckKeys()
 static void StepSideways(int player, bool (*canMove)(int), void (*move)(int))
 {
     if (MatchTick() >= static_cast<uint32_t>(timeMove[player])) {
-        timeMove[player] += kMoveRepeat;
+        timeMove[player] += kMoveRepeatTicks;
         if (canMove(player))
             move(player);
     }

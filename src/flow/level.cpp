@@ -6,6 +6,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "control/keyrepeat.h"
 #include "flow/endings.h"
 #include "flow/recorder.h"
 #include "flow/stepper.h"
@@ -220,6 +221,7 @@ static void SetUpRound(signed char playMusic)
     // Keys held from the round before are no presses of this one, and a
     // round played again from its file begins with nothing held either.
     ClearTickInput();
+    ResetKeyRepeat();
     // The two boards never blink in step.
     blinkTime[1] += 60;
 

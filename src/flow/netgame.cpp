@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/control.h"
+#include "control/keyrepeat.h"
 #include "control/netpeer.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
@@ -229,9 +230,10 @@ Match* s_match = nullptr;
 
 // Either set of keys plays the local board: on a machine of one's own,
 // the left player's keys are as much one's own as the right player's.
+// Called once a tick, as the session asks for the local input.
 TickInput LocalInput()
 {
-    return static_cast<TickInput>(keyInput[0] | keyInput[1]);
+    return PaceSideways(0, static_cast<TickInput>(keyInput[0] | keyInput[1]));
 }
 
 // Plays every tick due whose inputs both are known; stops at the tick that

@@ -1,6 +1,7 @@
 #include "flow/stepper.h"
 
 #include "control/control.h"
+#include "control/keyrepeat.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
 #include "flow/verdicts.h"
@@ -20,8 +21,8 @@ class Keyboard : public TickInputSource {
 public:
     void Read(TickInput input[2]) override
     {
-        input[0] = keyInput[0];
-        input[1] = keyInput[1];
+        input[0] = PaceSideways(0, keyInput[0]);
+        input[1] = PaceSideways(1, keyInput[1]);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
+#include "control/keyrepeat.h"
 #include "platform/display.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
@@ -46,6 +47,8 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('s', 'v', 'o', 'l'), &soundVolume, sizeof soundVolume},
     {Key('p', 'r', 'e', 'v'), &dropPreview, sizeof dropPreview},
     {Key('r', 'n', 'd', 's'), &roundsToWin, sizeof roundsToWin},
+    {Key('k', 'r', 'p', 'd'), &keyRepeatDelay, sizeof keyRepeatDelay},
+    {Key('k', 'r', 'p', 'r'), &keyRepeatRate, sizeof keyRepeatRate},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -58,6 +61,7 @@ static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each"
 static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof soundVolume == 1 && sizeof dropPreview == 1,
               "the opening flag, the volumes and the drop preview are stored as one byte each");
 static_assert(sizeof roundsToWin == 4, "the rounds a two-player match is played to, a 32-bit count");
+static_assert(sizeof keyRepeatDelay == 1 && sizeof keyRepeatRate == 1, "the key repeat's delay and rate, in ticks");
 
 static bool IsHexDigit(char c)
 {
@@ -357,6 +361,7 @@ void LoadPrefs()
     NormaliseVolume(&soundVolume);
     NormaliseDisplayChoice(&displayChoice);
     NormalisePadButtons();
+    NormaliseKeyRepeat();
     if (roundsToWin < 1 || roundsToWin > kMostRoundsToWin)
         roundsToWin = kDefaultRoundsToWin;
 

@@ -31,5 +31,7 @@ enum {
     kScaleItem = 47,
     kDoneItem = 48,
     kSettingsItem = 49,
-    kDropPreviewItem = 50
+    kDropPreviewItem = 50,
+    kRepeatDelayItem = 51,
+    kRepeatRateItem = 52
 };

@@ -5,6 +5,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/keyrepeat.h"
 #include "platform/SDLU.h"
 #include "platform/display.h"
 #include "present/dialog_items.h"
@@ -16,9 +17,9 @@ namespace {
 
 const unsigned char kEscapeTyped = 27;
 
-const int kLines = 5;
-const int kFirstLineTop = 176;
-const int kLineStep = 28;
+const int kLines = 7;
+const int kFirstLineTop = 166;
+const int kLineStep = 22;
 const int kLabelLeft = 120;
 const int kValueCentre = 420;
 // The arrows either side of a value; a click this near the left one steps back.
@@ -33,12 +34,15 @@ const MRect kSettingsAreas[kLines + 1] = {
     {kFirstLineTop + 2 * kLineStep, 110, kFirstLineTop + 2 * kLineStep + 20, 530},
     {kFirstLineTop + 3 * kLineStep, 110, kFirstLineTop + 3 * kLineStep + 20, 530},
     {kFirstLineTop + 4 * kLineStep, 110, kFirstLineTop + 4 * kLineStep + 20, 530},
-    {322, 285, 342, 355},
+    {kFirstLineTop + 5 * kLineStep, 110, kFirstLineTop + 5 * kLineStep + 20, 530},
+    {kFirstLineTop + 6 * kLineStep, 110, kFirstLineTop + 6 * kLineStep + 20, 530},
+    {328, 285, 348, 355},
 };
-const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kDropPreviewItem, kDisplayItem,
-                                              kScaleItem,       kDoneItem};
+const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kRepeatDelayItem, kRepeatRateItem,
+                                              kDropPreviewItem, kDisplayItem,     kScaleItem,       kDoneItem};
 const DialogItems kSettingsList = {kSettingsAreas, kSettingsItemNumbers, kLines + 1};
-const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Drop preview", "Display", "Scale"};
+const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Key repeat delay", "Key repeat rate",
+                                     "Drop preview", "Display",      "Scale"};
 
 bool IsValueItem(int item)
 {
@@ -56,6 +60,16 @@ int Stepped(int value, int step, int lowest, int highest, bool round)
     return value;
 }
 
+// The rate's place among those offered (a damaged one was set right on loading).
+int RateIndex()
+{
+    for (int index = 0; index < kRepeatRates; index++) {
+        if (kRepeatRateTicks[index] == keyRepeatRate)
+            return index;
+    }
+    return 0;
+}
+
 void ChangeSetting(int item, int step, bool round)
 {
     switch (item) {
@@ -69,6 +83,15 @@ void ChangeSetting(int item, int step, bool round)
         ApplySoundVolume();
         // The click is heard at the new level.
         PlayMono(kSoundClick);
+        break;
+    case kRepeatDelayItem:
+        PlayMono(kSoundClick);
+        keyRepeatDelay = static_cast<uint8_t>(
+            Stepped(keyRepeatDelay, step * kRepeatDelayStep, kShortestRepeatDelay, kLongestRepeatDelay, round));
+        break;
+    case kRepeatRateItem:
+        PlayMono(kSoundClick);
+        keyRepeatRate = kRepeatRateTicks[Stepped(RateIndex(), step, 0, kRepeatRates - 1, round)];
         break;
     case kDropPreviewItem:
         PlayMono(kSoundClick);
@@ -96,6 +119,12 @@ void ValueText(int item, char* text, size_t size)
         break;
     case kSoundVolumeItem:
         std::snprintf(text, size, "%d %%", soundVolume);
+        break;
+    case kRepeatDelayItem:
+        std::snprintf(text, size, "%d ms", keyRepeatDelay * 1000 / 60);
+        break;
+    case kRepeatRateItem:
+        std::snprintf(text, size, "%d a second", 60 / keyRepeatRate);
         break;
     case kDropPreviewItem:
         std::snprintf(text, size, "%s", dropPreview ? "On" : "Off");
