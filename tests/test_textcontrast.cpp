@@ -23,6 +23,7 @@
 #include "flow/replaylist.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "present/results.h"
 #include "present/dialogs.h"
 #include "render/graphics.h"
 #include "present/zapshow.h"
@@ -350,6 +351,51 @@ TEST_F(TextContrast, ReplayList)
            "replay list");
     for (const std::string& file : files)
         std::remove(file.c_str());
+}
+
+// The screens after a match and before two players' match, caught while they
+// wait for a choice; Escape then backs out of each.
+TEST_F(TextContrast, ResultsAndTheTwoPlayerSetUp)
+{
+    ResultsShown shown = {};
+    shown.stats.ticksPlayed = 3 * 60 * 60;
+    shown.stats.stretchTicks = kFirstStretchTicks;
+    shown.stats.board[0] = {12345, 4, 9, 3, 120, 2};
+    shown.stats.board[1] = {6789, 2, 3, 9, 110, 1};
+    for (int stretch = 0; stretch < 36; stretch++) {
+        shown.stats.chainIn[0][stretch] = static_cast<uint8_t>(stretch % 5);
+        shown.stats.chainIn[1][stretch] = static_cast<uint8_t>(stretch % 3);
+    }
+    shown.title = "PLAYER 1 WINS";
+    shown.names[0] = "PLAYER 1";
+    shown.names[1] = "PLAYER 2";
+    shown.twoBoards = shown.rounds = shown.replay = true;
+    shown.again = "Rematch";
+    const std::function<void()> screens[] = {
+        [&] { ShowResults(shown); },
+        [] {
+            int rounds = 2;
+            ChooseRoundsToWin(&rounds);
+        },
+    };
+    const char* const names[] = {"results", "two-player set-up"};
+    for (int screen = 0; screen < 2; screen++) {
+        Expect(Check([&] {
+                   Screen caught;
+                   int reads = 0;
+                   millisecondSource = ReadRunningClock;
+                   OnClockRead() = [&] {
+                       if (++reads == 200) {
+                           caught = Capture();
+                           Type(27, SDLK_ESCAPE);
+                       }
+                   };
+                   screens[screen]();
+                   OnClockRead() = nullptr;
+                   return caught;
+               }),
+               names[screen]);
+    }
 }
 
 // The hall of fame over each stage's picture: the one it picks at random is
