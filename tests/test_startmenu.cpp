@@ -92,12 +92,49 @@ const ItemGame itemGames[] = {
     {kMenuSolo, kPlayerControl, kNobodyControl, 1, 1},
 };
 
+struct TimedKey {
+    uint32_t tick;
+    SDLKey key;
+};
+
+void TypeKeysDue(const std::vector<TimedKey>& keys, size_t* next, uint32_t tick)
+{
+    while (*next < keys.size() && keys[*next].tick <= tick) {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = keys[*next].key;
+        event.key.keysym.unicode = keys[*next].key == SDLK_RETURN ? 13 : 0;
+        SDLU_EventFilter(&event);
+        ++*next;
+    }
+}
+
+// Two players first choose the rounds that win their match, on a screen of
+// its own once the menu has closed: Return there keeps the count offered.
+// `menuSeen` holds whether the menu has been open yet.
+void StartTheTwoPlayersSetUp(bool* menuSeen)
+{
+    const bool open = DoFullRepaint == GameStartMenuRepaint;
+    *menuSeen = *menuSeen || open;
+    if (*menuSeen && !open) {
+        std::vector<TimedKey> enter = {{0, SDLK_RETURN}};
+        size_t next = 0;
+        TypeKeysDue(enter, &next, 0);
+    }
+}
+
 TEST_F(StartMenu, EachGameItemSetsUpItsGameKind)
 {
     for (const ItemGame& game : itemGames) {
         SCOPED_TRACE(game.item);
         control[0] = control[1] = kNobodyControl;
-        RunMenu([&](uint32_t tick) { MouseOnItem(game.item, tick > 30); });
+        bool menuSeen = false;
+        RunMenu([&](uint32_t tick) {
+            MouseOnItem(game.item, tick > 30);
+            if (game.item == kMenuTwoPlayers)
+                StartTheTwoPlayersSetUp(&menuSeen);
+        });
 
         EXPECT_EQ(control[0], game.control0);
         EXPECT_EQ(control[1], game.control1);
@@ -349,24 +386,6 @@ TEST_F(StartMenu, KeySettingsReturnToAFreshMenu)
 }
 
 // Keys typed at their ticks, each once, as the keyboard or a pad's events would.
-struct TimedKey {
-    uint32_t tick;
-    SDLKey key;
-};
-
-void TypeKeysDue(const std::vector<TimedKey>& keys, size_t* next, uint32_t tick)
-{
-    while (*next < keys.size() && keys[*next].tick <= tick) {
-        SDL_Event event;
-        std::memset(&event, 0, sizeof event);
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = keys[*next].key;
-        event.key.keysym.unicode = keys[*next].key == SDLK_RETURN ? 13 : 0;
-        SDLU_EventFilter(&event);
-        ++*next;
-    }
-}
-
 TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
 {
     struct Case {
@@ -392,9 +411,12 @@ TEST_F(StartMenu, ArrowsWalkTheItemsAndReturnPicksTheGlowingOne)
         for (size_t i = 0; i < c.keys.size(); i++)
             keys.push_back({static_cast<uint32_t>(60 + 20 * i), c.keys[i]});
         size_t next = 0;
+        bool menuSeen = false;
         RunMenu([&](uint32_t tick) {
             MouseAt(10, 10, false);
             TypeKeysDue(keys, &next, tick);
+            if (c.players == 2)
+                StartTheTwoPlayersSetUp(&menuSeen);
         });
         EXPECT_EQ(players, c.players);
         EXPECT_EQ(control[0], kPlayerControl);
@@ -408,8 +430,10 @@ TEST_F(StartMenu, TheKeysAndTheMouseMoveOneHighlightAndReturnPicksWhatTheMouseLi
     int glowAfterKeys[kTitleItems] = {};
     const std::vector<TimedKey> keys = {{400, SDLK_DOWN}, {900, SDLK_RETURN}};
     size_t next = 0;
+    bool menuSeen = false;
     RunMenu([&](uint32_t tick) {
         TypeKeysDue(keys, &next, tick);
+        StartTheTwoPlayersSetUp(&menuSeen);
         if (tick < 300) {
             MouseAt(10, 10, false);
         } else if (tick < 700) {
