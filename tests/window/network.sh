@@ -53,7 +53,9 @@ JOIN_PID=$!
 deadline=$(( $(date +%s) + 120 ))
 until on "$JOIN_DISPLAY" showing_picture 302 0.05 185 0 280 140; do
   [ "$(date +%s)" -lt "$deadline" ] || fail "the joiner's start menu never showed (last distance ${DISTANCE:-none})"
-  on "$JOIN_DISPLAY" key Return
+  # A key that skips the opening pages and does nothing on the menu, where
+  # Return would act at once.
+  on "$JOIN_DISPLAY" key x
   sleep 0.5
 done
 on "$JOIN_DISPLAY" screenshot network-menu-joiner
@@ -101,13 +103,21 @@ board_difference() {
 # Nothing falls while they choose, so both screens show the very same boards.
 key Left
 on "$JOIN_DISPLAY" key Right
+# The host may stand a tick or two ahead, and the pointers blink with the
+# ticks: a few pairs of shots are taken, and one must agree.
 sleep 0.5
-snapshot_both choosing
-for x in 76 416; do
-  differ=$(board_difference choosing "$x")
-  echo "chooser at x $x: $differ pixels differ between the screens"
-  [ "$differ" -le 100 ] || fail "the chooser at x $x differs between the two screens ($differ pixels)"
+for attempt in 1 2 3 4 5; do
+  snapshot_both choosing
+  agreed=1
+  for x in 76 416; do
+    differ=$(board_difference choosing "$x")
+    echo "chooser at x $x, shot $attempt: $differ pixels differ between the screens"
+    [ "$differ" -le 100 ] || { agreed=0; worst_x=$x; worst=$differ; }
+  done
+  [ "$agreed" -eq 1 ] && break
+  sleep 0.3
 done
+[ "$agreed" -eq 1 ] || fail "the chooser at x $worst_x differs between the two screens ($worst pixels)"
 chosen=$(changed_pixels network-start network-choosing-host 144x288+76+96)
 [ "$chosen" -gt 200 ] || fail "the host's chooser did not move ($chosen pixels)"
 chosen=$(changed_pixels network-start network-choosing-host 144x288+416+96)

@@ -37,9 +37,10 @@ menu_up() {
     below "$(region_distance "$SCRATCH/menu-wait.png" 185 0 280 140 "$DATA/PICT_302.png")" 0.05
 }
 
+# The list's sky, left of its darkened panel.
 replays_up() {
   picture_shot replays-wait &&
-    below "$(region_distance "$SCRATCH/replays-wait.png" 0 440 300 40 "$DATA/PICT_1001.png")" 0.05
+    below "$(region_distance "$SCRATCH/replays-wait.png" 0 0 24 480 "$DATA/PICT_1001.png")" 0.05
 }
 
 # Pixels of pure white in W x H + X + Y of picture shot $1: the game's arrow is
