@@ -68,6 +68,8 @@ size_is_not() { [ "$(window_size)" != "$1" ]; }
 for case in "${CASES[@]}"; do
   IFS='|' read -r name SCALE toggles options <<<"$case"
   echo "case: $name"
+  # A first start each time: the private copy's own folders (lib.bash made
+  # GAME_DIR a temporary folder and HOME lies inside it) start empty.
   rm -rf "$GAME_DIR/Configuration" "$HOME/.config"
   # The pointer rests on Replays before the game starts.
   xdotool mousemove "$(to_screen_x "${REPLAYS_AT[0]}")" "$(to_screen_y "${REPLAYS_AT[1]}")"
