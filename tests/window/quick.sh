@@ -144,20 +144,33 @@ case "$cells" in
   "2 "[1-4]" "|"2 "[1-4]" 2 "[1-5]" ") ;;
   *) fail "the first pair was not seen coming down the third column: $cells" ;;
 esac
+
+# The columns holding a candy in cells "$1", as a sorted list.
+columns_of() {
+  echo "$1" | awk '{ for (i = 1; i < NF; i += 2) seen[$i] = 1; for (c in seen) printf "%s ", c }' | tr ' ' '\n' | sort | tr '\n' ' '
+}
+
+# On a busy machine the game may take a while to act on a key, and a shot
+# may catch a candy mid-turn: each move is looked for until a deadline.
 key Control_R
-sleep 0.2
-shot turned-back
-cells=$(board_cells "$LAST")
-columns=$(echo "$cells" | awk '{ for (i = 1; i < NF; i += 2) seen[$i] = 1; for (c in seen) printf "%s ", c }' | tr ' ' '\n' | sort | tr '\n' ' ')
-[ "$columns" = "1 2 " ] || fail "the turn back did not lay the pair across the second and third columns: $cells"
+for _ in $(seq 40); do
+  shot turned-back
+  cells=$(board_cells "$LAST")
+  [ "$(columns_of "$cells")" = "1 2 " ] && break
+  sleep 0.1
+done
+[ "$(columns_of "$cells")" = "1 2 " ] || fail "the turn back did not lay the pair across the second and third columns: $cells"
 key Shift_R
-sleep 0.3
-shot hard-dropped
-cells=$(board_cells "$LAST")
-case " $cells" in
-  *" 1 12 "*" 2 12 "*) ;;
-  *) fail "the hard drop did not put the pair on the floor: $cells" ;;
-esac
+dropped=""
+for _ in $(seq 40); do
+  shot hard-dropped
+  cells=$(board_cells "$LAST")
+  case " $cells" in
+    *" 1 12 "*" 2 12 "*) dropped=yes; break ;;
+  esac
+  sleep 0.1
+done
+[ -n "$dropped" ] || fail "the hard drop did not put the pair on the floor: $cells"
 
 # Waits up to ten seconds for credits page $1, or fails with message $2.
 wait_for_credits_page() {
