@@ -36,9 +36,8 @@ wait_until 4 controls_lit
 controls_lit || fail "the highlight never reached Controls (distance $DISTANCE)"
 screenshot keys-controls-lit
 press Return
-sleep 3
+wait_until 20 not_showing_picture 302 0.05 185 0 280 140 || fail "Return on Controls did not open the key settings"
 screenshot keys-controls
-showing_picture 302 0.05 185 0 280 140 && fail "Return on Controls did not open the key settings"
 # Escape backs out to the menu, lit on Controls.
 press Escape
 wait_for_menu 20

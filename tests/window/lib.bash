@@ -164,6 +164,8 @@ showing_picture() {
   below "$DISTANCE" "$2"
 }
 
+not_showing_picture() { ! showing_picture "$@"; }
+
 wait_for_picture() {
   local picture="$1" seconds="$2" limit="$3"
   shift 3
