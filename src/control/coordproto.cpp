@@ -3,7 +3,6 @@
 #include <cstring>
 
 
-static const uint8_t kMark[4] = {'S', 'Q', 'c', 'o'};
 static const uint8_t kVersion = 1;
 // Mark, version, kind, code; then twelve bytes that depend on the kind.
 static const size_t kCodeAt = 6, kBodyAt = 12;
@@ -52,7 +51,7 @@ static CoordAddress GetAddress(const uint8_t* in)
 size_t EncodeCoordMessage(const CoordMessage& message, uint8_t out[kCoordMessageBytes])
 {
     std::memset(out, 0, kCoordMessageBytes);
-    std::memcpy(out, kMark, sizeof kMark);
+    std::memcpy(out, kCoordMark, sizeof kCoordMark);
     out[4] = kVersion;
     out[5] = static_cast<uint8_t>(message.type);
     if (HasCode(message.type))
@@ -81,9 +80,9 @@ size_t EncodeCoordMessage(const CoordMessage& message, uint8_t out[kCoordMessage
     return kCoordMessageBytes;
 }
 
-bool LooksLikeCoordMessage(const uint8_t* data, size_t size)
+static bool LooksLikeCoordMessage(const uint8_t* data, size_t size)
 {
-    return size == kCoordMessageBytes && std::memcmp(data, kMark, sizeof kMark) == 0;
+    return size == kCoordMessageBytes && std::memcmp(data, kCoordMark, sizeof kCoordMark) == 0;
 }
 
 // The bytes from `from` on are all zero.

@@ -48,7 +48,7 @@ struct CoordMessage {
 };
 
 const size_t kCoordMessageBytes = 24;
+// The first bytes of every message, which tell them from the session's packets.
+constexpr uint8_t kCoordMark[4] = {'S', 'Q', 'c', 'o'};
 size_t EncodeCoordMessage(const CoordMessage& message, uint8_t out[kCoordMessageBytes]);
 bool DecodeCoordMessage(const uint8_t* data, size_t size, CoordMessage* message);
-// The mark alone, for telling these messages from the session's packets.
-bool LooksLikeCoordMessage(const uint8_t* data, size_t size);
