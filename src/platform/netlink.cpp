@@ -217,7 +217,12 @@ bool NetLink::Open(std::string* problem)
 {
     if (!Start(problem))
         return false;
-    impl_->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    // Bound at once, to a port of the system's choosing, so that the port
+    // is known before the first datagram goes out.
+    ENetAddress any;
+    any.host = ENET_HOST_ANY;
+    any.port = 0;
+    impl_->host = enet_host_create(&any, 1, kChannels, 0, 0);
     if (impl_->host == nullptr) {
         *problem = "the network could not be opened";
         return false;
