@@ -169,7 +169,8 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
             code = c.InviteCode();
             std::fprintf(stderr, "invite code %s (%u ms after hosting)\n", code.c_str(), NowMs() - start);
         }
-        if (c.InviteProblem() != inviteProblem) {
+        // A joiner's trouble ends its wait, and is told below.
+        if (host && c.InviteProblem() != inviteProblem) {
             inviteProblem = c.InviteProblem();
             std::fprintf(stderr, "no invite: %s\n", inviteProblem.c_str());
         }
