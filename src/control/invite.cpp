@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include "platform/netlink.h"
+
 // A host asks once a second until it has a code, then every few seconds,
 // which keeps its code and its router's way to the coordinator open; a
 // joiner asks twice a second until it is paired.
@@ -20,6 +22,15 @@ std::string CoordAddressText(const CoordAddress& address)
     ip.s_addr = address.ip;
     inet_ntop(AF_INET, &ip, text, sizeof text);
     return std::string(text) + ":" + std::to_string(address.port);
+}
+
+bool ParseCoordinatorAddress(const std::string& text, std::string* host, uint16_t* port, std::string* problem)
+{
+    if (!ParseNetAddress(text, host, port, problem))
+        return false;
+    if (text.find(':') == std::string::npos)
+        *port = kDefaultCoordinatorPort;
+    return true;
 }
 
 static bool Same(const CoordAddress& a, const CoordAddress& b)

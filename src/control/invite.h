@@ -30,6 +30,9 @@ enum class NetPath { kDirect, kPunched };
 const char* NetPathName(NetPath path);
 
 std::string CoordAddressText(const CoordAddress& address);
+// "HOST" or "HOST:PORT" of a coordinator, on its own default port unless
+// another is named; false, with the reason, for anything else.
+bool ParseCoordinatorAddress(const std::string& text, std::string* host, uint16_t* port, std::string* problem);
 
 class InviteWay {
 public:

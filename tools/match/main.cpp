@@ -20,6 +20,7 @@
 #include "flow/recorder.h"
 #include "flow/replay.h"
 #include "control/coordproto.h"
+#include "control/invite.h"
 #include "control/netproto.h"
 #include "match.h"
 #include "netmatch.h"
@@ -169,9 +170,7 @@ int main(int argc, char** argv)
             match.side = ScriptedMatch::kJoin;
         } else if (std::strcmp(argv[i - 1], "--coordinator") == 0) {
             std::string problem;
-            ok = ParseNetAddress(value, &match.coordinator, &match.coordinatorPort, &problem);
-            if (ok && std::strchr(value, ':') == nullptr)
-                match.coordinatorPort = kDefaultCoordinatorPort;
+            ok = ParseCoordinatorAddress(value, &match.coordinator, &match.coordinatorPort, &problem);
             if (!ok)
                 std::fprintf(stderr, "%s\n", problem.c_str());
         } else
