@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian packages into ./build (sugarquake_<version>_amd64.deb, and
-# sugarquake-coordinator_<version>_amd64.deb for a server) and checks them with lintian, which fails the script on any error or warning.
+# sugarquake-coordinator_<version>_amd64.deb for a server) and checks them
+# with lintian, which fails the script on any error or warning.
 # Only the game, its data and what the installation adds are built; the
 # package's dependencies are worked out by dpkg-shlibdeps.
 set -euo pipefail
