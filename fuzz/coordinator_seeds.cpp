@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "control/coordproto.h"
+#include "seedfile.h"
 
 static std::vector<uint8_t> Bytes(const CoordMessage& message)
 {
     uint8_t buffer[kCoordMessageBytes];
     return std::vector<uint8_t>(buffer, buffer + EncodeCoordMessage(message, buffer));
-}
-
-static bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
 }
 
 int main(int argc, char** argv)
@@ -47,7 +39,7 @@ int main(int argc, char** argv)
     bool ok = true;
     int n = 0;
     for (const CoordMessage& m : {host, code, join, peer, refused, punch})
-        ok &= Write(std::string(argv[1]) + "/kind-" + std::to_string(n++), Bytes(m));
+        ok &= WriteSeed(std::string(argv[1]) + "/kind-" + std::to_string(n++), Bytes(m));
     // The coordinator hands out codes from its first draw on; its first code
     // is what a joiner of the run presents.
     CoordMessage first = join;
@@ -63,6 +55,6 @@ int main(int argc, char** argv)
         const std::vector<uint8_t> m = Bytes(*r.message);
         bytes.insert(bytes.end(), m.begin(), m.end());
     }
-    ok &= Write(std::string(argv[1]) + "/pairing", bytes);
+    ok &= WriteSeed(std::string(argv[1]) + "/pairing", bytes);
     return ok ? 0 : 1;
 }

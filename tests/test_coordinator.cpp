@@ -4,19 +4,10 @@
 // hosts together fill its memory past the cap.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
+#include "coordaddress.h"
 #include "coordinator.h"
 
 namespace {
-
-CoordAddress Address(const char* ip, uint16_t port)
-{
-    CoordAddress a;
-    inet_pton(AF_INET, ip, &a.ip);
-    a.port = port;
-    return a;
-}
 
 class CoordinatorTest : public ::testing::Test {
 protected:
@@ -79,8 +70,8 @@ protected:
     std::unique_ptr<Coordinator> coordinator_;
     uint32_t draws_ = 1;
     uint64_t now_ = 1000;
-    const CoordAddress host_ = Address("203.0.113.7", 61000), hostLocal_ = Address("192.168.1.20", 7777);
-    const CoordAddress joiner_ = Address("198.51.100.9", 52000), joinerLocal_ = Address("10.0.0.5", 40123);
+    const CoordAddress host_ = TestAddress("203.0.113.7", 61000), hostLocal_ = TestAddress("192.168.1.20", 7777);
+    const CoordAddress joiner_ = TestAddress("198.51.100.9", 52000), joinerLocal_ = TestAddress("10.0.0.5", 40123);
 };
 
 TEST_F(CoordinatorTest, PairsAHostAndAJoinerAndThenForgetsThem)
@@ -111,7 +102,7 @@ TEST_F(CoordinatorTest, PairsAHostAndAJoinerAndThenForgetsThem)
     // Either side that lost its answer hears it again; a third is told the code is unknown.
     EXPECT_EQ(Host(host_).type, CoordType::kPeer);
     EXPECT_EQ(Join(joiner_, code.code).size(), 2u);
-    const CoordAddress third = Address("192.0.2.1", 1000);
+    const CoordAddress third = TestAddress("192.0.2.1", 1000);
     EXPECT_EQ(Only(Join(third, code.code), third).refusal, CoordRefusal::kUnknownCode);
 
     Wait(10000);
@@ -144,15 +135,15 @@ TEST_F(CoordinatorTest, OpenCodesAreCapped)
     limits.maxCodes = 3;
     Start(limits);
     for (uint16_t port = 1; port <= 3; port++)
-        EXPECT_EQ(Host(Address("203.0.113.7", port)).type, CoordType::kCode);
-    const CoordMessage full = Host(Address("203.0.113.8", 4));
+        EXPECT_EQ(Host(TestAddress("203.0.113.7", port)).type, CoordType::kCode);
+    const CoordMessage full = Host(TestAddress("203.0.113.8", 4));
     EXPECT_EQ(full.type, CoordType::kRefused);
     EXPECT_EQ(full.refusal, CoordRefusal::kFull);
     EXPECT_EQ(coordinator_->OpenCodes(), 3u);
     // A host already holding a code still hears it.
-    EXPECT_EQ(Host(Address("203.0.113.7", 2)).type, CoordType::kCode);
+    EXPECT_EQ(Host(TestAddress("203.0.113.7", 2)).type, CoordType::kCode);
     Wait(600000);
-    EXPECT_EQ(Host(Address("203.0.113.8", 4)).type, CoordType::kCode);
+    EXPECT_EQ(Host(TestAddress("203.0.113.8", 4)).type, CoordType::kCode);
 }
 
 TEST_F(CoordinatorTest, OneAddressCannotFloodIt)
@@ -163,22 +154,22 @@ TEST_F(CoordinatorTest, OneAddressCannotFloodIt)
     Start(limits);
     // Every port of one address counts against the same allowance.
     for (uint16_t port = 1; port <= 5; port++)
-        EXPECT_EQ(Host(Address("198.51.100.1", port)).type, CoordType::kCode) << port;
-    const CoordMessage refused = Host(Address("198.51.100.1", 6));
+        EXPECT_EQ(Host(TestAddress("198.51.100.1", port)).type, CoordType::kCode) << port;
+    const CoordMessage refused = Host(TestAddress("198.51.100.1", 6));
     EXPECT_EQ(refused.refusal, CoordRefusal::kTooMany);
     // Told once; after that, silence, so that the flood gets nothing back.
     CoordMessage ask;
     ask.type = CoordType::kHost;
-    EXPECT_TRUE(Send(Address("198.51.100.1", 7), ask).empty());
+    EXPECT_TRUE(Send(TestAddress("198.51.100.1", 7), ask).empty());
     EXPECT_EQ(coordinator_->OpenCodes(), 5u);
 
     // Others are served meanwhile.
-    EXPECT_EQ(Host(Address("198.51.100.2", 1)).type, CoordType::kCode);
+    EXPECT_EQ(Host(TestAddress("198.51.100.2", 1)).type, CoordType::kCode);
     // The flooder gets a message a half second later.
     now_ += 499;
-    EXPECT_TRUE(Send(Address("198.51.100.1", 8), ask).empty());
+    EXPECT_TRUE(Send(TestAddress("198.51.100.1", 8), ask).empty());
     now_ += 1;
-    EXPECT_EQ(Host(Address("198.51.100.1", 9)).type, CoordType::kCode);
+    EXPECT_EQ(Host(TestAddress("198.51.100.1", 9)).type, CoordType::kCode);
 }
 
 TEST_F(CoordinatorTest, AddressesFollowedAreCappedTooAndQuietOnesMakeRoom)
@@ -188,14 +179,14 @@ TEST_F(CoordinatorTest, AddressesFollowedAreCappedTooAndQuietOnesMakeRoom)
     limits.burst = 2;
     limits.perSecond = 1;
     Start(limits);
-    EXPECT_EQ(Host(Address("192.0.2.1", 1)).type, CoordType::kCode);
-    EXPECT_EQ(Host(Address("192.0.2.2", 1)).type, CoordType::kCode);
+    EXPECT_EQ(Host(TestAddress("192.0.2.1", 1)).type, CoordType::kCode);
+    EXPECT_EQ(Host(TestAddress("192.0.2.2", 1)).type, CoordType::kCode);
     CoordMessage ask;
     ask.type = CoordType::kHost;
-    EXPECT_TRUE(Send(Address("192.0.2.3", 1), ask).empty());
+    EXPECT_TRUE(Send(TestAddress("192.0.2.3", 1), ask).empty());
     // Once the first two have been quiet long enough to be as new, they are let go.
     now_ += 1000;
-    EXPECT_EQ(Host(Address("192.0.2.3", 1)).type, CoordType::kCode);
+    EXPECT_EQ(Host(TestAddress("192.0.2.3", 1)).type, CoordType::kCode);
 }
 
 TEST_F(CoordinatorTest, MalformedMessagesAndAnswersAreNotAnswered)

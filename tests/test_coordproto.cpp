@@ -3,26 +3,12 @@
 // refused.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
 #include <cstring>
 
 #include "control/coordproto.h"
+#include "coordaddress.h"
 
 namespace {
-
-CoordAddress Address(const char* ip, uint16_t port)
-{
-    CoordAddress a;
-    inet_pton(AF_INET, ip, &a.ip);
-    a.port = port;
-    return a;
-}
-
-bool Same(const CoordAddress& a, const CoordAddress& b)
-{
-    return a.ip == b.ip && a.port == b.port;
-}
 
 TEST(InviteCode, IsSixCharactersReadAloudWithoutDoubt)
 {
@@ -47,17 +33,17 @@ TEST(CoordMessage, EveryKindComesBackAsSent)
 {
     CoordMessage host, code, join, peer, refused, punch;
     host.type = CoordType::kHost;
-    host.local = Address("192.168.1.20", 7777);
+    host.local = TestAddress("192.168.1.20", 7777);
     code.type = CoordType::kCode;
     code.code = "XK7P2M";
     code.lifetimeSeconds = 600;
     join.type = CoordType::kJoin;
     join.code = "XK7P2M";
-    join.local = Address("10.0.0.5", 40123);
+    join.local = TestAddress("10.0.0.5", 40123);
     peer.type = CoordType::kPeer;
     peer.code = "XK7P2M";
-    peer.peerPublic = Address("203.0.113.7", 61000);
-    peer.peerLocal = Address("192.168.1.20", 7777);
+    peer.peerPublic = TestAddress("203.0.113.7", 61000);
+    peer.peerLocal = TestAddress("192.168.1.20", 7777);
     refused.type = CoordType::kRefused;
     refused.refusal = CoordRefusal::kTooMany;
     punch.type = CoordType::kPunch;
@@ -69,9 +55,9 @@ TEST(CoordMessage, EveryKindComesBackAsSent)
         ASSERT_TRUE(DecodeCoordMessage(bytes, sizeof bytes, &got)) << int(sent.type);
         EXPECT_EQ(got.type, sent.type);
         EXPECT_EQ(got.code, sent.code);
-        EXPECT_TRUE(Same(got.local, sent.local));
-        EXPECT_TRUE(Same(got.peerPublic, sent.peerPublic));
-        EXPECT_TRUE(Same(got.peerLocal, sent.peerLocal));
+        EXPECT_TRUE(SameAddress(got.local, sent.local));
+        EXPECT_TRUE(SameAddress(got.peerPublic, sent.peerPublic));
+        EXPECT_TRUE(SameAddress(got.peerLocal, sent.peerLocal));
         EXPECT_EQ(got.lifetimeSeconds, sent.lifetimeSeconds);
         EXPECT_EQ(got.refusal, sent.refusal);
     }
@@ -82,7 +68,7 @@ TEST(CoordMessage, AnythingElseIsRefused)
     CoordMessage peer;
     peer.type = CoordType::kPeer;
     peer.code = "XK7P2M";
-    peer.peerPublic = Address("203.0.113.7", 61000);
+    peer.peerPublic = TestAddress("203.0.113.7", 61000);
     uint8_t good[kCoordMessageBytes];
     EncodeCoordMessage(peer, good);
     const struct {

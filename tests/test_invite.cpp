@@ -3,26 +3,12 @@
 // and what it tells the player when something is wrong.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
 #include <vector>
 
 #include "control/invite.h"
+#include "coordaddress.h"
 
 namespace {
-
-CoordAddress Address(const char* ip, uint16_t port)
-{
-    CoordAddress a;
-    inet_pton(AF_INET, ip, &a.ip);
-    a.port = port;
-    return a;
-}
-
-bool Same(const CoordAddress& a, const CoordAddress& b)
-{
-    return a.ip == b.ip && a.port == b.port;
-}
 
 struct Sent {
     CoordAddress to;
@@ -42,7 +28,7 @@ public:
     {
         std::vector<CoordMessage> found;
         for (const Sent& s : log) {
-            if (Same(s.to, to))
+            if (SameAddress(s.to, to))
                 found.push_back(s.message);
         }
         log.clear();
@@ -51,9 +37,9 @@ public:
     std::vector<Sent> log;
 };
 
-const CoordAddress kCoordinator = Address("10.77.0.1", 7778);
-const CoordAddress kLocal = Address("192.168.1.2", 7777);
-const CoordAddress kPeerPublic = Address("10.77.2.2", 40185), kPeerLocal = Address("192.168.2.2", 40185);
+const CoordAddress kCoordinator = TestAddress("10.77.0.1", 7778);
+const CoordAddress kLocal = TestAddress("192.168.1.2", 7777);
+const CoordAddress kPeerPublic = TestAddress("10.77.2.2", 40185), kPeerLocal = TestAddress("192.168.2.2", 40185);
 
 class InviteTest : public ::testing::Test {
 protected:
@@ -90,13 +76,13 @@ TEST_F(InviteTest, AHostAsksForACodeKeepsItAndPunchesOnceTold)
     std::vector<CoordMessage> asked = sent_.To(kCoordinator);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].type, CoordType::kHost);
-    EXPECT_TRUE(Same(asked[0].local, kLocal));
+    EXPECT_TRUE(SameAddress(asked[0].local, kLocal));
     // Asked again each second while unanswered.
     Pass(way, 1000);
     EXPECT_EQ(sent_.To(kCoordinator).size(), 1u);
 
     // Only the coordinator's own address speaks for it.
-    Tell(way, Address("10.77.0.9", 7778), Message(CoordType::kCode, "BADBAD"));
+    Tell(way, TestAddress("10.77.0.9", 7778), Message(CoordType::kCode, "BADBAD"));
     EXPECT_EQ(way.Code(), "");
     Tell(way, kCoordinator, Message(CoordType::kCode));
     EXPECT_EQ(way.Code(), "XK7P2M");
@@ -129,7 +115,7 @@ TEST_F(InviteTest, OnlyTheNamedPeerWithTheCodeOpensTheWay)
     Tell(way, kPeerPublic, Message(CoordType::kPunch));
     EXPECT_FALSE(way.Opened(&at, &path));
     Tell(way, kCoordinator, Message(CoordType::kPeer));
-    Tell(way, Address("10.77.3.3", 40185), Message(CoordType::kPunch));
+    Tell(way, TestAddress("10.77.3.3", 40185), Message(CoordType::kPunch));
     Tell(way, kPeerPublic, Message(CoordType::kPunch, "ABCDEF"));
     // Nor does a coordinator's message from the peer count.
     Tell(way, kPeerPublic, Message(CoordType::kCode));
@@ -138,7 +124,7 @@ TEST_F(InviteTest, OnlyTheNamedPeerWithTheCodeOpensTheWay)
 
     Tell(way, kPeerPublic, Message(CoordType::kPunch));
     ASSERT_TRUE(way.Opened(&at, &path));
-    EXPECT_TRUE(Same(at, kPeerPublic));
+    EXPECT_TRUE(SameAddress(at, kPeerPublic));
     EXPECT_EQ(path, NetPath::kPunched);
     // Answered at once, so that the other side hears the way is open too.
     EXPECT_EQ(sent_.To(kPeerPublic).size(), 1u);
@@ -161,7 +147,7 @@ TEST_F(InviteTest, APeerOnTheSameNetworkIsReachedDirectly)
     CoordAddress at;
     NetPath path;
     ASSERT_TRUE(way.Opened(&at, &path));
-    EXPECT_TRUE(Same(at, kPeerLocal));
+    EXPECT_TRUE(SameAddress(at, kPeerLocal));
     EXPECT_EQ(path, NetPath::kDirect);
 }
 

@@ -82,6 +82,22 @@ TEST(CommandLineChoice, GivenOptionsOverrideTheRememberedChoiceOthersKeepIt)
     }
 }
 
+// The arguments after the program's name, parsed; refused with a problem
+// that begins with `problem`, or played when that is null.
+LaunchOptions ParsedAs(const std::vector<const char*>& arguments, const char* problem, const std::string& where)
+{
+    std::vector<const char*> argv = {"sugarquake"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    if (problem != nullptr) {
+        EXPECT_EQ(options.action, LaunchAction::kBadUsage) << where;
+        EXPECT_EQ(options.problem.rfind(problem, 0), 0u) << where << ": " << options.problem;
+    } else {
+        EXPECT_EQ(options.action, LaunchAction::kPlay) << where << ": " << options.problem;
+    }
+    return options;
+}
+
 // A network match from the command line: the role, the address and the
 // port, which is 7777 unless one is named; and what is refused.
 TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
@@ -122,16 +138,10 @@ TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
         {{"--replay", "", "--window"}, Net::kNone, "", 0, "--replay needs the replay file"},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv = {"sugarquake"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         const std::string where = c.arguments[0] + std::string(c.arguments.size() > 1 ? c.arguments[1] : "");
-        if (c.problem != nullptr) {
-            EXPECT_EQ(options.action, LaunchAction::kBadUsage) << where;
-            EXPECT_EQ(options.problem.rfind(c.problem, 0), 0u) << where << ": " << options.problem;
+        const LaunchOptions options = ParsedAs(c.arguments, c.problem, where);
+        if (c.problem != nullptr)
             continue;
-        }
-        EXPECT_EQ(options.action, LaunchAction::kPlay) << where << ": " << options.problem;
         EXPECT_EQ(options.net, c.net) << where;
         EXPECT_EQ(options.netHost, c.host) << where;
         EXPECT_EQ(options.netPort, c.port) << where;
@@ -164,16 +174,10 @@ TEST(CommandLineNetwork, InviteCodesAndTheCoordinator)
         {{"--coordinator", tooLong.c_str()}, "", "", "", "--coordinator: 'abbb"},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv = {"sugarquake"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         const std::string where = c.arguments[0] + std::string(c.arguments.size() > 1 ? c.arguments[1] : "");
-        if (c.problem != nullptr) {
-            EXPECT_EQ(options.action, LaunchAction::kBadUsage) << where;
-            EXPECT_EQ(options.problem.rfind(c.problem, 0), 0u) << where << ": " << options.problem;
+        const LaunchOptions options = ParsedAs(c.arguments, c.problem, where);
+        if (c.problem != nullptr)
             continue;
-        }
-        EXPECT_EQ(options.action, LaunchAction::kPlay) << where << ": " << options.problem;
         EXPECT_EQ(options.netCode, c.code) << where;
         EXPECT_EQ(options.netHost, c.host) << where;
         EXPECT_EQ(options.coordinator, c.coordinator) << where;

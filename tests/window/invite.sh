@@ -20,14 +20,6 @@ stop_others() {
 }
 trap stop_others EXIT
 
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    ss -Huln "sport = :$port" 2>/dev/null | grep -q . || { echo "$port"; return; }
-  done
-}
-
 start_display
 
 COORD_PORT=$(free_port)
