@@ -2,7 +2,8 @@
 # joining the host's public address fails, for the host's router lets
 # nothing in that its side did not ask for; with an invite code from the
 # coordinator both sides punch through, and a whole scripted match is played
-# with the very rounds and hashes it has on one machine.
+# with the very rounds and hashes it has on one machine, the coordinator
+# gone from its first round on.
 source "$(dirname "$0")/lib.bash"
 ROUNDS=2
 nat_world
@@ -39,6 +40,13 @@ done
 mappings 1 | grep -q "^7777 7777 10.77.2.2:" || fail "the host never sent toward the joiner's router from its game port"
 mappings 2 | grep -q " 10.77.1.2:7777$" || fail "the joiner never sent toward the host's router"
 
+# The coordinator saw one code paired, and nothing of the match itself;
+# then it goes away, and the match plays on to its end.
+kill -USR1 "$coordinator_PID"
+wait_until 5 grep -qs "open codes" "$WORK/coordinator.err" || fail "the coordinator gave no counts"
+grep -q "given 1, paired 1, .* malformed 0" "$WORK/coordinator.err" || fail "the coordinator's counts: $(tail -n 1 "$WORK/coordinator.err")"
+kill "$coordinator_PID"
+
 wait "$host_PID" || fail "the host failed"
 wait "$join_PID" || fail "the joiner failed"
 for name in host join; do
@@ -47,11 +55,6 @@ for name in host join; do
   grep -q "^connected: punched through the routers" "$WORK/$name.err" || fail "$name did not connect by the punched way"
 done
 echo "both sides played the match as on one machine, punched through the routers"
-
-# The coordinator saw one code paired, and nothing of the match itself.
-kill -USR1 "$coordinator_PID"
-wait_until 5 grep -qs "open codes" "$WORK/coordinator.err" || fail "the coordinator gave no counts"
-grep -q "given 1, paired 1, .* malformed 0" "$WORK/coordinator.err" || fail "the coordinator's counts: $(tail -n 1 "$WORK/coordinator.err")"
 
 code_ms=$(sed -n 's/^invite code [A-Z2-9]* (\([0-9]*\) ms.*/\1/p' "$WORK/host.err")
 tick_ms=$(sed -n 's/^first tick \([0-9]*\) ms.*/\1/p' "$WORK/join.err")
