@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "control/netproto.h"
+#include "seedfile.h"
 
 static std::vector<uint8_t> Bytes(const NetPacket& packet)
 {
     uint8_t buffer[kNetMaxPacketBytes];
     return std::vector<uint8_t>(buffer, buffer + EncodeNetPacket(packet, buffer));
-}
-
-static bool Write(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
 }
 
 int main(int argc, char** argv)
@@ -69,13 +61,13 @@ int main(int argc, char** argv)
     std::vector<uint8_t> run = {1};
     for (size_t i = 0; i < packets.size(); i++) {
         const std::vector<uint8_t> bytes = Bytes(packets[i]);
-        if (!Write(folder + "/packet-" + std::to_string(i), bytes))
+        if (!WriteSeed(folder + "/packet-" + std::to_string(i), bytes))
             return 1;
         run.push_back(static_cast<uint8_t>(bytes.size()));
         run.insert(run.end(), bytes.begin(), bytes.end());
     }
-    if (!Write(folder + "/match-host", run))
+    if (!WriteSeed(folder + "/match-host", run))
         return 1;
     run[0] = 0;
-    return Write(folder + "/match-joiner", run) ? 0 : 1;
+    return WriteSeed(folder + "/match-joiner", run) ? 0 : 1;
 }

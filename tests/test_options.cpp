@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "flow/netgame.h"
 #include "shell/options.h"
 
 namespace {
@@ -81,6 +82,22 @@ TEST(CommandLineChoice, GivenOptionsOverrideTheRememberedChoiceOthersKeepIt)
     }
 }
 
+// The arguments after the program's name, parsed; refused with a problem
+// that begins with `problem`, or played when that is null.
+LaunchOptions ParsedAs(const std::vector<const char*>& arguments, const char* problem, const std::string& where)
+{
+    std::vector<const char*> argv = {"sugarquake"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    if (problem != nullptr) {
+        EXPECT_EQ(options.action, LaunchAction::kBadUsage) << where;
+        EXPECT_EQ(options.problem.rfind(problem, 0), 0u) << where << ": " << options.problem;
+    } else {
+        EXPECT_EQ(options.action, LaunchAction::kPlay) << where << ": " << options.problem;
+    }
+    return options;
+}
+
 // A network match from the command line: the role, the address and the
 // port, which is 7777 unless one is named; and what is refused.
 TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
@@ -121,19 +138,52 @@ TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
         {{"--replay", "", "--window"}, Net::kNone, "", 0, "--replay needs the replay file"},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv = {"sugarquake"};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
         const std::string where = c.arguments[0] + std::string(c.arguments.size() > 1 ? c.arguments[1] : "");
-        if (c.problem != nullptr) {
-            EXPECT_EQ(options.action, LaunchAction::kBadUsage) << where;
-            EXPECT_EQ(options.problem.rfind(c.problem, 0), 0u) << where << ": " << options.problem;
+        const LaunchOptions options = ParsedAs(c.arguments, c.problem, where);
+        if (c.problem != nullptr)
             continue;
-        }
-        EXPECT_EQ(options.action, LaunchAction::kPlay) << where << ": " << options.problem;
         EXPECT_EQ(options.net, c.net) << where;
         EXPECT_EQ(options.netHost, c.host) << where;
         EXPECT_EQ(options.netPort, c.port) << where;
+    }
+}
+
+// Joining by invite code, and the coordinator that hands the codes out,
+// which is remembered when given and kept when not.
+TEST(CommandLineNetwork, InviteCodesAndTheCoordinator)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* code;
+        const char* host;
+        const char* coordinator;
+        const char* problem; // nullptr when the command line is played
+    };
+    const std::string tooLong = "a" + std::string(kCoordinatorAddressSize, 'b') + ":1";
+    const Case cases[] = {
+        {{"--join", "XK7P2M"}, "XK7P2M", "", "", nullptr},
+        {{"--join", "xk7p2m"}, "XK7P2M", "", "", nullptr},
+        // A machine whose name could be a code is joined with its port.
+        {{"--join", "server:7777"}, "", "server", "", nullptr},
+        {{"--join", "XK7P2O"}, "", "XK7P2O", "", nullptr},
+        {{"--coordinator", "10.0.0.1", "--join", "ABCDEF"}, "ABCDEF", "", "10.0.0.1", nullptr},
+        {{"--host", "--coordinator", "10.0.0.1:9000"}, "", "", "10.0.0.1:9000", nullptr},
+        {{"--coordinator"}, "", "", "", "--coordinator needs its address"},
+        {{"--coordinator", "box:0"}, "", "", "", "--coordinator: '0' is no port"},
+        {{"--coordinator", ":7778"}, "", "", "", "--coordinator: no host name"},
+        {{"--coordinator", tooLong.c_str()}, "", "", "", "--coordinator: 'abbb"},
+    };
+    for (const Case& c : cases) {
+        const std::string where = c.arguments[0] + std::string(c.arguments.size() > 1 ? c.arguments[1] : "");
+        const LaunchOptions options = ParsedAs(c.arguments, c.problem, where);
+        if (c.problem != nullptr)
+            continue;
+        EXPECT_EQ(options.netCode, c.code) << where;
+        EXPECT_EQ(options.netHost, c.host) << where;
+        EXPECT_EQ(options.coordinator, c.coordinator) << where;
+        char remembered[kCoordinatorAddressSize] = "10.9.9.9";
+        ApplyToCoordinator(options, remembered, sizeof remembered);
+        EXPECT_STREQ(remembered, *c.coordinator != '\0' ? c.coordinator : "10.9.9.9") << where;
     }
 }
 

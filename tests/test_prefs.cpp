@@ -23,6 +23,7 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "flow/netgame.h"
 #include "control/control.h"
 #include "headless.h"
 #include "platform/display.h"
@@ -65,6 +66,8 @@ TEST_P(FindPrefsLineTable, AcceptsOnlyAnExactRunAtTheFirstCopy)
 }
 
 const std::string kModLine = std::string("\0mod: 01\n", 9);
+// No coordinator: 64 zero bytes.
+const std::string kNoCoordinatorLine = "crdn: " + std::string(128, '0') + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, FindPrefsLineTable,
@@ -97,6 +100,7 @@ struct Stored {
     DisplayChoice screen;
     int8_t pads[2][kKeyActions];
     int rounds;
+    char coordinator[kCoordinatorAddressSize];
 
     void Take()
     {
@@ -129,6 +133,7 @@ private:
         pair(self.rounds, roundsToWin);
         pair(self.repeatDelay, keyRepeatDelay);
         pair(self.repeatRate, keyRepeatRate);
+        pair(self.coordinator, coordinatorAddress);
     }
     // One type on both sides, so a value and its global cannot differ in size.
     template <typename T>
@@ -261,7 +266,8 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(text.substr(0, older.size()), older);
     EXPECT_EQ(text.substr(older.size()),
               "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
-              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n");
+              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n" +
+                  kNoCoordinatorLine);
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -319,8 +325,9 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2};
+                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr",
+                                "crdn"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2, 128};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -335,8 +342,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
     // The opening pages not yet seen, both volumes full, no drop preview, two
     // players play to two won rounds, and a held key repeats at the boards' pace.
-    EXPECT_EQ(text.substr(text.size() - 70),
-              "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n");
+    EXPECT_EQ(text.substr(text.size() - 70 - kNoCoordinatorLine.size()),
+              "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n" + kNoCoordinatorLine);
 }
 
 // The volumes are a percent each; a file without their lines plays at full,
@@ -384,6 +391,30 @@ TEST_F(PrefsFile, KeyRepeatLinesMayBeAbsentOrDamaged)
         LoadPrefs();
         EXPECT_EQ(keyRepeatDelay, c.delay) << c.lines;
         EXPECT_EQ(keyRepeatRate, c.rate) << c.lines;
+    }
+}
+
+// The coordinator's address is written as its bytes, read back, absent in an
+// older file (no coordinator), and ended even where a hand-edited line fills it.
+TEST_F(PrefsFile, CoordinatorLineKeepsTheAddress)
+{
+    std::snprintf(coordinatorAddress, sizeof coordinatorAddress, "10.0.0.1:7778");
+    SavePrefs();
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("\ncrdn: 31302E302E302E313A37373738" + std::string(128 - 26, '0') + "\n"), std::string::npos);
+    const struct {
+        std::string file;
+        std::string address;
+    } cases[] = {
+        {text, "10.0.0.1:7778"},
+        {text.substr(0, text.find("crdn: ")), ""},
+        {"crdn: " + std::string(128, '4') + "\n", std::string(63, 'D')},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(c.file);
+        LoadPrefs();
+        EXPECT_EQ(coordinatorAddress, c.address) << c.file.substr(0, 20);
     }
 }
 

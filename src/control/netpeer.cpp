@@ -13,6 +13,18 @@ private:
     int peer_;
 };
 
+class NetPeer::Datagrams : public DatagramSender {
+public:
+    explicit Datagrams(NetLink* link) : link_(link) {}
+    void SendDatagram(const CoordAddress& to, const uint8_t* data, size_t size) override
+    {
+        link_->SendDatagram(to.ip, to.port, data, size);
+    }
+
+private:
+    NetLink* link_;
+};
+
 static const char kBusyWhy[] = "a match is being played";
 static const char kHalfOpenWhy[] = "their connection was never completed";
 
@@ -40,18 +52,105 @@ bool NetPeer::Open(bool host, const std::string& address, uint16_t port, const N
 {
     host_ = host;
     settings_ = settings;
+    if (!coordinatorName_.empty()) {
+        coordinatorLookup_.reset(new NetLookup(coordinatorName_, resolver_));
+        link_.TakeMarked(kCoordMark);
+        datagrams_.reset(new Datagrams(&link_));
+    }
     if (host)
         return link_.Host(port, problem);
+    if (!inviteCode_.empty())
+        return link_.Open(problem);
     hostName_ = address;
     port_ = port;
     lookup_.reset(new NetLookup(address, resolver_));
     return true;
 }
 
+void NetPeer::UseCoordinator(const std::string& name, uint16_t port, const std::string& code)
+{
+    coordinatorName_ = name;
+    coordinatorPort_ = port;
+    inviteCode_ = code;
+}
+
+std::string NetPeer::InviteCode() const
+{
+    return host_ && invite_ != nullptr ? invite_->Code() : std::string();
+}
+
+const std::string& NetPeer::InviteProblem() const
+{
+    return invite_ != nullptr && !invite_->Problem().empty() ? invite_->Problem() : inviteProblem_;
+}
+
+// The coordinator's name looked up, then the code asked for or presented;
+// a joiner connects once the host's punch came through.
+void NetPeer::FollowInvite(uint32_t nowMs)
+{
+    if (inviteSince_ == 0)
+        inviteSince_ = nowMs;
+    if (coordinatorLookup_ != nullptr) {
+        NetIp ip = 0;
+        std::string problem;
+        const NetLookup::State state = coordinatorLookup_->Poll(&ip, &problem);
+        if (state == NetLookup::State::kPending && nowMs - inviteSince_ >= kNetLookupMs)
+            problem = "looking up the coordinator '" + coordinatorName_ + "' timed out after " +
+                      Seconds(nowMs - inviteSince_);
+        if (state == NetLookup::State::kFound) {
+            coordinatorLookup_.reset();
+            CoordAddress coordinator, local;
+            coordinator.ip = ip;
+            coordinator.port = coordinatorPort_;
+            local.ip = LocalIpToward(ip);
+            local.port = link_.LocalPort();
+            invite_.reset(new InviteWay(datagrams_.get(), coordinator, local, host_, inviteCode_, nowMs));
+        } else if (!problem.empty()) {
+            coordinatorLookup_.reset();
+            (host_ ? inviteProblem_ : joinProblem_) = problem;
+        }
+        return;
+    }
+    if (invite_ == nullptr)
+        return;
+    if (session_ != nullptr && session_->Connected()) {
+        invite_->Stop();
+        return;
+    }
+    invite_->Update(nowMs);
+    CoordAddress at;
+    if (host_) {
+        NetPath path;
+        if (invite_->Opened(&at, &path))
+            path_ = path;
+        return;
+    }
+    if (!joinProblem_.empty() || joining_)
+        return;
+    if (!invite_->Problem().empty()) {
+        joinProblem_ = invite_->Problem();
+    } else if (invite_->Opened(&at, &path_)) {
+        hostIp_ = at.ip;
+        port_ = at.port;
+        hostName_ = NetIpText(at.ip);
+        std::string problem;
+        if (!link_.Connect(at.ip, at.port, &problem))
+            joinProblem_ = problem;
+        joining_ = true;
+        since_ = nowMs;
+    }
+}
+
 // The joiner's way to its host: the name looked up, then a connection
 // begun, each given a deadline of its own.
 void NetPeer::FindHost(uint32_t nowMs)
 {
+    if (!inviteCode_.empty()) {
+        // The invite's own deadlines hold until the way is open.
+        if (joining_ && nowMs - since_ >= kNetAnswerMs)
+            NoAnswer(nowMs);
+        return;
+    }
     if (!joining_) {
         joining_ = true;
         since_ = nowMs;
@@ -118,6 +217,8 @@ void NetPeer::TurnedAway(const char* why)
 
 void NetPeer::Service(uint32_t waitMs, uint32_t nowMs)
 {
+    if (!coordinatorName_.empty())
+        FollowInvite(nowMs);
     if (!host_ && session_ == nullptr && joinProblem_.empty())
         FindHost(nowMs);
     NetEvent event;
@@ -152,6 +253,14 @@ void NetPeer::Service(uint32_t waitMs, uint32_t nowMs)
             break;
         case NetEvent::kAbandoned:
             TurnedAway(kHalfOpenWhy);
+            break;
+        case NetEvent::kDatagram:
+            if (invite_ != nullptr) {
+                CoordAddress from;
+                from.ip = event.fromIp;
+                from.port = event.fromPort;
+                invite_->Receive(from, event.data, event.size, nowMs);
+            }
             break;
         }
     }

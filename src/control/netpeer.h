@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "control/invite.h"
 #include "control/lockstep.h"
 #include "platform/netlink.h"
 
@@ -31,6 +32,10 @@ public:
     // used that way. A joiner's trouble finding its host comes later.
     bool Open(bool host, const std::string& address, uint16_t port, const NetSettings& settings,
               std::string* problem);
+    // Before Open: the coordinator to ask, by name or number. A host asks it
+    // for an invite code; a joiner given a `code` (and no address) finds its
+    // host through it and opens the way through both routers.
+    void UseCoordinator(const std::string& name, uint16_t port, const std::string& code);
     // Hands every waiting event to the sessions, waiting up to `waitMs` for
     // the first, and lets them greet, ping and watch the clock.
     void Service(uint32_t waitMs, uint32_t nowMs);
@@ -49,6 +54,13 @@ public:
     // Says goodbye to the peer and sends what is still queued.
     void Close();
 
+    // The host's invite code once the coordinator gave it, else empty.
+    std::string InviteCode() const;
+    // Why the host has no code, or the way through failed; empty while all goes well.
+    const std::string& InviteProblem() const;
+    // How the other game was reached.
+    NetPath Path() const { return path_; }
+
 private:
     class Sender;
     // Someone connected to a host who has not yet greeted it.
@@ -65,6 +77,8 @@ private:
     void LetIn(Candidate* candidate);
     void FindHost(uint32_t nowMs);
     void NoAnswer(uint32_t nowMs);
+    void FollowInvite(uint32_t nowMs);
+    class Datagrams;
 
     NetResolver resolver_;
     NetLink link_;
@@ -85,4 +99,13 @@ private:
     bool joining_ = false;
     uint32_t since_ = 0; // when the lookup, then the connection, began; 0 before the first service
     std::string joinProblem_;
+
+    // The way by invite code.
+    std::string coordinatorName_, inviteCode_, inviteProblem_;
+    uint16_t coordinatorPort_ = 0;
+    std::unique_ptr<NetLookup> coordinatorLookup_;
+    std::unique_ptr<Datagrams> datagrams_;
+    std::unique_ptr<InviteWay> invite_;
+    uint32_t inviteSince_ = 0; // when the coordinator's lookup began; 0 before the first service
+    NetPath path_ = NetPath::kDirect;
 };

@@ -26,6 +26,7 @@
 #include "shell/main.h"
 
 bool networkMatch = false;
+char coordinatorAddress[kCoordinatorAddressSize];
 
 RoundSeeds NetRoundSeeds(const NetSettings& settings, int round)
 {
@@ -75,6 +76,8 @@ const uint32_t kMessageDeafMs = 500;
 const uint32_t kLeavePromptMs = 3000;
 // A wait for the other player shorter than this goes unremarked.
 const uint32_t kWaitShownMs = 150;
+// How the match is connected stays up this long as its first round begins.
+const uint32_t kConnectionShownMs = 5000;
 
 const char kConnectText[] = "Waiting for the other player...";
 const char kCancelText[] = "Escape cancels";
@@ -175,14 +178,30 @@ std::string AddressText(const NetGameRequest& request)
     return request.address + ":" + std::to_string(request.port);
 }
 
-void ShowConnecting(const NetGameRequest& request, const std::string& note)
+// What the host's waiting screen says of its invite code, if it asked for one.
+std::string InviteLine(const NetPeer& peer, const NetGameRequest& request)
 {
-    const std::string lines[] = {kConnectText,
-                                 request.host ? "Hosting on port " + std::to_string(request.port)
-                                              : "Joining " + AddressText(request),
-                                 kCancelText, note};
+    if (!request.host || coordinatorAddress[0] == '\0')
+        return "";
+    if (!peer.InviteProblem().empty())
+        return "No invite code: " + peer.InviteProblem();
+    if (peer.InviteCode().empty())
+        return "Asking for an invite code...";
+    return "Your invite code: " + peer.InviteCode();
+}
+
+void ShowConnecting(const NetGameRequest& request, const std::string& invite, const std::string& note)
+{
+    std::vector<std::string> lines = {kConnectText,
+                                      request.host              ? "Hosting on port " + std::to_string(request.port)
+                                      : !request.code.empty() ? "Joining by invite code " + request.code
+                                                                : "Joining " + AddressText(request)};
+    for (const std::string& line : {invite, std::string(kCancelText), note}) {
+        if (!line.empty())
+            lines.push_back(line);
+    }
     const MRect screen = {0, 0, 480, 640};
-    ShowLines(screen, GetFont(kSmallFont), lines, note.empty() ? 3 : 4, true);
+    ShowLines(screen, GetFont(kSmallFont), lines.data(), static_cast<int>(lines.size()), true);
 }
 
 enum class Connection { kReady, kCancelled, kFailed };
@@ -191,15 +210,23 @@ enum class Connection { kReady, kCancelled, kFailed };
 // for the first round's input delay.
 Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, std::string* why)
 {
-    ShowConnecting(request, "");
+    std::string invite = InviteLine(peer, request), note;
+    ShowConnecting(request, invite, note);
     QuickFadeIn(nullptr);
     for (;;) {
         peer.Service(10, NowMs());
         if (finished || EscapeHeld())
             return Connection::kCancelled;
         const char* turnedAway = nullptr;
-        if (peer.TakeTurnedAway(&turnedAway) > 0)
-            ShowConnecting(request, std::string("A player was turned away: ") + turnedAway);
+        const bool turned = peer.TakeTurnedAway(&turnedAway) > 0;
+        if (turned)
+            note = std::string("A player was turned away: ") + turnedAway;
+        if (turned || InviteLine(peer, request) != invite) {
+            invite = InviteLine(peer, request);
+            if (!invite.empty())
+                std::fprintf(stderr, "Sugarquake: %s\n", invite.c_str());
+            ShowConnecting(request, invite, note);
+        }
         LockstepSession* session = peer.Session();
         if (peer.Unanswered()) {
             *why = "This game cannot join: " + peer.JoinProblem() + ".";
@@ -265,6 +292,13 @@ class Overlay {
 public:
     explicit Overlay(int localBoard) : localBoard_(localBoard) {}
 
+    // Said where the leave prompt goes, until `untilMs`, unless the prompt is up.
+    void Note(const std::string& text, uint32_t untilMs)
+    {
+        note_ = text;
+        noteUntil_ = untilMs;
+    }
+
     void Update(bool repainted, bool waiting, bool leavePrompt)
     {
         const uint32_t now = NowMs();
@@ -280,17 +314,28 @@ public:
         }
         if (repainted || waitShown != waitShown_)
             ShowText(kWaitingStrip, GetFont(kSmallFont), waitShown ? kWaitingText : "");
-        if (repainted || leavePrompt != leavePrompt_)
-            ShowText(kLeaveStrip, GetFont(kSmallFont), leavePrompt ? kLeaveText : "");
+        const std::string bottom = leavePrompt ? kLeaveText : now < noteUntil_ ? note_ : "";
+        if (repainted || bottom != bottom_)
+            ShowText(kLeaveStrip, GetFont(kSmallFont), bottom.c_str());
         waitShown_ = waitShown;
-        leavePrompt_ = leavePrompt;
+        bottom_ = bottom;
     }
 
 private:
     int localBoard_;
     uint32_t waitingSince_ = 0;
-    bool waitShown_ = false, leavePrompt_ = false;
+    bool waitShown_ = false;
+    std::string note_, bottom_;
+    uint32_t noteUntil_ = 0;
 };
+
+// How the two games reach each other, and how quickly, for the player.
+std::string ConnectionText(NetPeer& peer)
+{
+    const int roundTrip = peer.Session()->RoundTripMs();
+    std::string text = peer.Path() == NetPath::kDirect ? "Connected directly" : "Punched through the routers";
+    return text + (roundTrip >= 0 ? ", round trip " + std::to_string(roundTrip) + " ms" : "");
+}
 
 // Escape offers a way out instead of the pause, which one side cannot take
 // without stopping the other: a first press asks, a second within the
@@ -349,6 +394,9 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             // Only a match that began is recorded: one left while waiting
             // for its first round has nothing to replay.
             RecordMatchToReplays();
+            const std::string connection = ConnectionText(peer);
+            std::fprintf(stderr, "Sugarquake: %s\n", connection.c_str());
+            overlay.Note(connection, NowMs() + kConnectionShownMs);
         }
         BeginNetworkRound(m.settings, m.round);
         if (m.round == 1)
@@ -379,6 +427,22 @@ void PlayNetworkGame(const NetGameRequest& request)
 {
     NetPeer peer;
     std::string why;
+    if (coordinatorAddress[0] != '\0') {
+        std::string name;
+        uint16_t port = 0;
+        if (ParseCoordinatorAddress(coordinatorAddress, &name, &port, &why))
+            peer.UseCoordinator(name, port, request.code);
+        else if (!request.code.empty())
+            why = "the coordinator's address is wrong: " + why;
+    } else if (!request.code.empty()) {
+        why = "no coordinator is set for invite codes (start the game once with --coordinator HOST[:PORT])";
+    }
+    if (!request.code.empty() && !why.empty()) {
+        ShowEndMessage("This game cannot join: " + why + ".");
+        QuickFadeOut(nullptr);
+        return;
+    }
+    why.clear();
     if (!peer.Open(request.host, request.address, request.port, HostSettings(), &why)) {
         ShowEndMessage((request.host ? "This game cannot host: " : "This game cannot join: ") + why);
         QuickFadeOut(nullptr);
@@ -428,7 +492,10 @@ void PlayChosenNetworkGame()
         request.port = kDefaultNetPort;
     } else if (dialogItem == kJoinItem) {
         std::string problem;
-        if (!ParseNetAddress(networkAddress, &request.address, &request.port, &problem)) {
+        // Six letters and digits of the code's own are a code; a machine so
+        // named is joined with its port.
+        if (!ReadInviteCode(networkAddress, &request.code) &&
+            !ParseNetAddress(networkAddress, &request.address, &request.port, &problem)) {
             ShowEndMessage("This game cannot join: " + problem);
             QuickFadeOut(nullptr);
             return;

@@ -12,7 +12,13 @@ struct NetGameRequest {
     bool host = false;
     std::string address; // the host to join
     uint16_t port = 0;
+    std::string code;    // or the invite code to join by
 };
+
+// The coordinator that hands out invite codes, "HOST" or "HOST:PORT";
+// empty for none, and then a host gets no code.
+const int kCoordinatorAddressSize = 64;
+extern char coordinatorAddress[kCoordinatorAddressSize];
 
 // True while a network match is played: it is recorded as one, and keeps
 // clear of the records (half of it was played on someone else's keys, and

@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 #include <netdb.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -31,12 +32,39 @@ static const size_t kLargestPacket = 1024;
 // watch (five seconds of silence) speaks first.
 static const enet_uint32 kPeerTimeoutMs = 8000;
 
+// Marked datagrams waiting for Poll at most; more within one service are
+// dropped, as the network might have.
+static const size_t kMarkedQueue = 32;
+
 struct NetLink::Impl {
     ENetHost* host = nullptr;
     ENetPacket* received = nullptr; // the packet the last kReceived event points into
     bool hosting = false;
     std::vector<enet_uint32> handshakeSince; // per slot: when its handshake was first seen, 0 for none
+    bool takeMarked = false;
+    uint8_t mark[4] = {};
+    struct Datagram {
+        std::vector<uint8_t> bytes;
+        ENetAddress from;
+    };
+    std::vector<Datagram> marked; // waiting for Poll, oldest first
+    Datagram handed;               // the one the last kDatagram event points into
 };
+
+// The link whose host is being serviced: ENet's intercept is told only the host.
+static thread_local NetLink::Impl* servicing = nullptr;
+
+static int ENET_CALLBACK TakeMarkedDatagram(ENetHost* host, ENetEvent*)
+{
+    NetLink::Impl* impl = servicing;
+    if (impl == nullptr || !impl->takeMarked || impl->host != host || host->receivedDataLength < sizeof impl->mark ||
+        std::memcmp(host->receivedData, impl->mark, sizeof impl->mark) != 0)
+        return 0;
+    if (impl->marked.size() < kMarkedQueue)
+        impl->marked.push_back({std::vector<uint8_t>(host->receivedData, host->receivedData + host->receivedDataLength),
+                                host->receivedAddress});
+    return 1;
+}
 
 static bool Initialized()
 {
@@ -173,6 +201,7 @@ bool NetLink::Host(uint16_t port, std::string* problem)
         return false;
     }
     impl_->host->maximumPacketSize = kLargestPacket;
+    impl_->host->intercept = TakeMarkedDatagram;
     impl_->host->duplicatePeers = kPeersPerAddress;
     impl_->hosting = true;
     impl_->handshakeSince.assign(kPeerSlots, 0);
@@ -181,17 +210,33 @@ bool NetLink::Host(uint16_t port, std::string* problem)
 
 bool NetLink::Join(NetIp ip, uint16_t port, std::string* problem)
 {
+    return Open(problem) && Connect(ip, port, problem);
+}
+
+bool NetLink::Open(std::string* problem)
+{
     if (!Start(problem))
         return false;
-    ENetAddress address;
-    address.host = ip;
-    address.port = port;
-    impl_->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    // Bound at once, to a port of the system's choosing, so that the port
+    // is known before the first datagram goes out.
+    ENetAddress any;
+    any.host = ENET_HOST_ANY;
+    any.port = 0;
+    impl_->host = enet_host_create(&any, 1, kChannels, 0, 0);
     if (impl_->host == nullptr) {
         *problem = "the network could not be opened";
         return false;
     }
     impl_->host->maximumPacketSize = kLargestPacket;
+    impl_->host->intercept = TakeMarkedDatagram;
+    return true;
+}
+
+bool NetLink::Connect(NetIp ip, uint16_t port, std::string* problem)
+{
+    ENetAddress address;
+    address.host = ip;
+    address.port = port;
     ENetPeer* peer = enet_host_connect(impl_->host, &address, kChannels, 0);
     if (peer == nullptr) {
         *problem = "the connection could not be started";
@@ -236,7 +281,13 @@ bool NetLink::Poll(NetEvent* event, uint32_t waitMs)
     }
     if (impl_->hosting && AbandonOverdue(event))
         return true;
+    if (HandMarked(event))
+        return true;
     ENetEvent raw;
+    servicing = impl_;
+    struct Done {
+        ~Done() { servicing = nullptr; }
+    } done;
     while (enet_host_service(impl_->host, &raw, waitMs) > 0) {
         event->peer = static_cast<int>(raw.peer - impl_->host->peers);
         switch (raw.type) {
@@ -258,7 +309,71 @@ bool NetLink::Poll(NetEvent* event, uint32_t waitMs)
         }
         waitMs = 0;
     }
-    return false;
+    return HandMarked(event);
+}
+
+bool NetLink::HandMarked(NetEvent* event)
+{
+    if (impl_->marked.empty())
+        return false;
+    impl_->handed = std::move(impl_->marked.front());
+    impl_->marked.erase(impl_->marked.begin());
+    event->kind = NetEvent::kDatagram;
+    event->peer = -1;
+    event->data = impl_->handed.bytes.data();
+    event->size = impl_->handed.bytes.size();
+    event->fromIp = impl_->handed.from.host;
+    event->fromPort = impl_->handed.from.port;
+    return true;
+}
+
+uint16_t NetLink::LocalPort() const
+{
+    ENetAddress address;
+    if (impl_ == nullptr || impl_->host == nullptr || enet_socket_get_address(impl_->host->socket, &address) != 0)
+        return 0;
+    return address.port;
+}
+
+void NetLink::TakeMarked(const uint8_t mark[4])
+{
+    std::string ignored;
+    if (!Start(&ignored))
+        return;
+    impl_->takeMarked = true;
+    std::memcpy(impl_->mark, mark, sizeof impl_->mark);
+}
+
+void NetLink::SendDatagram(NetIp ip, uint16_t port, const uint8_t* data, size_t size)
+{
+    if (impl_ == nullptr || impl_->host == nullptr)
+        return;
+    ENetAddress to;
+    to.host = ip;
+    to.port = port;
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t*>(data);
+    buffer.dataLength = size;
+    enet_socket_send(impl_->host->socket, &to, &buffer, 1);
+}
+
+NetIp LocalIpToward(NetIp toward)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in there = {};
+    there.sin_family = AF_INET;
+    there.sin_addr.s_addr = toward;
+    there.sin_port = htons(9); // any port: connecting a UDP socket sends nothing
+    sockaddr_in here = {};
+    socklen_t size = sizeof here;
+    NetIp ip = 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&there), sizeof there) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&here), &size) == 0)
+        ip = here.sin_addr.s_addr;
+    close(fd);
+    return ip;
 }
 
 void NetLink::Send(int peer, const uint8_t* data, size_t size, bool reliable)

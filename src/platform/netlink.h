@@ -13,10 +13,14 @@ const uint16_t kDefaultNetPort = 7777;
 struct NetEvent {
     // kAbandoned: a host dropped a connection that was begun and never
     // completed within the handshake's deadline; no other event follows it.
-    enum Kind { kConnected, kReceived, kDisconnected, kAbandoned } kind;
+    // kDatagram: a datagram bearing the mark given to TakeMarked, from
+    // anyone, outside every connection.
+    enum Kind { kConnected, kReceived, kDisconnected, kAbandoned, kDatagram } kind;
     int peer;            // which connection, the same number for all its events
-    const uint8_t* data; // kReceived: valid until the next Poll
+    const uint8_t* data; // kReceived, kDatagram: valid until the next Poll
     size_t size;
+    uint32_t fromIp;     // kDatagram: the sender, the address in network byte order
+    uint16_t fromPort;
 };
 
 // "HOST" or "HOST:PORT"; false, with the reason, for anything else.
@@ -31,6 +35,10 @@ std::string NetIpText(NetIp ip);
 // name was not found or no name server answered in time.
 typedef bool (*NetResolver)(const std::string& name, NetIp* ip, std::string* problem);
 bool ResolveNetName(const std::string& name, NetIp* ip, std::string* problem);
+
+// This machine's address on the network that leads to `toward` (no packet
+// is sent to find it); 0 when there is no way there.
+NetIp LocalIpToward(NetIp toward);
 
 // A name looked up on a thread of its own, so that whoever waits for it
 // stays free to draw and to be cancelled. A numeric address needs no lookup.
@@ -59,6 +67,21 @@ public:
     bool Host(uint16_t port, std::string* problem);
     // Starts connecting; a kConnected or kDisconnected event tells how it went.
     bool Join(NetIp ip, uint16_t port, std::string* problem);
+    // A joiner's socket on a port of the system's choosing, to send and
+    // take datagrams from before it connects (Connect, later) from the
+    // very port its router has learned to let answers through to.
+    bool Open(std::string* problem);
+    bool Connect(NetIp ip, uint16_t port, std::string* problem);
+    // The port the game's socket is on; 0 before one is open.
+    uint16_t LocalPort() const;
+    // Datagrams that begin with these four bytes are handed up as
+    // kDatagram events instead of going to the connections.
+    void TakeMarked(const uint8_t mark[4]);
+    // One datagram from the game's socket, outside every connection.
+    void SendDatagram(NetIp ip, uint16_t port, const uint8_t* data, size_t size);
+
+    // Opaque; public only for ENet's intercept, which is told the host alone.
+    struct Impl;
 
     // The next event, waiting up to `waitMs` for one; false when none came.
     // A host first drops the connections whose handshake is overdue.
@@ -70,8 +93,8 @@ public:
     void Flush();
 
 private:
-    struct Impl;
     Impl* impl_ = nullptr;
     bool Start(std::string* problem);
     bool AbandonOverdue(NetEvent* event);
+    bool HandMarked(NetEvent* event);
 };

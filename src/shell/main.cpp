@@ -379,6 +379,7 @@ int SDL_main(const LaunchOptions& options)
     MakeConfigurationFolder();
     LoadPrefs();
     ApplyToDisplayChoice(options, &displayChoice);
+    ApplyToCoordinator(options, coordinatorAddress, sizeof coordinatorAddress);
 
     KeepSplashUp(splashShown);
     splash.CloseSplash();
@@ -398,6 +399,7 @@ int SDL_main(const LaunchOptions& options)
         request.host = options.net == LaunchOptions::Net::kHost;
         request.address = options.netHost;
         request.port = options.netPort;
+        request.code = options.netCode;
         if (!finished)
             PlayNetworkGame(request);
     } else if (!openingSeen) {

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control/coordproto.h"
+#include "control/invite.h"
+#include "flow/netgame.h"
 #include "platform/display.h"
 #include "platform/netlink.h"
 #include "shell/main.h"
@@ -11,9 +14,11 @@
 std::string UsageText()
 {
     const std::string largest = std::to_string(kLargestScale), port = std::to_string(kDefaultNetPort);
+    const std::string coordinatorPort = std::to_string(kDefaultCoordinatorPort);
     const std::string width = std::to_string(kPictureWidth), height = std::to_string(kPictureHeight);
     return "Usage: sugarquake [--window | --fullscreen] [--scale N]\n"
-           "                  [--replay FILE | --host [PORT] | --join HOST[:PORT]]\n"
+           "                  [--replay FILE | --host [PORT] | --join HOST[:PORT] | --join CODE]\n"
+           "                  [--coordinator HOST[:PORT]]\n"
            "       sugarquake --help | --version\n"
            "\n"
            "  --window      play in a window (Alt+Enter switches at any time)\n"
@@ -25,6 +30,11 @@ std::string UsageText()
            "                and play it as soon as the other player has joined\n"
            "  --join HOST[:PORT]\n"
            "                join the match hosted at HOST, on port " + port + " unless another is named\n"
+           "  --join CODE   join the match whose host was given the invite code CODE (six\n"
+           "                letters and digits; a machine named so is joined as NAME:PORT)\n"
+           "  --coordinator HOST[:PORT]\n"
+           "                the coordinator that hands out invite codes, on port " + coordinatorPort + "\n"
+           "                unless another is named; remembered\n"
            "  --replay FILE watch a recorded match and quit: P or Space pauses, F or Tab\n"
            "                doubles the speed, N skips to the next round, Escape leaves\n"
            "  --help        show this text and quit\n"
@@ -96,8 +106,19 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                 return refuse("--join needs the host's address, HOST or HOST:PORT");
             std::string problem;
             options.net = LaunchOptions::Net::kJoin;
-            if (!ParseNetAddress(argv[++i], &options.netHost, &options.netPort, &problem))
+            if (!ReadInviteCode(argv[++i], &options.netCode) &&
+                !ParseNetAddress(argv[i], &options.netHost, &options.netPort, &problem))
                 return refuse("--join: " + problem);
+        } else if (argument == "--coordinator") {
+            if (i + 1 >= argc)
+                return refuse("--coordinator needs its address, HOST or HOST:PORT");
+            std::string host, problem;
+            uint16_t port = 0;
+            options.coordinator = argv[++i];
+            if (!ParseCoordinatorAddress(options.coordinator, &host, &port, &problem))
+                return refuse("--coordinator: " + problem);
+            if (options.coordinator.size() >= kCoordinatorAddressSize)
+                return refuse("--coordinator: '" + options.coordinator + "' is too long to remember");
         } else if (argument == "--replay") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return refuse("--replay needs the replay file to watch");
@@ -117,6 +138,12 @@ void ApplyToDisplayChoice(const LaunchOptions& options, DisplayChoice* choice)
         choice->windowed = static_cast<uint8_t>(options.windowed);
     if (options.scale >= 0)
         choice->scale = static_cast<uint8_t>(options.scale);
+}
+
+void ApplyToCoordinator(const LaunchOptions& options, char* address, size_t size)
+{
+    if (!options.coordinator.empty())
+        std::snprintf(address, size, "%s", options.coordinator.c_str());
 }
 
 int RunFromCommandLine(int argc, const char* const* argv)

@@ -16,12 +16,15 @@ struct LaunchOptions {
     enum class Net { kNone, kHost, kJoin } net = Net::kNone;
     std::string netHost;
     uint16_t netPort = 0;
+    std::string netCode;     // --join CODE: the invite code to join by, in capitals
+    std::string coordinator; // --coordinator HOST[:PORT], to be remembered; empty when not given
 };
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv);
 // The command line's choices override the remembered ones, and are remembered in turn.
 struct DisplayChoice;
 void ApplyToDisplayChoice(const LaunchOptions& options, DisplayChoice* choice);
+void ApplyToCoordinator(const LaunchOptions& options, char* address, size_t size);
 std::string UsageText();
 const char* VersionText();
 // Settles the options against the remembered choice and runs what was asked

@@ -64,6 +64,7 @@
 #                           game's 12-tick repeat
 #   wait_for_exit SECONDS   waits for the game to end; sets EXIT_STATUS
 #   fail MESSAGE            ends the test with a failure
+#   free_port               a UDP port nothing on this machine listens on
 
 GAME_SOURCE="$1"
 BUILD_DIR="$(cd "$(dirname "$GAME_SOURCE")" && pwd)"
@@ -111,6 +112,14 @@ start_display() {
   [ -n "$number" ] || fail "Xvfb took no display within ten seconds"
   export DISPLAY=":$number"
   wait_until 10 xdotool getmouselocation || fail "display $DISPLAY does not answer"
+}
+
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    ss -Huln "sport = :$port" 2>/dev/null | grep -q . || { echo "$port"; return; }
+  done
 }
 
 with_preferences() {

@@ -22,14 +22,6 @@ stop_runner() {
 }
 trap stop_runner EXIT
 
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    ss -Huln "sport = :$port" 2>/dev/null | grep -q . || { echo "$port"; return; }
-  done
-}
-
 # What both sides said, for a match that went wrong.
 both_said() {
   echo "runner: $(tr '\n' ' ' <"$SCRATCH/$1.out") $(tr '\n' ' ' <"$SCRATCH/$1.err")"

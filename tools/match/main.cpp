@@ -4,9 +4,12 @@
 // speed and tells whether every round ended as it was recorded.
 // sugarquake-match --record FILE --kind KIND [--stage S --seed N --rounds R]:
 // records a match of scripted keyboard players, as the game records one.
-// sugarquake-match --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]:
+// sugarquake-match --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]
+//                  [--coordinator HOST[:PORT]]:
 // plays R two-player rounds with presses scripted from SEED, on this machine
-// alone, or over the network with a second process hosting or joining.
+// alone, or over the network with a second process hosting or joining; a
+// host with a coordinator asks it for an invite code, which a joiner gives
+// to --join in place of an address.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,8 @@
 #include "arguments.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
+#include "control/coordproto.h"
+#include "control/invite.h"
 #include "control/netproto.h"
 #include "match.h"
 #include "netmatch.h"
@@ -30,7 +35,8 @@ static int Usage(const char* program)
                  "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n"
                  "       %s --replay FILE --verify\n"
                  "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n"
-                 "       %s --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]\n",
+                 "       %s --script SEED [--rounds R] [--host PORT | --join HOST[:PORT] | --join CODE]\n"
+                 "          [--coordinator HOST[:PORT]]\n",
                  program, program, program, program);
     return 2;
 }
@@ -157,11 +163,16 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i - 1], "--join") == 0) {
             std::string problem;
             uint16_t joinPort = 0;
-            ok = ParseNetAddress(value, &match.host, &joinPort, &problem);
+            ok = ReadInviteCode(value, &match.code) || ParseNetAddress(value, &match.host, &joinPort, &problem);
             if (!ok)
                 std::fprintf(stderr, "%s\n", problem.c_str());
             port = joinPort;
             match.side = ScriptedMatch::kJoin;
+        } else if (std::strcmp(argv[i - 1], "--coordinator") == 0) {
+            std::string problem;
+            ok = ParseCoordinatorAddress(value, &match.coordinator, &match.coordinatorPort, &problem);
+            if (!ok)
+                std::fprintf(stderr, "%s\n", problem.c_str());
         } else
             ok = false;
         if (!ok)
@@ -171,7 +182,10 @@ int main(int argc, char** argv)
         return Usage(argv[0]);
     if (replay != nullptr)
         return Verify(replay);
-    if ((match.side != ScriptedMatch::kBoth && !scripted) || (scripted && (record || rounds > kNetMaxRounds)))
+    // A code is found only through a coordinator, which only a network match asks.
+    if ((match.side != ScriptedMatch::kBoth && !scripted) || (scripted && (record || rounds > kNetMaxRounds)) ||
+        (!match.code.empty() && match.coordinator.empty()) ||
+        (!match.coordinator.empty() && match.side == ScriptedMatch::kBoth))
         return Usage(argv[0]);
     if (scripted) {
         match.seed = static_cast<uint32_t>(seed);

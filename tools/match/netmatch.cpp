@@ -151,6 +151,8 @@ static void Service(NetPeer& c, uint32_t waitMs)
 static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
 {
     std::string problem;
+    if (!match.coordinator.empty())
+        c.UseCoordinator(match.coordinator, match.coordinatorPort, match.code);
     if (!c.Open(host, match.host, match.port, ScriptSettings(match.seed, match.rounds), &problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return false;
@@ -158,9 +160,21 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
     if (host)
         std::fprintf(stderr, "hosting on port %u\n", match.port);
     const uint32_t start = NowMs();
+    std::string code, inviteProblem;
     while (NowMs() - start < kConnectMs && !c.Failed() && !c.Unanswered() &&
-           !(c.Session() != nullptr && c.Session()->Connected()))
+           !(c.Session() != nullptr && c.Session()->Connected())) {
         Service(c, 10);
+        // What the game's waiting screen would show, as it changes.
+        if (c.InviteCode() != code) {
+            code = c.InviteCode();
+            std::fprintf(stderr, "invite code %s (%u ms after hosting)\n", code.c_str(), NowMs() - start);
+        }
+        // A joiner's trouble ends its wait, and is told below.
+        if (host && c.InviteProblem() != inviteProblem) {
+            inviteProblem = c.InviteProblem();
+            std::fprintf(stderr, "no invite: %s\n", inviteProblem.c_str());
+        }
+    }
     if (c.Session() == nullptr || !c.Session()->Connected()) {
         if (c.Session() != nullptr && c.Session()->Ended() != NetEnd::kNone)
             Fail(c);
@@ -173,6 +187,7 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
     // The first round's delay wants a measured round trip or two.
     while (host && NowMs() - start < kConnectMs && c.Session()->RoundTripMs() < 0 && !c.Failed())
         Service(c, 10);
+    std::fprintf(stderr, "connected: %s (%u ms after starting)\n", NetPathName(c.Path()), NowMs() - start);
     return !c.Failed();
 }
 
@@ -223,6 +238,8 @@ static int PlayOverNetwork(const ScriptedMatch& match)
                 clock.Moving(NowMs());
                 TickInput held[2];
                 session.TakeTick(held);
+                if (round == 1 && session.NextTick() == 1)
+                    std::fprintf(stderr, "first tick %u ms after starting\n", NowMs());
                 over = played.Step(held);
                 if (session.NextTick() % kNetHashInterval == 0)
                     session.RecordHash(session.NextTick(), BoardsDigest());

@@ -12,6 +12,11 @@ struct ScriptedMatch {
     enum Side { kBoth, kHost, kJoin } side = kBoth;
     std::string host; // the joiner's host to join
     uint16_t port = 0;
+    // The coordinator to ask for an invite code (a host) or to present
+    // `code` to (a joiner); none when empty.
+    std::string coordinator;
+    uint16_t coordinatorPort = 0;
+    std::string code;
 };
 
 // The actions held by `board` at `tick` of `round`.

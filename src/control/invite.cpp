@@ -1,0 +1,172 @@
+#include "control/invite.h"
+
+#include <arpa/inet.h>
+
+#include "platform/netlink.h"
+
+// A host asks once a second until it has a code, then every few seconds,
+// which keeps its code and its router's way to the coordinator open; a
+// joiner asks twice a second until it is paired.
+static const uint32_t kHostAskMs = 1000, kHostKeepMs = 5000, kJoinAskMs = 500;
+static const uint32_t kPunchEveryMs = 100;
+
+const char* NetPathName(NetPath path)
+{
+    return path == NetPath::kDirect ? "direct" : "punched through the routers";
+}
+
+std::string CoordAddressText(const CoordAddress& address)
+{
+    char text[INET_ADDRSTRLEN] = "";
+    in_addr ip;
+    ip.s_addr = address.ip;
+    inet_ntop(AF_INET, &ip, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(address.port);
+}
+
+bool ParseCoordinatorAddress(const std::string& text, std::string* host, uint16_t* port, std::string* problem)
+{
+    if (!ParseNetAddress(text, host, port, problem))
+        return false;
+    if (text.find(':') == std::string::npos)
+        *port = kDefaultCoordinatorPort;
+    return true;
+}
+
+static bool Same(const CoordAddress& a, const CoordAddress& b)
+{
+    return a.ip == b.ip && a.port == b.port;
+}
+
+InviteWay::InviteWay(DatagramSender* sender, const CoordAddress& coordinator, const CoordAddress& local, bool host,
+                     const std::string& code, uint32_t nowMs)
+    : sender_(sender), coordinator_(coordinator), local_(local), host_(host), code_(host ? "" : code), since_(nowMs),
+      askedAt_(nowMs)
+{
+    Ask(nowMs);
+}
+
+void InviteWay::Ask(uint32_t nowMs)
+{
+    CoordMessage ask;
+    ask.type = host_ ? CoordType::kHost : CoordType::kJoin;
+    ask.code = host_ ? "" : code_;
+    ask.local = local_;
+    uint8_t bytes[kCoordMessageBytes];
+    sender_->SendDatagram(coordinator_, bytes, EncodeCoordMessage(ask, bytes));
+    askedAt_ = nowMs;
+}
+
+void InviteWay::Punch(const CoordAddress& to)
+{
+    CoordMessage punch;
+    punch.type = CoordType::kPunch;
+    punch.code = code_;
+    uint8_t bytes[kCoordMessageBytes];
+    sender_->SendDatagram(to, bytes, EncodeCoordMessage(punch, bytes));
+}
+
+bool InviteWay::FromPeer(const CoordAddress& from) const
+{
+    return paired_ && (Same(from, peerPublic_) || Same(from, peerLocal_));
+}
+
+void InviteWay::Receive(const CoordAddress& from, const uint8_t* data, size_t size, uint32_t nowMs)
+{
+    CoordMessage message;
+    if (stopped_ || !DecodeCoordMessage(data, size, &message))
+        return;
+    if (message.type == CoordType::kPunch) {
+        if (!FromPeer(from) || message.code != code_)
+            return;
+        if (!opened_) {
+            opened_ = true;
+            openedAt_ = from;
+        }
+        // Answered at once, so that the other side hears the way is open.
+        Punch(from);
+        return;
+    }
+    if (Same(from, coordinator_))
+        Heard(message, nowMs);
+}
+
+void InviteWay::Heard(const CoordMessage& message, uint32_t nowMs)
+{
+    const std::string at = "the coordinator at " + CoordAddressText(coordinator_);
+    switch (message.type) {
+    case CoordType::kCode:
+        // A code forgotten after its time is followed by a fresh one.
+        if (host_ && !paired_) {
+            answered_ = true;
+            code_ = message.code;
+        }
+        break;
+    case CoordType::kPeer:
+        if (paired_ || message.code != code_)
+            break;
+        answered_ = paired_ = true;
+        pairedAt_ = nowMs;
+        peerPublic_ = message.peerPublic;
+        peerLocal_ = message.peerLocal;
+        Punch(peerPublic_);
+        if (peerLocal_.ip != 0 && !Same(peerLocal_, peerPublic_))
+            Punch(peerLocal_);
+        punchedAt_ = nowMs;
+        break;
+    case CoordType::kRefused:
+        if (paired_)
+            break;
+        answered_ = true;
+        stopped_ = true;
+        if (message.refusal == CoordRefusal::kUnknownCode)
+            problem_ = "no game waits under the invite code " + code_ + ": it may be mistyped, or it has expired";
+        else if (message.refusal == CoordRefusal::kFull)
+            problem_ = at + " has no room for another code just now";
+        else
+            problem_ = at + " turned this game away: too many requests from this address";
+        break;
+    default:
+        break;
+    }
+}
+
+void InviteWay::Update(uint32_t nowMs)
+{
+    if (stopped_)
+        return;
+    if (!answered_ && nowMs - since_ >= kCoordinatorAnswerMs) {
+        problem_ = "the coordinator at " + CoordAddressText(coordinator_) + " did not answer within " +
+                   std::to_string(kCoordinatorAnswerMs / 1000) + " seconds";
+        stopped_ = true;
+        return;
+    }
+    if (!paired_) {
+        const uint32_t every = !host_ ? kJoinAskMs : code_.empty() ? kHostAskMs : kHostKeepMs;
+        if (nowMs - askedAt_ >= every)
+            Ask(nowMs);
+        return;
+    }
+    if (!opened_ && nowMs - pairedAt_ >= kPunchMs) {
+        problem_ = "the way to the other player could not be opened through the routers (tried " +
+                   CoordAddressText(peerPublic_) + " and " + CoordAddressText(peerLocal_) + " for " +
+                   std::to_string(kPunchMs / 1000) + " seconds)";
+        stopped_ = true;
+        return;
+    }
+    if (nowMs - punchedAt_ >= kPunchEveryMs) {
+        Punch(opened_ ? openedAt_ : peerPublic_);
+        if (!opened_ && peerLocal_.ip != 0 && !Same(peerLocal_, peerPublic_))
+            Punch(peerLocal_);
+        punchedAt_ = nowMs;
+    }
+}
+
+bool InviteWay::Opened(CoordAddress* at, NetPath* path) const
+{
+    if (!opened_)
+        return false;
+    *at = openedAt_;
+    *path = Same(openedAt_, peerLocal_) ? NetPath::kDirect : NetPath::kPunched;
+    return true;
+}

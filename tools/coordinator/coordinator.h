@@ -1,0 +1,81 @@
+#pragma once
+// The coordinator's whole memory and manners, without a socket: a host
+// asks for a code, a joiner presents it, each is told the other's public
+// and local addresses, and soon after the code is forgotten. Time comes in
+// as an argument and randomness from the caller, so that every rule can be
+// shown on a table of messages.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "control/coordproto.h"
+
+struct CoordinatorLimits {
+    // Open codes at most: the coordinator's memory is bounded by this.
+    size_t maxCodes = 50000;
+    // A code nobody presented within this long is forgotten.
+    uint64_t codeLifetimeMs = 10 * 60 * 1000;
+    // Once paired, the pair is repeated to either side asking again (a
+    // lost answer) for this long, and then forgotten.
+    uint64_t pairedMs = 10 * 1000;
+    // Messages one address may send: a burst, then so many a second.
+    uint32_t burst = 20;
+    uint32_t perSecond = 5;
+    // Addresses whose rate is followed at once; the quiet ones are dropped first.
+    size_t maxAddresses = 100000;
+};
+
+struct CoordDatagram {
+    CoordAddress to;
+    uint8_t bytes[kCoordMessageBytes];
+};
+
+struct CoordinatorCounts {
+    uint64_t codes = 0, paired = 0, unknownCodes = 0, full = 0, tooMany = 0, malformed = 0;
+};
+
+class Coordinator {
+public:
+    Coordinator(const CoordinatorLimits& limits, std::function<uint32_t()> random);
+    // Answers one datagram; the answers are appended to `out`.
+    void Receive(const CoordAddress& from, const uint8_t* data, size_t size, uint64_t nowMs,
+                 std::vector<CoordDatagram>* out);
+    // Forgets expired codes and pairs; called about once a second.
+    void Expire(uint64_t nowMs);
+    size_t OpenCodes() const { return codes_.size(); }
+    const CoordinatorCounts& Counts() const { return counts_; }
+
+private:
+    struct Code {
+        CoordAddress host, hostLocal;
+        uint64_t since;
+        bool paired = false;
+        CoordAddress joiner, joinerLocal;
+    };
+    struct Bucket {
+        uint64_t tokensMilli; // thousandths of a message
+        uint64_t lastMs;
+        bool told; // refused once since the bucket ran dry
+    };
+
+    bool Allowed(uint32_t ip, uint64_t nowMs, bool* tell);
+    void Host(const CoordAddress& from, const CoordMessage& message, uint64_t nowMs, std::vector<CoordDatagram>* out);
+    void Join(const CoordAddress& from, const CoordMessage& message, uint64_t nowMs, std::vector<CoordDatagram>* out);
+    std::string FreshCode();
+
+    CoordinatorLimits limits_;
+    std::function<uint32_t()> random_;
+    std::unordered_map<std::string, Code> codes_;
+    std::unordered_map<uint64_t, std::string> byHost_;
+    std::unordered_map<uint32_t, Bucket> buckets_;
+    CoordinatorCounts counts_;
+};
+
+// An address and port as one key of the host table.
+inline uint64_t CoordKey(const CoordAddress& address)
+{
+    return uint64_t(address.ip) << 16 | address.port;
+}
