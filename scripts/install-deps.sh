@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libopenmpt-dev
   libenet-dev iproute2
+  libminiupnpc-dev libnatpmp-dev miniupnpd-nftables miniupnpd nftables
   xmp sox
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,31 +177,54 @@ std::string AddressText(const NetGameRequest& request)
     return request.address + ":" + std::to_string(request.port);
 }
 
-void ShowConnecting(const NetGameRequest& request, const std::string& note)
+void ShowConnecting(const NetGameRequest& request, const std::string& router, const std::string& note)
 {
-    const std::string lines[] = {kConnectText,
-                                 request.host ? "Hosting on port " + std::to_string(request.port)
-                                              : "Joining " + AddressText(request),
-                                 kCancelText, note};
+    std::vector<std::string> lines = {kConnectText, request.host ? "Hosting on port " + std::to_string(request.port)
+                                                                 : "Joining " + AddressText(request)};
+    if (!router.empty())
+        lines.push_back(router);
+    lines.push_back(kCancelText);
+    if (!note.empty())
+        lines.push_back(note);
     const MRect screen = {0, 0, 480, 640};
-    ShowLines(screen, GetFont(kSmallFont), lines, note.empty() ? 3 : 4, true);
+    ShowLines(screen, GetFont(kSmallFont), lines.data(), static_cast<int>(lines.size()), true);
+}
+
+// What the router has said so far, as the waiting screen words it; empty
+// when the router is not asked.
+std::string RouterLine(const PortMap* portMap, uint16_t port)
+{
+    if (portMap == nullptr)
+        return "";
+    std::string text;
+    const PortMap::State state = portMap->Poll(&text);
+    return PortMapLine(state, text, port);
 }
 
 enum class Connection { kReady, kCancelled, kFailed };
 
 // Until the other player is in and, on the host, a round trip is measured
 // for the first round's input delay.
-Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, std::string* why)
+Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, const PortMap* portMap, std::string* why)
 {
-    ShowConnecting(request, "");
+    std::string router = RouterLine(portMap, request.port), note;
+    ShowConnecting(request, router, note);
     QuickFadeIn(nullptr);
     for (;;) {
         peer.Service(10, NowMs());
         if (finished || EscapeHeld())
             return Connection::kCancelled;
         const char* turnedAway = nullptr;
-        if (peer.TakeTurnedAway(&turnedAway) > 0)
-            ShowConnecting(request, std::string("A player was turned away: ") + turnedAway);
+        const bool turned = peer.TakeTurnedAway(&turnedAway) > 0;
+        if (turned)
+            note = std::string("A player was turned away: ") + turnedAway;
+        const std::string heard = RouterLine(portMap, request.port);
+        if (heard != router)
+            std::fprintf(stderr, "Sugarquake: %s\n", heard.c_str());
+        if (turned || heard != router) {
+            router = heard;
+            ShowConnecting(request, router, note);
+        }
         LockstepSession* session = peer.Session();
         if (peer.Unanswered()) {
             *why = "This game cannot join: " + peer.JoinProblem() + ".";
@@ -375,6 +400,25 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
 
 } // namespace
 
+std::string PortMapLine(PortMap::State state, const std::string& text, uint16_t port)
+{
+    const std::string otherWays = "your friend can reach you only on this network or through an invite code";
+    switch (state) {
+    case PortMap::State::kSearching:
+        return "Asking the router to forward port " + std::to_string(port) + "...";
+    case PortMap::State::kMapped:
+        return "Tell your friend: " + text;
+    case PortMap::State::kNoRouter:
+        return "No router answered; " + otherWays;
+    case PortMap::State::kRefused:
+        break;
+    }
+    std::string why = text;
+    if (!why.empty())
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    return why + "; " + otherWays;
+}
+
 void PlayNetworkGame(const NetGameRequest& request)
 {
     NetPeer peer;
@@ -384,8 +428,14 @@ void PlayNetworkGame(const NetGameRequest& request)
         QuickFadeOut(nullptr);
         return;
     }
-    const Connection connection = AwaitPeer(peer, request, &why);
+    // Asked once the port is ours; the mapping goes with this, however the
+    // hosting ends.
+    std::unique_ptr<PortMap> portMap;
+    if (request.host && portMapping)
+        portMap = std::make_unique<PortMap>(request.port, RouterMappers());
+    const Connection connection = AwaitPeer(peer, request, portMap.get(), &why);
     if (connection != Connection::kReady) {
+        portMap.reset();
         if (connection == Connection::kFailed)
             ShowEndMessage(why);
         peer.Close();
@@ -405,6 +455,7 @@ void PlayNetworkGame(const NetGameRequest& request)
     if (end == NetEnd::kLeft)
         peer.Session()->Leave(NetByeReason::kLeft);
     peer.Close();
+    portMap.reset();
     // A match the two games no longer agreed on is kept for finding out why.
     if (end == NetEnd::kDesync)
         FlagMatchRecording(kReplayFlagDesync);

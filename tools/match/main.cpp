@@ -6,7 +6,8 @@
 // records a match of scripted keyboard players, as the game records one.
 // sugarquake-match --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]:
 // plays R two-player rounds with presses scripted from SEED, on this machine
-// alone, or over the network with a second process hosting or joining.
+// alone, or over the network with a second process hosting or joining; with
+// --map-port the host asks its router to forward the port, as the game does.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,7 @@ static int Usage(const char* program)
                  "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n"
                  "       %s --replay FILE --verify\n"
                  "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n"
-                 "       %s --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]\n",
+                 "       %s --script SEED [--rounds R] [--host PORT [--map-port] | --join HOST[:PORT]]\n",
                  program, program, program, program);
     return 2;
 }
@@ -131,6 +132,10 @@ int main(int argc, char** argv)
             verify = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--map-port") == 0) {
+            match.mapPort = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage(argv[0]);
         const char* value = argv[++i];
@@ -171,7 +176,7 @@ int main(int argc, char** argv)
         return Usage(argv[0]);
     if (replay != nullptr)
         return Verify(replay);
-    if ((match.side != ScriptedMatch::kBoth && !scripted) || (scripted && (record || rounds > kNetMaxRounds)))
+    if ((match.side != ScriptedMatch::kBoth && !scripted) || (match.mapPort && match.side != ScriptedMatch::kHost) || (scripted && (record || rounds > kNetMaxRounds)))
         return Usage(argv[0]);
     if (scripted) {
         match.seed = static_cast<uint32_t>(seed);

@@ -12,6 +12,7 @@ struct ScriptedMatch {
     enum Side { kBoth, kHost, kJoin } side = kBoth;
     std::string host; // the joiner's host to join
     uint16_t port = 0;
+    bool mapPort = false; // the host asks its router to forward the port
 };
 
 // The actions held by `board` at `tick` of `round`.
