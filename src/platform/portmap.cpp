@@ -19,8 +19,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long each way of asking listens for a router: UPnP for each of the
-// kinds of device it searches (a router answers the first), NAT-PMP for its
-// gateway's answer to each request.
+// kinds of device it searches, NAT-PMP for its gateway's answer to each
+// request. A router answers a search for the first kind (those of a later
+// version too); the second finds the odd one that answers only that.
+const char* const kUpnpSearched[] = {"urn:schemas-upnp-org:device:InternetGatewayDevice:1", "upnp:rootdevice",
+                                     nullptr};
 const int kUpnpSearchMs = 1000;
 const int kNatPmpAnswerMs = 2000;
 const char kMappingName[] = "Sugarquake";
@@ -46,7 +49,8 @@ public:
     bool Find(std::string* problem) override
     {
         int error = 0;
-        UPNPDev* devices = upnpDiscover(kUpnpSearchMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+        UPNPDev* devices =
+            upnpDiscoverDevices(kUpnpSearched, kUpnpSearchMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error, 0);
         if (devices == nullptr) {
             *problem = "no UPnP router answered";
             return false;
