@@ -208,6 +208,8 @@ enum class Connection { kReady, kCancelled, kFailed };
 Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, const PortMap* portMap, std::string* why)
 {
     std::string router = RouterLine(portMap, request.port), note;
+    if (!router.empty())
+        std::fprintf(stderr, "Sugarquake: %s\n", router.c_str());
     ShowConnecting(request, router, note);
     QuickFadeIn(nullptr);
     for (;;) {
