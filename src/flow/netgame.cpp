@@ -207,9 +207,17 @@ enum class Connection { kReady, kCancelled, kFailed };
 // for the first round's input delay.
 Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, const PortMap* portMap, std::string* why)
 {
-    std::string router = RouterLine(portMap, request.port), note;
-    if (!router.empty())
+    std::string router, note;
+    // True when the router's line changed; each is told on standard error too.
+    const auto routerSaidMore = [&] {
+        const std::string heard = RouterLine(portMap, request.port);
+        if (heard == router)
+            return false;
+        router = heard;
         std::fprintf(stderr, "Sugarquake: %s\n", router.c_str());
+        return true;
+    };
+    routerSaidMore();
     ShowConnecting(request, router, note);
     QuickFadeIn(nullptr);
     for (;;) {
@@ -220,13 +228,8 @@ Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, const PortMap
         const bool turned = peer.TakeTurnedAway(&turnedAway) > 0;
         if (turned)
             note = std::string("A player was turned away: ") + turnedAway;
-        const std::string heard = RouterLine(portMap, request.port);
-        if (heard != router)
-            std::fprintf(stderr, "Sugarquake: %s\n", heard.c_str());
-        if (turned || heard != router) {
-            router = heard;
+        if (routerSaidMore() || turned)
             ShowConnecting(request, router, note);
-        }
         LockstepSession* session = peer.Session();
         if (peer.Unanswered()) {
             *why = "This game cannot join: " + peer.JoinProblem() + ".";

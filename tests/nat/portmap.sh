@@ -45,6 +45,9 @@ case_mapped() {
   grep -qx "Tell your friend: $NET_ROUTER:7777" "$WORK/host.err" ||
     fail "the host did not tell its public address: $(head -n 3 "$WORK/host.err")"
   forwarded 7777 || fail "the router forwards nothing: $(in_ns router nft list ruleset)"
+  # Asked for a while, to be renewed, not for ever: the router notes when it ends.
+  grep -Eq "^UDP:7777:$LAN_HOST:7777:[1-9][0-9]*:" "$WORK/leases" ||
+    fail "the mapping has no lease time: $(cat "$WORK/leases")"
   play_through join "$NET_ROUTER" "$rounds"
   forwarded 7777 && fail "the mapping outlived the match: $(in_ns router nft list chain inet filter prerouting_miniupnpd)"
   echo "mapped with UPnP $upnp, played through the router, and the mapping is gone"
