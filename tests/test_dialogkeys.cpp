@@ -6,6 +6,7 @@
 
 #include "control/keyrepeat.h"
 #include "platform/pad.h"
+#include "platform/portmap.h"
 #include "present/tweak.h"
 
 namespace {
@@ -426,8 +427,14 @@ TEST_F(DialogKeys, SettingsChangeAtOnceByKeysAndClicks)
     RunDialogFrame();
     EXPECT_EQ(soundVolume, 90);
 
+    // The last line switches port mapping, below it is Done.
     for (int line = 0; line < 6; line++)
         Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kPortMapItem);
+    EXPECT_TRUE(portMapping);
+    Press(SDLK_SPACE);
+    EXPECT_FALSE(portMapping);
+    Press(SDLK_DOWN);
     EXPECT_EQ(dialogItem, kDoneItem);
     Press(SDLK_RETURN);
     EXPECT_EQ(dialogStage, 1);
@@ -444,4 +451,5 @@ TEST_F(DialogKeys, SettingsChangeAtOnceByKeysAndClicks)
     musicVolume = soundVolume = 100;
     dropPreview = false;
     keyRepeatDelay = keyRepeatRate = kMoveRepeatTicks;
+    portMapping = true;
 }

@@ -28,6 +28,7 @@
 #include "headless.h"
 #include "platform/display.h"
 #include "platform/pad.h"
+#include "platform/portmap.h"
 #include "prefs/prefs.h"
 #include "control/keyrepeat.h"
 #include "present/hiscore.h"
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every stored value, kept aside so each test starts from and returns to the built-in state.
 struct Stored {
-    bool music, sound, seen, opening, preview;
+    bool music, sound, seen, opening, preview, mapping;
     uint8_t musicLevel, soundLevel, repeatDelay, repeatRate;
     int keys[2][4];
     int moreKeys[2][2];
@@ -134,6 +135,7 @@ private:
         pair(self.repeatDelay, keyRepeatDelay);
         pair(self.repeatRate, keyRepeatRate);
         pair(self.coordinator, coordinatorAddress);
+        pair(self.mapping, portMapping);
     }
     // One type on both sides, so a value and its global cannot differ in size.
     template <typename T>
@@ -214,6 +216,7 @@ protected:
         musicVolume = static_cast<uint8_t>(seed % 101);
         soundVolume = static_cast<uint8_t>((seed + 50) % 101);
         dropPreview = (seed & 16) != 0;
+        portMapping = (seed & 32) == 0;
     }
 
     Stored builtIn;
@@ -259,6 +262,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(musicVolume, 100);
     EXPECT_EQ(soundVolume, 100);
     EXPECT_FALSE(dropPreview);
+    EXPECT_TRUE(portMapping);
     EXPECT_FALSE(soundOn);
 
     SavePrefs();
@@ -267,7 +271,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(text.substr(older.size()),
               "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
               "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n" +
-                  kNoCoordinatorLine);
+                  kNoCoordinatorLine + "pmap: 01\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -326,8 +330,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
                                 "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr",
-                                "crdn"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2, 128};
+                                "crdn", "pmap"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2, 128, 2};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -341,9 +345,11 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
     // The opening pages not yet seen, both volumes full, no drop preview, two
-    // players play to two won rounds, and a held key repeats at the boards' pace.
-    EXPECT_EQ(text.substr(text.size() - 70 - kNoCoordinatorLine.size()),
-              "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n" + kNoCoordinatorLine);
+    // players play to two won rounds, a held key repeats at the boards' pace,
+    // no coordinator is named, and a host asks its router to forward its port.
+    EXPECT_EQ(text.substr(text.size() - 79 - kNoCoordinatorLine.size()),
+              "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n" + kNoCoordinatorLine +
+                  "pmap: 01\n");
 }
 
 // The volumes are a percent each; a file without their lines plays at full,
@@ -415,6 +421,24 @@ TEST_F(PrefsFile, CoordinatorLineKeepsTheAddress)
         WriteFile(c.file);
         LoadPrefs();
         EXPECT_EQ(coordinatorAddress, c.address) << c.file.substr(0, 20);
+    }
+}
+
+// A host asks its router unless the player said no: a file without the
+// line, or with a damaged one, asks.
+TEST_F(PrefsFile, PortMappingIsOnUnlessTurnedOff)
+{
+    const struct {
+        const char* line;
+        bool on;
+    } cases[] = {
+        {"", true}, {"pmap: 00\n", false}, {"pmap: 01\n", true}, {"pmap: 02\n", true}, {"pmap: 0\n", true},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        WriteFile(c.line);
+        LoadPrefs();
+        EXPECT_EQ(portMapping, c.on) << c.line;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,13 +192,14 @@ std::string InviteLine(const NetPeer& peer, const NetGameRequest& request)
     return "Your invite code: " + peer.InviteCode();
 }
 
-void ShowConnecting(const NetGameRequest& request, const std::string& invite, const std::string& note)
+void ShowConnecting(const NetGameRequest& request, const std::string& router, const std::string& invite,
+                    const std::string& note)
 {
     std::vector<std::string> lines = {kConnectText,
                                       request.host              ? "Hosting on port " + std::to_string(request.port)
                                       : !request.code.empty() ? "Joining by invite code " + request.code
                                                                 : "Joining " + AddressText(request)};
-    for (const std::string& line : {invite, std::string(kCancelText), note}) {
+    for (const std::string& line : {router, invite, std::string(kCancelText), note}) {
         if (!line.empty())
             lines.push_back(line);
     }
@@ -204,14 +207,35 @@ void ShowConnecting(const NetGameRequest& request, const std::string& invite, co
     ShowLines(screen, GetFont(kSmallFont), lines.data(), static_cast<int>(lines.size()), true);
 }
 
+// What the router has said so far, as the waiting screen words it; empty
+// when the router is not asked.
+std::string RouterLine(const PortMap* portMap, uint16_t port)
+{
+    if (portMap == nullptr)
+        return "";
+    std::string text;
+    const PortMap::State state = portMap->Poll(&text);
+    return PortMapLine(state, text, port);
+}
+
 enum class Connection { kReady, kCancelled, kFailed };
 
 // Until the other player is in and, on the host, a round trip is measured
 // for the first round's input delay.
-Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, std::string* why)
+Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, const PortMap* portMap, std::string* why)
 {
-    std::string invite = InviteLine(peer, request), note;
-    ShowConnecting(request, invite, note);
+    std::string router, invite = InviteLine(peer, request), note;
+    // True when the router's line changed; each is told on standard error too.
+    const auto routerSaidMore = [&] {
+        const std::string heard = RouterLine(portMap, request.port);
+        if (heard == router)
+            return false;
+        router = heard;
+        std::fprintf(stderr, "Sugarquake: %s\n", router.c_str());
+        return true;
+    };
+    routerSaidMore();
+    ShowConnecting(request, router, invite, note);
     QuickFadeIn(nullptr);
     for (;;) {
         peer.Service(10, NowMs());
@@ -221,11 +245,12 @@ Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, std::string* 
         const bool turned = peer.TakeTurnedAway(&turnedAway) > 0;
         if (turned)
             note = std::string("A player was turned away: ") + turnedAway;
-        if (turned || InviteLine(peer, request) != invite) {
+        const bool routerChanged = routerSaidMore();
+        if (turned || routerChanged || InviteLine(peer, request) != invite) {
             invite = InviteLine(peer, request);
             if (!invite.empty())
                 std::fprintf(stderr, "Sugarquake: %s\n", invite.c_str());
-            ShowConnecting(request, invite, note);
+            ShowConnecting(request, router, invite, note);
         }
         LockstepSession* session = peer.Session();
         if (peer.Unanswered()) {
@@ -423,6 +448,25 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
 
 } // namespace
 
+std::string PortMapLine(PortMap::State state, const std::string& text, uint16_t port)
+{
+    const std::string otherWays = "your friend can reach you only on this network or through an invite code";
+    switch (state) {
+    case PortMap::State::kSearching:
+        return "Asking the router to forward port " + std::to_string(port) + "...";
+    case PortMap::State::kMapped:
+        return "Tell your friend: " + text;
+    case PortMap::State::kNoRouter:
+        return "No router answered; " + otherWays;
+    case PortMap::State::kRefused:
+        break;
+    }
+    std::string why = text;
+    if (!why.empty())
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    return why + "; " + otherWays;
+}
+
 void PlayNetworkGame(const NetGameRequest& request)
 {
     NetPeer peer;
@@ -448,8 +492,14 @@ void PlayNetworkGame(const NetGameRequest& request)
         QuickFadeOut(nullptr);
         return;
     }
-    const Connection connection = AwaitPeer(peer, request, &why);
+    // Asked once the port is ours; the mapping goes with this, however the
+    // hosting ends.
+    std::unique_ptr<PortMap> portMap;
+    if (request.host && portMapping)
+        portMap = std::make_unique<PortMap>(request.port, RouterMappers());
+    const Connection connection = AwaitPeer(peer, request, portMap.get(), &why);
     if (connection != Connection::kReady) {
+        portMap.reset();
         if (connection == Connection::kFailed)
             ShowEndMessage(why);
         peer.Close();
@@ -469,6 +519,7 @@ void PlayNetworkGame(const NetGameRequest& request)
     if (end == NetEnd::kLeft)
         peer.Session()->Leave(NetByeReason::kLeft);
     peer.Close();
+    portMap.reset();
     // A match the two games no longer agreed on is kept for finding out why.
     if (end == NetEnd::kDesync)
         FlagMatchRecording(kReplayFlagDesync);

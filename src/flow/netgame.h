@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/netproto.h"
+#include "platform/portmap.h"
 #include "rules/random.h"
 
 struct NetGameRequest {
@@ -37,6 +38,10 @@ void SetUpNetworkMatch(const NetSettings& settings);
 void BeginNetworkRound(const NetSettings& settings, int round);
 // True once round `round` has begun; its tick is the last of the round before.
 bool NetworkRoundHasBegun(const NetSettings& settings, int round);
+
+// The hosting game's word on its router, for its waiting screen: the
+// address to tell a friend, or plainly why there is none.
+std::string PortMapLine(PortMap::State state, const std::string& text, uint16_t port);
 
 // Waits for the other player on a screen that Escape leaves, plays the
 // match until one side leaves or the link fails, and says why it ended;

@@ -17,6 +17,7 @@
 #include "control/keyrepeat.h"
 #include "flow/netgame.h"
 #include "platform/display.h"
+#include "platform/portmap.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
 #include "rules/stage.h"
@@ -51,6 +52,7 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('k', 'r', 'p', 'd'), &keyRepeatDelay, sizeof keyRepeatDelay},
     {Key('k', 'r', 'p', 'r'), &keyRepeatRate, sizeof keyRepeatRate},
     {Key('c', 'r', 'd', 'n'), coordinatorAddress, sizeof coordinatorAddress},
+    {Key('p', 'm', 'a', 'p'), &portMapping, sizeof portMapping},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -63,6 +65,7 @@ static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each"
 static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof soundVolume == 1 && sizeof dropPreview == 1,
               "the opening flag, the volumes and the drop preview are stored as one byte each");
 static_assert(sizeof roundsToWin == 4, "the rounds a two-player match is played to, a 32-bit count");
+static_assert(sizeof portMapping == 1, "whether a host asks its router to forward its port, one byte");
 static_assert(sizeof keyRepeatDelay == 1 && sizeof keyRepeatRate == 1, "the key repeat's delay and rate, in ticks");
 static_assert(sizeof coordinatorAddress == 64, "the coordinator's HOST[:PORT], padded with zero bytes");
 
@@ -360,6 +363,7 @@ void LoadPrefs()
     NormaliseSwitch(&splashSeen);
     NormaliseSwitch(&openingSeen);
     NormaliseSwitch(&dropPreview);
+    NormaliseSwitch(&portMapping);
     NormaliseVolume(&musicVolume);
     NormaliseVolume(&soundVolume);
     // A hand-edited address without its end still ends.

@@ -8,6 +8,7 @@
 #include "control/keyrepeat.h"
 #include "platform/SDLU.h"
 #include "platform/display.h"
+#include "platform/portmap.h"
 #include "present/dialog_items.h"
 #include "present/pause.h"
 #include "present/tweak.h"
@@ -17,9 +18,9 @@ namespace {
 
 const unsigned char kEscapeTyped = 27;
 
-const int kLines = 7;
+const int kLines = 8;
 const int kFirstLineTop = 166;
-const int kLineStep = 22;
+const int kLineStep = 20;
 const int kLabelLeft = 120;
 const int kValueCentre = 420;
 // The arrows either side of a value; a click this near the left one steps back.
@@ -36,13 +37,15 @@ const MRect kSettingsAreas[kLines + 1] = {
     {kFirstLineTop + 4 * kLineStep, 110, kFirstLineTop + 4 * kLineStep + 20, 530},
     {kFirstLineTop + 5 * kLineStep, 110, kFirstLineTop + 5 * kLineStep + 20, 530},
     {kFirstLineTop + 6 * kLineStep, 110, kFirstLineTop + 6 * kLineStep + 20, 530},
+    {kFirstLineTop + 7 * kLineStep, 110, kFirstLineTop + 7 * kLineStep + 20, 530},
     {328, 285, 348, 355},
 };
-const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kRepeatDelayItem, kRepeatRateItem,
-                                              kDropPreviewItem, kDisplayItem,     kScaleItem,       kDoneItem};
+const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kRepeatDelayItem,
+                                              kRepeatRateItem,  kDropPreviewItem, kDisplayItem,
+                                              kScaleItem,       kPortMapItem,     kDoneItem};
 const DialogItems kSettingsList = {kSettingsAreas, kSettingsItemNumbers, kLines + 1};
 const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Key repeat delay", "Key repeat rate",
-                                     "Drop preview", "Display",      "Scale"};
+                                     "Drop preview", "Display",      "Scale",            "Port mapping"};
 
 bool IsValueItem(int item)
 {
@@ -97,6 +100,10 @@ void ChangeSetting(int item, int step, bool round)
         PlayMono(kSoundClick);
         dropPreview = !dropPreview;
         break;
+    case kPortMapItem:
+        PlayMono(kSoundClick);
+        portMapping = !portMapping;
+        break;
     case kDisplayItem:
         PlayMono(kSoundClick);
         SDLU_ToggleFullscreen();
@@ -128,6 +135,9 @@ void ValueText(int item, char* text, size_t size)
         break;
     case kDropPreviewItem:
         std::snprintf(text, size, "%s", dropPreview ? "On" : "Off");
+        break;
+    case kPortMapItem:
+        std::snprintf(text, size, "%s", portMapping ? "On" : "Off");
         break;
     case kDisplayItem:
         std::snprintf(text, size, "%s", displayChoice.windowed != 0 ? "Window" : "Fullscreen");

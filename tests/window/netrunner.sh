@@ -54,6 +54,8 @@ runner_finished() {
 }
 
 start_display
+# The game asks no router to forward its port: this test talks over loopback only.
+with_preferences "pmap: 00"
 
 # The runner hosts; the game joins.
 PORT=$(free_port)

@@ -40,6 +40,8 @@ you_over() {
     below 0.05 "$(region_share "$SCRATCH/you.png" "144x36+$1+10" "r>0.8&&g>0.8&&b<0.3")"
 }
 
+# The host asks no router to forward its port: this test talks over loopback only.
+with_preferences "pmap: 00"
 start_game --window --host "$PORT" 2>"$SCRATCH/host.err"
 wait_for_window
 wait_until 60 waiting_screen || fail "the host never showed that it waits for the other player"

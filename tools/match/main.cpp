@@ -9,7 +9,8 @@
 // plays R two-player rounds with presses scripted from SEED, on this machine
 // alone, or over the network with a second process hosting or joining; a
 // host with a coordinator asks it for an invite code, which a joiner gives
-// to --join in place of an address.
+// to --join in place of an address; with --map-port the host asks its
+// router to forward the port, as the game does.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,7 @@ static int Usage(const char* program)
                  "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n"
                  "       %s --replay FILE --verify\n"
                  "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n"
-                 "       %s --script SEED [--rounds R] [--host PORT | --join HOST[:PORT] | --join CODE]\n"
+                 "       %s --script SEED [--rounds R] [--host PORT [--map-port] | --join HOST[:PORT] | --join CODE]\n"
                  "          [--coordinator HOST[:PORT]]\n",
                  program, program, program, program);
     return 2;
@@ -137,6 +138,10 @@ int main(int argc, char** argv)
             verify = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--map-port") == 0) {
+            match.mapPort = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage(argv[0]);
         const char* value = argv[++i];
@@ -184,6 +189,7 @@ int main(int argc, char** argv)
         return Verify(replay);
     // A code is found only through a coordinator, which only a network match asks.
     if ((match.side != ScriptedMatch::kBoth && !scripted) || (scripted && (record || rounds > kNetMaxRounds)) ||
+        (match.mapPort && match.side != ScriptedMatch::kHost) ||
         (!match.code.empty() && match.coordinator.empty()) ||
         (!match.coordinator.empty() && match.side == ScriptedMatch::kBoth))
         return Usage(argv[0]);

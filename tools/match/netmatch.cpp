@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "control/lockstep.h"
 #include "control/netpeer.h"
@@ -9,6 +10,7 @@
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "match.h"
+#include "platform/portmap.h"
 #include "present/hiscore.h"
 #include "rules/digest.h"
 
@@ -148,7 +150,32 @@ static void Service(NetPeer& c, uint32_t waitMs)
         std::fprintf(stderr, "refused a player: %s\n", why);
 }
 
-static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
+// The router's answer, as the game's waiting screen words it, once it has
+// come, with how long it took.
+class RouterReport {
+public:
+    RouterReport(const PortMap* portMap, uint16_t port) : portMap_(portMap), port_(port), asked_(NowMs()) {}
+    void Tell()
+    {
+        if (told_ || portMap_ == nullptr)
+            return;
+        std::string text;
+        const PortMap::State state = portMap_->Poll(&text);
+        if (state == PortMap::State::kSearching)
+            return;
+        told_ = true;
+        std::fprintf(stderr, "%s\nthe router answered in %u ms\n", PortMapLine(state, text, port_).c_str(),
+                     NowMs() - asked_);
+    }
+
+private:
+    const PortMap* portMap_;
+    uint16_t port_;
+    uint32_t asked_;
+    bool told_ = false;
+};
+
+static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match, std::unique_ptr<PortMap>* portMap)
 {
     std::string problem;
     if (!match.coordinator.empty())
@@ -157,8 +184,11 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
         std::fprintf(stderr, "%s\n", problem.c_str());
         return false;
     }
+    if (host && match.mapPort)
+        *portMap = std::make_unique<PortMap>(match.port, RouterMappers());
     if (host)
         std::fprintf(stderr, "hosting on port %u\n", match.port);
+    RouterReport router(portMap->get(), match.port);
     const uint32_t start = NowMs();
     std::string code, inviteProblem;
     while (NowMs() - start < kConnectMs && !c.Failed() && !c.Unanswered() &&
@@ -174,6 +204,7 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
             inviteProblem = c.InviteProblem();
             std::fprintf(stderr, "no invite: %s\n", inviteProblem.c_str());
         }
+        router.Tell();
     }
     if (c.Session() == nullptr || !c.Session()->Connected()) {
         if (c.Session() != nullptr && c.Session()->Ended() != NetEnd::kNone)
@@ -194,8 +225,10 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match)
 static int PlayOverNetwork(const ScriptedMatch& match)
 {
     NetPeer c;
+    // Kept through the match, and removed from the router however it ends.
+    std::unique_ptr<PortMap> portMap;
     const bool host = match.side == ScriptedMatch::kHost;
-    if (!Connect(c, host, match))
+    if (!Connect(c, host, match, &portMap))
         return c.Session() != nullptr && c.Failed() ? 1 : 2;
     LockstepSession& session = *c.Session();
     // The joiner plays the host's match, whatever its own command line said.

@@ -17,6 +17,7 @@ struct ScriptedMatch {
     std::string coordinator;
     uint16_t coordinatorPort = 0;
     std::string code;
+    bool mapPort = false; // the host asks its router to forward the port
 };
 
 // The actions held by `board` at `tick` of `round`.
