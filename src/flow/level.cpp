@@ -197,6 +197,11 @@ static void SetUpRound(signed char playMusic)
         nextB[player] = static_cast<signed char>(GetPiece(player));
         nextM[player] = nextG[player] = 0;
         halfway[player] = anim[player] = 0;
+        // The last pair of the round before, or of the match before a
+        // rematch, leaves its pace and chain here; a round played again
+        // from its file begins without them, so this one does too.
+        speed[player] = dropping[player] = 0;
+        chain[player] = 0;
         unallocatedGrays[player] = lockGrays[player] = 0;
         roundStartScore[player] = score[player];
         RedrawBoardContents(player);

@@ -160,8 +160,8 @@ void ShowEndMessage(const std::string& why)
     }
 }
 
-// A match's settings as this host offers them: fresh seeds, and the
-// handicaps the two players last chose on this machine.
+// A match's settings as this host offers them: fresh seeds, the handicaps
+// the two players last chose on this machine, and its rounds to win.
 NetSettings HostSettings()
 {
     const RoundSeeds fresh = FreshRoundSeeds();
