@@ -83,7 +83,6 @@ const char kYouText[] = "YOU";
 const char kWaitingText[] = "Waiting...";
 const char kLeaveText[] = "Press Escape again to leave the match";
 const char kBackText[] = "Back to the menu...";
-const char kRematchWaitText[] = "Waiting for the other player...";
 const char kRematchWantedText[] = "The other player wants a rematch";
 const char kPeerToMenuText[] = "The other player went back to the menu.";
 
@@ -348,7 +347,7 @@ public:
         else if (session_.RematchAgreed())
             news.close = static_cast<int>(ResultsChoice::kPlayAgain);
         else if (wanted_)
-            news.note = kRematchWaitText;
+            news.note = kConnectText;
         else if (session_.PeerWantsRematch())
             news.note = kRematchWantedText;
         if (picked == static_cast<int>(ResultsChoice::kWatchReplay) || picked == static_cast<int>(ResultsChoice::kMenu))
