@@ -52,6 +52,9 @@ int main(int argc, char** argv)
     packets.push_back(p);
     p.type = NetPacketType::kPong;
     packets.push_back(p);
+    p.type = NetPacketType::kRematch;
+    p.rematchRound = 1;
+    packets.push_back(p);
     p.type = NetPacketType::kBye;
     p.bye = NetByeReason::kLeft;
     packets.push_back(p);

@@ -501,6 +501,72 @@ TEST(Lockstep, TheSideThatFinishesFirstStillHandsOverItsLastInputs)
     EXPECT_EQ(match.host.played, match.joiner.played);
 }
 
+// After a match won, both sides stand on their results as long as their
+// players like; a rematch begins once each side has heard the other want
+// it, and a word about another match than this one changes nothing.
+TEST(Lockstep, ARematchWaitsUntilBothSidesWantIt)
+{
+    Match match({30, 10, 0.1});
+    ASSERT_TRUE(match.Connect());
+    ASSERT_TRUE(match.Play(1));
+    const auto stepFor = [&match](uint32_t ms) {
+        for (uint32_t end = match.now + ms; match.now < end;)
+            match.Step();
+    };
+    // Longer on the results than the silence allows.
+    stepFor(kNetSilenceMs + 3000);
+    for (Side* side : {&match.host, &match.joiner}) {
+        EXPECT_EQ(side->session.Ended(), NetEnd::kNone) << NetEndMessage(side->session.Ended());
+        EXPECT_FALSE(side->session.PeerWantsRematch());
+    }
+
+    match.joiner.session.WantRematch();
+    stepFor(200);
+    EXPECT_TRUE(match.host.session.PeerWantsRematch());
+    EXPECT_FALSE(match.joiner.session.PeerWantsRematch());
+    EXPECT_FALSE(match.host.session.RematchAgreed());
+    EXPECT_FALSE(match.joiner.session.RematchAgreed()) << "the joiner began before the host wanted it";
+
+    uint8_t bytes[kNetMaxPacketBytes];
+    NetPacket other;
+    other.type = NetPacketType::kRematch;
+    other.rematchRound = 2;
+    const uint32_t dropped = match.joiner.session.Dropped();
+    match.joiner.session.Receive(bytes, EncodeNetPacket(other, bytes), match.now);
+    EXPECT_FALSE(match.joiner.session.PeerWantsRematch()) << "a rematch of a match not played counted";
+    EXPECT_EQ(match.joiner.session.Dropped(), dropped + 1);
+
+    match.host.session.WantRematch();
+    stepFor(200);
+    EXPECT_TRUE(match.host.session.RematchAgreed());
+    EXPECT_TRUE(match.joiner.session.RematchAgreed());
+
+    // The rematch's first round leaves both wishes behind.
+    ASSERT_TRUE(match.host.session.BeginRound(2));
+    while (!match.joiner.session.BeginRound(2) && match.joiner.session.Ended() == NetEnd::kNone)
+        match.Step();
+    for (Side* side : {&match.host, &match.joiner}) {
+        EXPECT_FALSE(side->session.PeerWantsRematch());
+        EXPECT_FALSE(side->session.RematchAgreed());
+    }
+}
+
+// Wanting a rematch of a match that ended otherwise says nothing.
+TEST(Lockstep, NoRematchIsWantedOnceTheSessionIsOver)
+{
+    Match match({10, 0, 0.0});
+    ASSERT_TRUE(match.Connect());
+    ASSERT_TRUE(match.Play(1));
+    match.joiner.session.Leave(NetByeReason::kMatchOver);
+    match.joiner.session.WantRematch();
+    match.host.session.WantRematch();
+    for (int ms = 0; ms < 200; ms++)
+        match.Step();
+    EXPECT_FALSE(match.host.session.PeerWantsRematch());
+    EXPECT_TRUE(match.host.session.PeerFinished());
+    EXPECT_FALSE(match.host.session.RematchAgreed());
+}
+
 TEST(Lockstep, ADifferentVersionIsTurnedAwayAtTheDoor)
 {
     uint32_t now = 0;

@@ -64,6 +64,9 @@ NetPacket Simple(NetPacketType type)
     case NetPacketType::kBye:
         p.bye = NetByeReason::kDesync;
         break;
+    case NetPacketType::kRematch:
+        p.rematchRound = 1;
+        break;
     default:
         p.clock = 0xFFFFFFF0u;
         break;
@@ -84,7 +87,8 @@ std::vector<NetPacket> EveryKind()
             Hash(2, kNetHashInterval * 1000, 0x8000000000000001ull),
             Simple(NetPacketType::kBye),
             Simple(NetPacketType::kPing),
-            Simple(NetPacketType::kPong)};
+            Simple(NetPacketType::kPong),
+            Simple(NetPacketType::kRematch)};
 }
 
 TEST(NetPackets, EveryKindSurvivesTheTrip)
@@ -171,7 +175,7 @@ TEST_P(NetPacketValues, OutOfRangeValuesAreRefused)
 INSTANTIATE_TEST_SUITE_P(
     EachField, NetPacketValues,
     ::testing::Values(Mangled{"type zero", Simple(NetPacketType::kPing), 0, 0},
-                      Mangled{"type past the last", Simple(NetPacketType::kPing), 0, 11},
+                      Mangled{"type past the last", Simple(NetPacketType::kPing), 0, 12},
                       Mangled{"hello without its magic", NetHelloPacket(1), 1, 'X'},
                       Mangled{"version with a letter", NetHelloPacket(1), 7, 'b'},
                       Mangled{"version with text after its end", NetHelloPacket(1), 14, '1'},
@@ -195,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Mangled{"hash of tick zero", Hash(1, 60, 9), 3, 0},
                       Mangled{"hash of round zero", Hash(1, 60, 9), 1, 0},
                       Mangled{"bye without a reason", Simple(NetPacketType::kBye), 1, 0},
-                      Mangled{"bye for an unknown reason", Simple(NetPacketType::kBye), 1, 4}),
+                      Mangled{"bye for an unknown reason", Simple(NetPacketType::kBye), 1, 4},
+                      Mangled{"rematch of round zero", Simple(NetPacketType::kRematch), 1, 0}),
     [](const ::testing::TestParamInfo<Mangled>& info) {
         std::string name = info.param.what;
         for (char& c : name)

@@ -16,6 +16,8 @@
 
 #include "control/ai.h"
 #include "flow/level.h"
+#include "flow/matchend.h"
+#include "flow/netgame.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
@@ -24,6 +26,7 @@
 #include "present/hiscore.h"
 #include "rules/controller.h"
 #include "rules/digest.h"
+#include "rules/match.h"
 #include "rules/players.h"
 #include "rules/score.h"
 #include "shell/main.h"
@@ -237,6 +240,59 @@ TEST_F(Stepping, AnInputChangedOrARoundBegunElsewhereIsCaught)
     EXPECT_FALSE(check.ok);
     EXPECT_TRUE(check.rounds[0].agreed);
     EXPECT_FALSE(check.rounds[1].agreed);
+}
+
+// A network match as both sides play it, from its first round (a rematch's
+// is the one after the match before), both players hard-dropping every pair
+// (the right one now and then a step right first, which in a round's
+// chooser makes the round harder for it), recorded into `file` until the
+// game asks for the results or `cut` ticks have passed; returns the round
+// it ended in.
+int PlayNetworkMatch(const NetSettings& settings, int round, ReplayFile* file, uint32_t cut)
+{
+    SetUpNetworkMatch(settings);
+    RecordMatch(new MemorySink(file));
+    BeginNetworkRound(settings, round, true);
+    MatchEnding ending;
+    for (uint32_t tick = 0; tick < cut && !TakeAskedResults(&ending); tick++) {
+        const TickInput drop = (tick / 3) % 2 == 0 ? ActionBit(kKeyHardDrop) : kNoInput;
+        const TickInput right = tick % 40 < 3 ? ActionBit(kKeyRight) : drop;
+        const TickInput input[2] = {drop, right};
+        StepTick(input);
+        if (NetworkRoundHasBegun(settings, round + 1))
+            BeginNetworkRound(settings, ++round, false);
+    }
+    EndMatchRecording();
+    return round;
+}
+
+// Both players chose a rematch: it records as faithfully as the match
+// before, whether won or left early (in its first round's chooser), each
+// file played again as by a game just started.
+TEST_F(Stepping, ANetworkRematchPlaysAgainAsRecorded)
+{
+    MatchState fresh;
+    SaveMatch(&fresh);
+    // As the game plays it: clear of the records, which would stop to ask for a name.
+    networkMatch = true;
+    recordsOpen = false;
+    const NetSettings settings = {{5, 6}, {90, 90}, 2};
+    ReplayFile first, rematch, left;
+    const int last = PlayNetworkMatch(settings, 1, &first, kReplayRoundTickLimit);
+    const int rematchLast = PlayNetworkMatch(settings, last + 1, &rematch, kReplayRoundTickLimit);
+    PlayNetworkMatch(settings, rematchLast + 1, &left, 137);
+    networkMatch = false;
+    recordsOpen = true;
+    const std::pair<const char*, const ReplayFile*> files[] = {
+        {"the match won", &first}, {"the rematch won", &rematch}, {"the rematch left", &left}};
+    for (const auto& [name, file] : files) {
+        RestoreMatch(fresh);
+        const ReplayCheck check = CheckReplay(*file);
+        EXPECT_TRUE(check.ok) << name << ": " << check.problem;
+        for (const RoundCheck& round : check.rounds)
+            EXPECT_TRUE(round.agreed) << name << ", round of " << round.ticks << " ticks";
+    }
+    EXPECT_GE(first.rounds.size(), 2u);
 }
 
 TEST_F(Stepping, ARoundCutShortPlaysWhatItHasAndChecksNothing)

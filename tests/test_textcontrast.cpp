@@ -353,8 +353,9 @@ TEST_F(TextContrast, ReplayList)
         std::remove(file.c_str());
 }
 
-// The screens after a match and before two players' match, caught while they
-// wait for a choice; Escape then backs out of each.
+// The screens after a match (over the network too, with the other player's
+// word under the choices and Watch replay dimmed) and before two players'
+// match, caught while they wait for a choice; Escape then backs out of each.
 TEST_F(TextContrast, ResultsAndTheTwoPlayerSetUp)
 {
     ResultsShown shown = {};
@@ -373,13 +374,19 @@ TEST_F(TextContrast, ResultsAndTheTwoPlayerSetUp)
     shown.again = "Rematch";
     const std::function<void()> screens[] = {
         [&] { ShowResults(shown); },
+        [&] {
+            ShowResults(shown, [](int picked) {
+                const int menu = static_cast<int>(ResultsChoice::kMenu);
+                return ResultsNews{"Waiting for the other player...", {true, false, true}, picked == menu ? menu : -1};
+            });
+        },
         [] {
             int rounds = 2;
             ChooseRoundsToWin(&rounds);
         },
     };
-    const char* const names[] = {"results", "two-player set-up"};
-    for (int screen = 0; screen < 2; screen++) {
+    const char* const names[] = {"results", "network results", "two-player set-up"};
+    for (int screen = 0; screen < 3; screen++) {
         Expect(Check([&] {
                    Screen caught;
                    int reads = 0;

@@ -127,6 +127,8 @@ LockstepSession::Fate LockstepSession::Handle(const NetPacket& packet, uint32_t 
         Send(pong, false);
         return Fate::kTaken;
     }
+    case NetPacketType::kRematch:
+        return heardIf(connected_ && HandleRematch(packet.rematchRound));
     case NetPacketType::kPong: {
         const uint32_t roundTrip = nowMs - packet.clock;
         if (!connected_ || !pinged_ || roundTrip > kLongestRoundTripMs)
@@ -237,6 +239,15 @@ bool LockstepSession::HandleBye(NetByeReason reason)
     return true;
 }
 
+bool LockstepSession::HandleRematch(uint16_t round)
+{
+    // The peer may be on its results a few ticks before this side is.
+    if (round_ == 0 || round != round_)
+        return false;
+    peerWantsRematch_ = true;
+    return true;
+}
+
 void LockstepSession::Compare(const HashEntry& mine, const HashEntry& theirs)
 {
     if (mine.hash == theirs.hash || end_ != NetEnd::kNone)
@@ -331,6 +342,7 @@ bool LockstepSession::BeginRound(int round)
     // heard playing the new round.
     tailPending_ = round_ > 0 && InputPacket(&tail_);
     round_ = round;
+    wantsRematch_ = peerWantsRematch_ = false;
     next_ = 0;
     localEnd_ = remoteEnd_ = static_cast<uint32_t>(delay_);
     std::memset(local_, 0, sizeof local_);
@@ -403,6 +415,17 @@ void LockstepSession::RecordHash(uint32_t ticks, uint64_t hash)
         if (theirs.used && theirs.round == mine.round && theirs.ticks == ticks)
             Compare(mine, theirs);
     }
+}
+
+void LockstepSession::WantRematch()
+{
+    if (round_ == 0 || wantsRematch_ || end_ != NetEnd::kNone)
+        return;
+    wantsRematch_ = true;
+    NetPacket packet;
+    packet.type = NetPacketType::kRematch;
+    packet.rematchRound = static_cast<uint16_t>(round_);
+    Send(packet, true);
 }
 
 void LockstepClock::Start(uint32_t nowMs)

@@ -87,6 +87,15 @@ public:
     // kNetHashInterval; a mismatch with the peer's ends the match.
     void RecordHash(uint32_t ticks, uint64_t hash);
 
+    // After a match won in this round, on the results screen (the latest
+    // inputs, sent again as ever, keep this side heard however long its
+    // player takes there): wanting a rematch is said at once, and both
+    // sides begin one only once each has heard the other want it. The next
+    // BeginRound forgets both wishes.
+    void WantRematch();
+    bool PeerWantsRematch() const { return peerWantsRematch_; }
+    bool RematchAgreed() const { return wantsRematch_ && peerWantsRematch_ && end_ == NetEnd::kNone; }
+
 private:
     static constexpr int kRing = 64;
     static constexpr int kHashSlots = 4;
@@ -112,6 +121,7 @@ private:
     bool HandleHash(const NetHash& hash);
     bool HandleRoundBegin(const NetRoundBegin& begin);
     bool HandleBye(NetByeReason reason);
+    bool HandleRematch(uint16_t round);
     void Compare(const HashEntry& mine, const HashEntry& theirs);
     int LocalBoard() const { return host_ ? 0 : 1; }
 
@@ -139,6 +149,8 @@ private:
 
     HashEntry mine_[kHashSlots] = {}, theirs_[kHashSlots] = {};
     int mineNext_ = 0, theirsNext_ = 0;
+
+    bool wantsRematch_ = false, peerWantsRematch_ = false;
 };
 
 // The pace of a round: 60 ticks a second from its start, except that the

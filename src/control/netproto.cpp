@@ -158,6 +158,8 @@ bool DecodeBody(Reader& in, NetPacket* out)
     case NetPacketType::kPing:
     case NetPacketType::kPong:
         return in.Read(&out->clock);
+    case NetPacketType::kRematch:
+        return in.Read(&out->rematchRound) && out->rematchRound > 0;
     }
     return false;
 }
@@ -171,7 +173,7 @@ bool DecodeNetPacket(const uint8_t* data, size_t size, NetPacket* out)
     Reader in(data, size);
     uint8_t type;
     in.Read(&type);
-    if (type < static_cast<uint8_t>(NetPacketType::kHello) || type > static_cast<uint8_t>(NetPacketType::kPong))
+    if (type < static_cast<uint8_t>(NetPacketType::kHello) || type > static_cast<uint8_t>(NetPacketType::kRematch))
         return false;
     out->type = static_cast<NetPacketType>(type);
     // Trailing bytes make a packet as wrong as missing ones.
@@ -223,6 +225,9 @@ size_t EncodeNetPacket(const NetPacket& packet, uint8_t* buffer)
     case NetPacketType::kPing:
     case NetPacketType::kPong:
         out.Write(packet.clock);
+        break;
+    case NetPacketType::kRematch:
+        out.Write(packet.rematchRound);
         break;
     }
     return out.Length();

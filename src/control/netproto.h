@@ -8,7 +8,9 @@
 
 // Raised whenever a packet's layout or meaning changes: games of different
 // protocols refuse each other at the door.
-const uint16_t kNetProtocolVersion = 1;
+// 2: the settings' rounds win the match, and the match ends on a results
+// screen where both sides say whether they want a rematch.
+const uint16_t kNetProtocolVersion = 2;
 // The game version travels as text, zero-padded to this many bytes.
 const size_t kNetVersionBytes = 8;
 // Inputs of the sender's board re-sent in every input packet: more than
@@ -21,7 +23,7 @@ const uint32_t kNetMaxTick = 60u * 60u * 60u * 24u;
 // The input delay, in ticks, that the host may choose for a round.
 const int kNetMinDelay = 2;
 const int kNetMaxDelay = 8;
-// Rounds in a match; 0 plays on until a player leaves.
+// The rounds that win a match; 0 plays on until a player leaves.
 const int kNetMaxRounds = 99;
 // An input byte holds one bit per action of the board, nothing more.
 const uint8_t kNetInputMask = 0x3F;
@@ -37,6 +39,7 @@ enum class NetPacketType : uint8_t {
     kBye = 8,        // both: leaving, and why
     kPing = 9,       // both: the sender's clock, to be echoed
     kPong = 10,      // both: an echoed clock
+    kRematch = 11,   // both: wants to play the match that ended in a round again
 };
 
 enum class NetRefusal : uint8_t { kVersion = 1, kBusy = 2 };
@@ -51,7 +54,7 @@ struct NetHello {
 struct NetSettings {
     uint32_t seeds[2];    // the shared random stream's and the piece streams'
     uint8_t difficulty[2]; // each board's handicap: 50, 70, 90 or 110
-    uint8_t rounds;       // 0 to kNetMaxRounds
+    uint8_t rounds;       // that win the match, 0 to kNetMaxRounds
 };
 
 struct NetRoundBegin {
@@ -84,6 +87,7 @@ struct NetPacket {
         NetHash hash;
         NetByeReason bye;
         uint32_t clock; // ping and pong
+        uint16_t rematchRound; // the match's last round: a word of an older match is told apart
     };
 };
 

@@ -197,6 +197,10 @@ static void SetUpRound(signed char playMusic)
         nextB[player] = static_cast<signed char>(GetPiece(player));
         nextM[player] = nextG[player] = 0;
         halfway[player] = anim[player] = 0;
+        // The last pair of the round before, or of the match before a
+        // rematch, leaves its chain here; a round played again from its
+        // file begins without it, so this one does too.
+        chain[player] = 0;
         unallocatedGrays[player] = lockGrays[player] = 0;
         roundStartScore[player] = score[player];
         RedrawBoardContents(player);
@@ -316,6 +320,9 @@ void InitDifficulty()
         blobX[player] = static_cast<signed char>(ColumnOfDifficulty(difficulty[player]));
         blobY[player] = kChooserRow;
         blobR[player] = 3;
+        // Nor does the chooser keep the pace of the pair before it: played
+        // again from its file, the round begins without one.
+        speed[player] = dropping[player] = 0;
         blobTime[player] = now + kChooserTicks;
         animTime[player] = now;
         shadowDepth[player] = 6;

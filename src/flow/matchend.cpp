@@ -10,7 +10,7 @@
 #include "flow/recorder.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
-#include "present/results.h"
+#include "present/boardview.h"
 #include "rules/matchstats.h"
 #include "rules/players.h"
 #include "shell/main.h"
@@ -32,10 +32,15 @@ static ResultsShown ResultsOfMatch()
     shown.rounds = players == 2;
     shown.replay = !LastReplayRecorded().empty();
     shown.again = players == 2 ? "Rematch" : "Play again";
-    if (players == 2) {
+    const BoardStats* board = matchStats.board;
+    if (players == 2 && localBoard >= 0) {
+        // Over the network each screen speaks to its own player.
+        shown.names[localBoard] = "YOU";
+        shown.names[1 - localBoard] = "OPPONENT";
+        shown.title = board[localBoard].roundsWon > board[1 - localBoard].roundsWon ? "YOU WIN" : "YOU LOSE";
+    } else if (players == 2) {
         shown.names[0] = "PLAYER 1";
         shown.names[1] = "PLAYER 2";
-        const BoardStats* board = matchStats.board;
         shown.title = board[0].roundsWon > board[1].roundsWon   ? "PLAYER 1 WINS"
                       : board[1].roundsWon > board[0].roundsWon ? "PLAYER 2 WINS"
                                                                 : "RESULTS";
@@ -47,12 +52,12 @@ static ResultsShown ResultsOfMatch()
     return shown;
 }
 
-static void Watch(const std::string& path)
+static void Watch(const std::string& path, const std::function<void()>& alongside = nullptr)
 {
     const ReplayFile file = ReadReplay(path);
     std::string problem = file.problem;
     if (file.ok && ReplayWatchable(file, &problem))
-        WatchReplay(file);
+        WatchReplay(file, alongside);
     else
         std::fprintf(stderr, "Sugarquake: the replay %s cannot be watched: %s\n", path.c_str(), problem.c_str());
 }
@@ -79,17 +84,25 @@ bool TakeAskedResults(MatchEnding* ending)
     return true;
 }
 
+// The match is over: its last round closed, its replay finished.
+static ResultsShown CloseMatch()
+{
+    CountRoundLeft(GameTickCount());
+    EndMatchRecording();
+    ChooseMusic(kNoMusic);
+    return ResultsOfMatch();
+}
+
 bool ShowResultsIfDue()
 {
     MatchEnding ending;
     if (!TakeAskedResults(&ending))
         return false;
-    CountRoundLeft(GameTickCount());
-    EndMatchRecording();
-    // What was changed during the match is kept, whatever follows.
+    const ResultsShown shown = CloseMatch();
+    // What was changed during the match is kept, whatever follows. (A
+    // network match changes nothing of the player's own: it has no pause,
+    // and its rounds to win are the host's.)
     SavePrefs();
-    ChooseMusic(kNoMusic);
-    const ResultsShown shown = ResultsOfMatch();
     const int controls[2] = {control[0], control[1]};
     const int stage = level;
     const std::string replay = LastReplayRecorded();
@@ -109,6 +122,23 @@ bool ShowResultsIfDue()
                 ShowGameEndedScreen();
             showStartMenu = true;
             return true;
+        }
+    }
+}
+
+bool ShowNetworkResults(const ResultsPartner& partner, const std::function<void()>& alongside)
+{
+    const ResultsShown shown = CloseMatch();
+    const std::string replay = LastReplayRecorded();
+    for (;;) {
+        switch (ShowResults(shown, partner)) {
+        case ResultsChoice::kPlayAgain:
+            return true;
+        case ResultsChoice::kWatchReplay:
+            Watch(replay, alongside);
+            continue;
+        case ResultsChoice::kMenu:
+            return false;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "control/keyrepeat.h"
 #include "control/netpeer.h"
 #include "flow/level.h"
+#include "flow/matchend.h"
 #include "flow/recorder.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
@@ -21,6 +22,7 @@
 #include "present/dialogs.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
+#include "present/results.h"
 #include "render/font.h"
 #include "rules/digest.h"
 #include "rules/matchstats.h"
@@ -45,17 +47,16 @@ void SetUpNetworkMatch(const NetSettings& settings)
     InitGame(kPlayerControl, kPlayerControl);
     difficulty[0] = settings.difficulty[0];
     difficulty[1] = settings.difficulty[1];
-    // Rounds without end: both sides would have to agree on a count.
-    roundsToWin = 0;
+    roundsToWin = settings.rounds;
     ResetMatchStats();
 }
 
-void BeginNetworkRound(const NetSettings& settings, int round)
+void BeginNetworkRound(const NetSettings& settings, int round, bool firstOfMatch)
 {
-    if (round == 1) {
+    if (firstOfMatch) {
         SetGameTickCount(kFirstRoundTick);
         HoldGameTick(kFirstRoundTick);
-        SeedNextRound(NetRoundSeeds(settings, 1));
+        SeedNextRound(NetRoundSeeds(settings, round));
         BeginRound(1);
         ReleaseGameTick();
     }
@@ -87,6 +88,8 @@ const char kYouText[] = "YOU";
 const char kWaitingText[] = "Waiting...";
 const char kLeaveText[] = "Press Escape again to leave the match";
 const char kBackText[] = "Back to the menu...";
+const char kRematchWantedText[] = "The other player wants a rematch";
+const char kPeerToMenuText[] = "The other player went back to the menu.";
 
 // Where the match's words stand: "YOU" above the local board's gray
 // monitor, the waiting marker between the two monitors, the leave prompt
@@ -161,8 +164,8 @@ void ShowEndMessage(const std::string& why)
     }
 }
 
-// A match's settings as this host offers them: fresh seeds, and the
-// handicaps the two players last chose on this machine.
+// A match's settings as this host offers them: fresh seeds, the handicaps
+// the two players last chose on this machine, and its rounds to win.
 NetSettings HostSettings()
 {
     const RoundSeeds fresh = FreshRoundSeeds();
@@ -171,7 +174,7 @@ NetSettings HostSettings()
     settings.seeds[1] = fresh.pieces;
     settings.difficulty[0] = static_cast<uint8_t>(difficulty[0]);
     settings.difficulty[1] = static_cast<uint8_t>(difficulty[1]);
-    settings.rounds = 0;
+    settings.rounds = static_cast<uint8_t>(roundsToWin);
     return settings;
 }
 
@@ -276,6 +279,7 @@ struct Match {
     LockstepClock clock;
     int round = 0;
     bool roundBegun = false; // the game began the next round during the last tick
+    bool matchWon = false;   // the game asked for the results during the last tick
 };
 
 Match* s_match = nullptr;
@@ -295,7 +299,7 @@ void StepLockstepTicks()
     Match& m = *s_match;
     LockstepSession& session = *m.session;
     m.peer->Service(0, NowMs());
-    while (!m.roundBegun && !m.peer->Failed() && session.NextTick() < m.clock.Due(NowMs())) {
+    while (!m.roundBegun && !m.matchWon && !m.peer->Failed() && session.NextTick() < m.clock.Due(NowMs())) {
         if (session.NeedsLocalInput())
             session.SubmitLocal(LocalInput());
         if (!session.TickReady()) {
@@ -309,6 +313,8 @@ void StepLockstepTicks()
         if (session.NextTick() % kNetHashInterval == 0)
             session.RecordHash(session.NextTick(), BoardsDigest());
         m.roundBegun = NetworkRoundHasBegun(m.settings, m.round + 1);
+        MatchEnding ending;
+        m.matchWon = TakeAskedResults(&ending);
     }
 }
 
@@ -386,7 +392,53 @@ private:
     bool wasHeld_ = true;
 };
 
-// Plays round after round until the match ends; returns why it did.
+// The results of a match won, where both players choose between playing
+// again and the menu: Rematch waits for the other player's word, and the
+// screen says whether they want one too or have gone.
+class ResultsTalk {
+public:
+    explicit ResultsTalk(NetPeer& peer) : peer_(peer), session_(*peer.Session()) {}
+
+    ResultsNews Hear(int picked)
+    {
+        peer_.Service(0, NowMs());
+        const bool gone = peer_.Failed() || session_.PeerFinished();
+        if (gone && !goneTold_) {
+            goneTold_ = true;
+            std::fprintf(stderr, "Sugarquake: %s\n", GoneText());
+        }
+        if (picked == static_cast<int>(ResultsChoice::kPlayAgain) && !gone) {
+            session_.WantRematch();
+            wanted_ = true;
+        }
+        ResultsNews news = {"", {!gone, !wanted_ || gone, true}, -1};
+        if (gone)
+            news.note = GoneText();
+        else if (session_.RematchAgreed())
+            news.close = static_cast<int>(ResultsChoice::kPlayAgain);
+        else if (wanted_)
+            news.note = kConnectText;
+        else if (session_.PeerWantsRematch())
+            news.note = kRematchWantedText;
+        if (picked == static_cast<int>(ResultsChoice::kWatchReplay) || picked == static_cast<int>(ResultsChoice::kMenu))
+            news.close = picked;
+        return news;
+    }
+
+private:
+    const char* GoneText() const
+    {
+        return session_.PeerFinished() ? kPeerToMenuText : NetEndMessage(session_.Ended());
+    }
+
+    NetPeer& peer_;
+    LockstepSession& session_;
+    bool wanted_ = false, goneTold_ = false;
+};
+
+// Plays round after round, and match after match while both players want a
+// rematch; returns why it ended: kMatchOver when a player went from the
+// results to the menu.
 NetEnd PlayMatch(NetPeer& peer, bool host)
 {
     LockstepSession& session = *peer.Session();
@@ -402,20 +454,22 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     // Each screen names its own player's result.
     localBoard = host ? 0 : 1;
     LeaveKey leave;
+    bool firstOfMatch = true;
     for (m.round = 1;; m.round++) {
         // The joiner waits for the host's word that the round begins: before
         // the first, on the screen that says Escape cancels, where Escape
-        // does; before the others, over the boards, where it asks first.
+        // does; before the others, over the boards (or a rematch's results),
+        // where it asks first.
         while (!session.BeginRound(m.round)) {
             if (peer.Failed())
                 return session.Ended();
             peer.Service(5, NowMs());
             if (finished || (m.round == 1 ? EscapeHeld() : leave.Leaves(EscapeHeld(), NowMs())))
                 return NetEnd::kLeft;
-            if (m.round > 1)
+            if (!firstOfMatch)
                 overlay.Update(false, true, leave.Prompting(NowMs()));
         }
-        if (m.round == 1) {
+        if (firstOfMatch) {
             // Only a match that began is recorded: one left while waiting
             // for its first round has nothing to replay.
             RecordMatchToReplays();
@@ -423,13 +477,14 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             std::fprintf(stderr, "Sugarquake: %s\n", connection.c_str());
             overlay.Note(connection, NowMs() + kConnectionShownMs);
         }
-        BeginNetworkRound(m.settings, m.round);
-        if (m.round == 1)
+        BeginNetworkRound(m.settings, m.round, firstOfMatch);
+        if (firstOfMatch)
             QuickFadeIn(nullptr);
+        firstOfMatch = false;
         m.clock.Start(NowMs());
-        m.roundBegun = false;
+        m.roundBegun = m.matchWon = false;
         bool repainted = true;
-        while (!m.roundBegun) {
+        while (!m.roundBegun && !m.matchWon) {
             repainted = PlayPass(StepLockstepTicks) || repainted;
             if (peer.Failed())
                 return session.Ended();
@@ -442,6 +497,15 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             repainted = false;
             SDLU_ShowFrame();
             SDL_Delay(1);
+        }
+        if (m.matchWon) {
+            ResultsTalk talk(peer);
+            const auto hear = [&talk](int picked) { return talk.Hear(picked); };
+            const auto keepLink = [&peer] { peer.Service(0, NowMs()); };
+            if (!ShowNetworkResults(hear, keepLink))
+                return NetEnd::kMatchOver;
+            SetUpNetworkMatch(m.settings);
+            firstOfMatch = true;
         }
     }
 }
@@ -510,14 +574,14 @@ void PlayNetworkGame(const NetGameRequest& request)
     const bool recordsWereOpen = recordsOpen;
     recordsOpen = false;
     networkMatch = true;
-    // The match plays rounds without end; the two players' count at one
-    // keyboard comes back after it.
+    // The match plays to the host's count of rounds; the two players' count
+    // at one keyboard comes back after it.
     const int roundsKept = roundsToWin;
     const NetEnd end = PlayMatch(peer, request.host);
     roundsToWin = roundsKept;
     localBoard = -1;
-    if (end == NetEnd::kLeft)
-        peer.Session()->Leave(NetByeReason::kLeft);
+    if (end == NetEnd::kLeft || end == NetEnd::kMatchOver)
+        peer.Session()->Leave(end == NetEnd::kLeft ? NetByeReason::kLeft : NetByeReason::kMatchOver);
     peer.Close();
     portMap.reset();
     // A match the two games no longer agreed on is kept for finding out why.
@@ -529,7 +593,9 @@ void PlayNetworkGame(const NetGameRequest& request)
     recordsOpen = recordsWereOpen;
     ClearTickInput();
 
-    if (end != NetEnd::kLeft)
+    // From the results the player went to the menu knowing what became of
+    // the other player.
+    if (end != NetEnd::kLeft && end != NetEnd::kMatchOver)
         ShowEndMessage(NetEndMessage(end));
     QuickFadeOut(nullptr);
     showStartMenu = true;
@@ -540,6 +606,9 @@ void PlayChosenNetworkGame()
     NetGameRequest request;
     request.host = dialogItem == kHostItem;
     if (request.host) {
+        // The host chooses the rounds that win the match; the joiner plays to them.
+        if (!ChooseRoundsToWin(&roundsToWin))
+            return;
         request.port = kDefaultNetPort;
     } else if (dialogItem == kJoinItem) {
         std::string problem;

@@ -31,11 +31,12 @@ RoundSeeds NetRoundSeeds(const NetSettings& settings, int round);
 
 // The match's course, the same in the game and in the headless match
 // runner, so that the two can play each other: both boards on keys, the
-// host's handicaps; the first round begun by this side at a tick both sides
+// host's handicaps and rounds to win; the match's first round (1, or the
+// one after the match before) begun by this side at a tick both sides
 // agree on, every later one by the game's own verdicts during a tick, from
 // the seeds given it when the round before began.
 void SetUpNetworkMatch(const NetSettings& settings);
-void BeginNetworkRound(const NetSettings& settings, int round);
+void BeginNetworkRound(const NetSettings& settings, int round, bool firstOfMatch);
 // True once round `round` has begun; its tick is the last of the round before.
 bool NetworkRoundHasBegun(const NetSettings& settings, int round);
 

@@ -72,7 +72,8 @@ private:
 
 enum class RoundEnd { kOver, kSkipped, kLeft };
 
-RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, ReplayShown& shown)
+RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, ReplayShown& shown,
+                   const std::function<void()>& alongside)
 {
     RecordedTicks ticks(round);
     uint32_t afterDecision = 0;
@@ -123,13 +124,16 @@ RoundEnd WatchTicks(const ReplayRound& round, Presses& presses, ReplayShown& sho
             ShowReplayOverlay(shown);
             needsRefresh = false;
         }
+        if (alongside)
+            alongside();
         SDLU_WaitForTick(MTickCount() + 1);
     }
 }
 
-RoundEnd WatchRound(const ReplayRound& round, Presses& presses, ReplayShown& shown)
+RoundEnd WatchRound(const ReplayRound& round, Presses& presses, ReplayShown& shown,
+                   const std::function<void()>& alongside)
 {
-    const RoundEnd end = WatchTicks(round, presses, shown);
+    const RoundEnd end = WatchTicks(round, presses, shown, alongside);
     if (shown.paused) {
         ResumeMusic();
         UnfreezeGameTickCount();
@@ -153,8 +157,10 @@ bool ReplayWatchable(const ReplayFile& file, std::string* problem)
     return true;
 }
 
-void WatchReplay(const ReplayFile& file)
+void WatchReplay(const ReplayFile& file, const std::function<void()>& alongside)
 {
+    // A network match's replay is watched while the records stay closed to it.
+    const bool recordsWereOpen = recordsOpen;
     recordsOpen = false;
     Presses presses;
     ReplayShown shown = {0, static_cast<int>(file.rounds.size()), false, false};
@@ -167,11 +173,11 @@ void WatchReplay(const ReplayFile& file)
         shown.paused = false;
         ShowReplayOverlay(shown);
         QuickFadeIn(nullptr);
-        const RoundEnd end = WatchRound(round, presses, shown);
+        const RoundEnd end = WatchRound(round, presses, shown, alongside);
         QuickFadeOut(nullptr);
         if (end == RoundEnd::kLeft)
             break;
     }
     ChooseMusic(kNoMusic);
-    recordsOpen = true;
+    recordsOpen = recordsWereOpen;
 }

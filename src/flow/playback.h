@@ -2,6 +2,7 @@
 // A recorded match watched in the window as it went, with its music and
 // sounds: P or Space pauses, F or Tab doubles the speed, N skips to the
 // next round and Escape leaves. Nothing watched enters the records.
+#include <functional>
 #include <string>
 
 #include "platform/MTypes.h"
@@ -22,5 +23,6 @@ void ShowReplayOverlay(const ReplayShown& shown);
 // checked before anything is shown.
 bool ReplayWatchable(const ReplayFile& file, std::string* problem);
 // Plays the rounds one after the other; returns when they are over, when
-// Escape is pressed or when the game must end.
-void WatchReplay(const ReplayFile& file);
+// Escape is pressed or when the game must end. `alongside`, if given, is
+// called once a frame: a network link waiting on the other player is kept.
+void WatchReplay(const ReplayFile& file, const std::function<void()>& alongside = nullptr);

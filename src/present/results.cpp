@@ -36,6 +36,7 @@ const int kChoicesTop = 400;
 const int kChoiceCentre[kResultsChoices] = {170, 320, 470};
 const int kChoicePadding = 12;
 const int kChoiceHeight = 26;
+const int kNoteTop = 430;
 
 // 5-bit colours, as the fonts take them.
 const int kWhite[3] = {31, 31, 31};
@@ -46,6 +47,7 @@ const int kBoardColour[2][3] = {{31, 18, 10}, {10, 26, 31}};
 struct Screen {
     const ResultsShown& shown;
     bool usable[kResultsChoices];
+    std::string note;
     int lit = 0;
     SDL_Surface* backdrop = nullptr;
     SDL_Surface* canvas = nullptr;
@@ -171,6 +173,7 @@ void Compose(Screen& screen)
         const int* colour = choice == screen.lit ? kLit : screen.usable[choice] ? kWhite : kDim;
         WriteCentred(kSmallFont, ChoiceText(screen.shown, choice), kChoicesTop, kChoiceCentre[choice], colour);
     }
+    WriteCentred(kSmallFont, screen.note.c_str(), kNoteTop, kPictureWidth / 2, kWhite);
     SDLU_ReleaseSurface(screen.canvas);
 }
 
@@ -337,9 +340,27 @@ void DrawRoundTally(const MRect& where)
     SDL_FreeSurface(work);
 }
 
-ResultsChoice ShowResults(const ResultsShown& shown)
+// What the partner says changes the screen; a highlight on a choice no
+// longer there goes to Menu, which always is.
+bool Hear(Screen& screen, const ResultsNews& news)
 {
-    Screen screen{shown, {true, shown.replay, true}};
+    bool usable[kResultsChoices];
+    std::copy(news.usable, news.usable + kResultsChoices, usable);
+    usable[static_cast<int>(ResultsChoice::kWatchReplay)] &= screen.shown.replay;
+    if (news.note == screen.note && std::equal(usable, usable + kResultsChoices, screen.usable))
+        return false;
+    screen.note = news.note;
+    std::copy(usable, usable + kResultsChoices, screen.usable);
+    if (!screen.usable[screen.lit])
+        screen.lit = static_cast<int>(ResultsChoice::kMenu);
+    return true;
+}
+
+ResultsChoice ShowResults(const ResultsShown& shown, const ResultsPartner& partner)
+{
+    Screen screen{shown, {true, shown.replay, true}, ""};
+    if (partner)
+        Hear(screen, partner(-1));
     screen.backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
     SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     screen.canvas = SDLU_InitSurface(&whole, 16);
@@ -375,7 +396,13 @@ ResultsChoice ShowResults(const ResultsShown& shown)
         if (down && !wasDown && hovered >= 0 && picked < 0)
             picked = hovered;
         wasDown = down;
-        if (screen.lit != before)
+        bool heard = false;
+        if (partner) {
+            const ResultsNews news = partner(picked);
+            picked = news.close;
+            heard = Hear(screen, news);
+        }
+        if (screen.lit != before || heard)
             Compose(screen);
         Present(screen);
         SDLU_Yield();

@@ -5,6 +5,9 @@
 // and Return, Space, a pad's A or a click picks.
 #include <SDL.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/MTypes.h"
 #include "rules/matchstats.h"
 
@@ -41,5 +44,16 @@ int StepRoundsToWin(int rounds, SDLKey key);
 // the rounds each has won, and how many win the match.
 void DrawRoundTally(const MRect& where);
 
-// Shows the results until a choice is picked (Menu when the game must end).
-ResultsChoice ShowResults(const ResultsShown& shown);
+// Over the network Rematch waits on the other player: asked once a frame
+// with the choice picked since (-1 for none), the match says where the
+// other player stands, what can be picked, and when the screen closes.
+struct ResultsNews {
+    std::string note;                  // a line under the choices; empty for none
+    bool usable[kResultsChoices];
+    int close;                         // the choice the screen closes with; -1 keeps it open
+};
+using ResultsPartner = std::function<ResultsNews(int picked)>;
+
+// Shows the results until a choice is picked (Menu when the game must end),
+// or with a partner until the partner closes the screen.
+ResultsChoice ShowResults(const ResultsShown& shown, const ResultsPartner& partner = nullptr);

@@ -1,7 +1,8 @@
-# A whole scripted match through a bad network: 100 ms each way ± 20 ms
+# A whole scripted match, first to two rounds, through a bad network: 100 ms each way ± 20 ms
 # (so packets overtake one another) and 2% of them lost, both ways, made by
 # a relay on the loopback address. Still the same match on both sides and
 # on one machine, never a desync; the longest pause is printed.
+LENGTH=--first-to
 source "$(dirname "$0")/lib.bash"
 ROUNDS=2
 expected="$(reference 21 $ROUNDS)"
@@ -15,3 +16,4 @@ start_join join 21 $ROUNDS "$relay"
 
 both_ended
 same_match "$expected"
+same_tally "$expected" $ROUNDS

@@ -4,6 +4,9 @@
 # sugarquake-netimpair. Every process started here is ended with the script.
 #
 #   WORK                    a private folder for outputs, removed at the end
+#   LENGTH                  how ROUNDS below counts: --rounds (the default),
+#                           rounds of a match without end, or --first-to, the
+#                           rounds that win the match (a joiner plays its host's)
 #   reference SEED ROUNDS   the match played alone, as both sides must see it
 #   start_host NAME SEED ROUNDS
 #                           hosts on a free port (sets PORT and NAME_PID);
@@ -17,6 +20,7 @@
 set -u
 MATCH="$1"
 IMPAIR="${2:-}"
+LENGTH="${LENGTH:---rounds}"
 WORK="$(mktemp -d)"
 STARTED=()
 
@@ -49,7 +53,7 @@ wait_until() {
 }
 
 reference() {
-  "$MATCH" --script "$1" --rounds "$2"
+  "$MATCH" --script "$1" "$LENGTH" "$2"
 }
 
 # A port nothing on this machine listens on; a host that still finds it
@@ -66,7 +70,7 @@ start_host() {
   local name=$1 tries
   for tries in 1 2 3 4 5; do
     PORT=$(free_port)
-    "$MATCH" --script "$2" --rounds "$3" --host "$PORT" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    "$MATCH" --script "$2" "$LENGTH" "$3" --host "$PORT" >"$WORK/$name.out" 2>"$WORK/$name.err" &
     local pid=$!
     STARTED+=("$pid")
     if wait_until 10 grep -qs "hosting on port" "$WORK/$name.err"; then
@@ -80,7 +84,7 @@ start_host() {
 
 start_join() {
   local name=$1
-  "$MATCH" --script "$2" --rounds "$3" --join "127.0.0.1:$4" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  "$MATCH" --script "$2" "$LENGTH" "$3" --join "127.0.0.1:$4" >"$WORK/$name.out" 2>"$WORK/$name.err" &
   STARTED+=("$!")
   printf -v "${name}_PID" %s "$!"
 }
@@ -100,6 +104,17 @@ same_match() {
   figures host
   figures join
   echo "both sides played the match as on one machine"
+}
+
+# Both sides printed a match won by the first to ROUNDS, as the reference did.
+same_tally() {
+  local tally name
+  tally=$(grep -x "match won [0-9]*-[0-9]*" <<<"$1") || fail "the reference match was not won"
+  grep -Eqx "match won ($2-[0-9]+|[0-9]+-$2)" <<<"$tally" || fail "the reference's $tally is not first to $2"
+  for name in host join; do
+    grep -qx "$tally" "$WORK/$name.out" || fail "$name did not end the match at $tally"
+  done
+  echo "both sides: $tally"
 }
 
 # The host and the joiner started by start_host and start_join both ended well.

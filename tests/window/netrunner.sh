@@ -2,11 +2,13 @@
 # The game in a window and the headless match runner play each other over
 # the loopback network, each way round: the runner hosts a scripted match of
 # two rounds and the game joins from the command line, then the game hosts
-# and the runner joins for two rounds of the game's endless match. Nobody
-# touches the game's keys, so its board only falls; the runner's is
-# scripted. Both sides compare the boards every second, so a match that
-# reaches its end agreed tick by tick through both rounds and the start of
-# the second; the runner's status and last line say it did.
+# and the runner joins the game's match, won by the first to win two
+# rounds. Nobody touches the game's keys, so its board only falls; the
+# runner's is scripted. Both sides compare the boards every second, so a
+# match that reaches its end agreed tick by tick through every round; the
+# runner's status and last line say it did. The match won, the game shows
+# its results and that the runner went back to its menu, and Return there
+# (on Menu, as Rematch is gone) takes the game to its own.
 set -u
 . "$(dirname "$0")/lib.bash"
 
@@ -80,8 +82,13 @@ game_window game-hosts
 "$MATCH" --script 23 --rounds 2 --join "127.0.0.1:$PORT" >"$SCRATCH/game-hosts.out" 2>"$SCRATCH/game-hosts.err" &
 RUNNER_PID=$!
 runner_finished game-hosts
-wait_until 20 grep -qs "Sugarquake: " "$SCRATCH/game-hosts-game.err" || fail "the game never said the match ended"
+grep -Eqx "match won (2-[01]|[01]-2)" "$SCRATCH/game-hosts.out" || fail "the runner did not play the game's first to two; $(both_said game-hosts)"
+wait_for_results 30 "in the game after the match was won"
+wait_until 20 grep -qs "Sugarquake: The other player went back to the menu." "$SCRATCH/game-hosts-game.err" ||
+  fail "the game never said the runner went back to the menu; $(both_said game-hosts)"
+sleep 1
 screenshot netrunner-hosted
+key Return
 wait_for_menu 30
 
 # Both matches are kept by the game as replays that verify.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Two games on two displays play one match over the loopback network: one
-# hosts from the command line, the other joins through the start menu's
-# dialog, each steers its own board, both screens show the
-# same boards, and when the joiner leaves the host says so and returns to
-# the menu. Both keep the match as a replay that verifies.
+# Two games on two displays play over the loopback network: one hosts from
+# the command line, the other joins through the start menu's dialog, each
+# steers its own board, and both screens show the same boards. The host's
+# match is won by the first to win two rounds: both screens show the results, the
+# joiner's Rematch waits for the host, the host hears it is wanted, and
+# once both want it the rematch begins on both. When the joiner leaves that
+# one the host says so and returns to the menu. Both keep the matches as
+# replays that verify.
 set -u
 . "$(dirname "$0")/lib.bash"
 . "$(dirname "$0")/network.bash"
@@ -40,8 +43,9 @@ you_over() {
     below 0.05 "$(region_share "$SCRATCH/you.png" "144x36+$1+10" "r>0.8&&g>0.8&&b<0.3")"
 }
 
-# The host asks no router to forward its port: this test talks over loopback only.
-with_preferences "pmap: 00"
+# The host asks no router to forward its port (this test talks over loopback
+# only), and its match is won by two rounds, whatever the default.
+with_preferences "pmap: 00" "rnds: 02000000"
 start_game --window --host "$PORT" 2>"$SCRATCH/host.err"
 wait_for_window
 wait_until 60 waiting_screen || fail "the host never showed that it waits for the other player"
@@ -95,9 +99,11 @@ snapshot_both() {
   on "$JOIN_DISPLAY" screenshot "network-$1-joiner"
   kill -CONT "$JOIN_PID"
 }
-# Pixels that differ between the two screens in the board at x.
+# Pixels that differ between the two screens in the board at x, below its
+# top rows: on a fast stage the round may be over by the time of a shot,
+# and its banner says "YOU WIN" on one screen and "YOU LOSE" on the other.
 board_difference() {
-  changed_pixels "network-$1-host" "network-$1-joiner" "144x288+$2+96"
+  changed_pixels "network-$1-host" "network-$1-joiner" "144x216+$2+168"
 }
 
 # The round begins with each player choosing a handicap, steered over the
@@ -151,7 +157,46 @@ done
 waiting=$(region_distance "$SHOTS/network-playing-host.png" 228 12 184 32 "$SHOTS/network-playing-joiner.png")
 below 0.02 "$waiting" || fail "the held-up host showed no waiting marker (distance $waiting)"
 
-# The joiner leaves: Escape asks, a second Escape leaves.
+# Both hard-drop every pair until a board fills, round after round (the
+# presses begin each next round too), until one has won two: both screens
+# show the results.
+both_results() { results_shown && on "$JOIN_DISPLAY" results_shown; }
+# The pointers out of the way, where the results would light what they lie on.
+xdotool mousemove 630 470
+on "$JOIN_DISPLAY" xdotool mousemove 630 470
+deadline=$(( $(date +%s) + 150 ))
+until both_results; do
+  [ "$(date +%s)" -lt "$deadline" ] || no_match "the results did not show on both screens"
+  key Shift_R
+  on "$JOIN_DISPLAY" key Shift_R
+  sleep 0.2
+done
+sleep 1
+screenshot network-results-host
+on "$JOIN_DISPLAY" screenshot network-results-joiner
+# The line under the choices, where the other player's word shows.
+note_shown() {
+  below 0.005 "$(region_share "$SHOTS/network-$1.png" 480x20+80+428 "r+g+b>1.5")"
+}
+for side in host joiner; do
+  note_shown results-$side && fail "the $side's results say something of the other player before anyone chose"
+done
+# The joiner wants a rematch: its screen says it waits, the host's that
+# the rematch is wanted; neither begins it yet.
+on "$JOIN_DISPLAY" key Return
+sleep 2
+screenshot network-rematch-wanted-host
+on "$JOIN_DISPLAY" screenshot network-rematch-waiting-joiner
+note_shown rematch-wanted-host || fail "the host was not told the joiner wants a rematch"
+note_shown rematch-waiting-joiner || fail "the joiner did not say it waits for the host"
+both_results || no_match "a rematch began with only the joiner wanting it"
+# The host wants it too: the rematch begins on both screens.
+key Return
+wait_until 30 you_over 76 || no_match "the host's rematch never began"
+on "$JOIN_DISPLAY" wait_until 30 you_over 416 || no_match "the joiner's rematch never began"
+screenshot network-rematch
+
+# The joiner leaves the rematch: Escape asks, a second Escape leaves.
 on "$JOIN_DISPLAY" key Escape
 sleep 0.5
 on "$JOIN_DISPLAY" key Escape
@@ -164,15 +209,19 @@ wait_for_menu 20
 on "$JOIN_DISPLAY" wait_for_menu 20
 screenshot network-menu
 
-# Each side kept the match, and each file replays to the same boards. A
-# match left in its first round stores no hash: it plays, but is not verified.
+# Each side kept both matches, and each file replays to the same boards:
+# the match won to the very hash it ended with. The rematch, left in its
+# first round, stores no hash: it plays, but is not verified.
 for folder in "$GAME_DIR" "$JOIN_DIR"; do
   replays=("$folder"/Configuration/Replays/*_network.sqreplay)
-  [ -f "${replays[0]}" ] || fail "no network replay in $folder"
+  [ "${#replays[@]}" -eq 2 ] && [ -f "${replays[1]}" ] || fail "not two network replays in $folder: ${replays[*]}"
   "$MATCH" --replay "${replays[0]}" --verify >"$SCRATCH/verify.txt" 2>&1 ||
+    fail "the match won in $folder does not verify: $(cat "$SCRATCH/verify.txt")"
+  grep -Eq "^rounds won (2 [01]|[01] 2)$" "$SCRATCH/verify.txt" || fail "the match won in $folder has no tally of first to two"
+  "$MATCH" --replay "${replays[1]}" --verify >"$SCRATCH/verify.txt" 2>&1 ||
     grep -q "not verified: no round ends in the file" "$SCRATCH/verify.txt" ||
-    fail "the replay of $folder does not verify: $(cat "$SCRATCH/verify.txt")"
-  grep -q "^round 1 ticks [1-9]" "$SCRATCH/verify.txt" || fail "the replay of $folder did not play: $(cat "$SCRATCH/verify.txt")"
+    fail "the rematch in $folder does not verify: $(cat "$SCRATCH/verify.txt")"
+  grep -q "^round 1 ticks [1-9]" "$SCRATCH/verify.txt" || fail "the rematch in $folder did not play: $(cat "$SCRATCH/verify.txt")"
 done
 
 kill -0 "$GAME_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || fail "a game ended with the match"

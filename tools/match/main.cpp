@@ -4,10 +4,11 @@
 // speed and tells whether every round ended as it was recorded.
 // sugarquake-match --record FILE --kind KIND [--stage S --seed N --rounds R]:
 // records a match of scripted keyboard players, as the game records one.
-// sugarquake-match --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]
+// sugarquake-match --script SEED [--rounds R | --first-to N] [--host PORT | --join HOST[:PORT]]
 //                  [--coordinator HOST[:PORT]]:
-// plays R two-player rounds with presses scripted from SEED, on this machine
-// alone, or over the network with a second process hosting or joining; a
+// plays R two-player rounds, or a match won by the first to win N, with
+// presses scripted from SEED, on this machine alone, or over the network
+// with a second process hosting or joining (a joiner plays its host's N); a
 // host with a coordinator asks it for an invite code, which a joiner gives
 // to --join in place of an address; with --map-port the host asks its
 // router to forward the port, as the game does.
@@ -36,8 +37,8 @@ static int Usage(const char* program)
                  "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n"
                  "       %s --replay FILE --verify\n"
                  "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n"
-                 "       %s --script SEED [--rounds R] [--host PORT [--map-port] | --join HOST[:PORT] | --join CODE]\n"
-                 "          [--coordinator HOST[:PORT]]\n",
+                 "       %s --script SEED [--rounds R | --first-to N]\n"
+                 "          [--host PORT [--map-port] | --join HOST[:PORT] | --join CODE] [--coordinator HOST[:PORT]]\n",
                  program, program, program, program);
     return 2;
 }
@@ -126,7 +127,7 @@ static bool ReadKind(const char* text, ReplayKind* kind)
 
 int main(int argc, char** argv)
 {
-    long seed = 1, rounds = 1, stage = 12, port = kDefaultNetPort;
+    long seed = 1, rounds = 1, stage = 12, port = kDefaultNetPort, firstTo = 0;
     bool scripted = false;
     ScriptedMatch match;
     const char* replay = nullptr;
@@ -152,6 +153,8 @@ int main(int argc, char** argv)
             ok = ReadNumber(value, 0, 4294967295L, &seed);
         else if (std::strcmp(argv[i - 1], "--rounds") == 0)
             ok = ReadNumber(value, 1, 1000000, &rounds);
+        else if (std::strcmp(argv[i - 1], "--first-to") == 0)
+            ok = ReadNumber(value, 1, kNetMaxRounds, &firstTo);
         else if (std::strcmp(argv[i - 1], "--stage") == 0)
             ok = ReadNumber(value, 1, 12, &stage);
         else if (std::strcmp(argv[i - 1], "--replay") == 0)
@@ -189,13 +192,14 @@ int main(int argc, char** argv)
         return Verify(replay);
     // A code is found only through a coordinator, which only a network match asks.
     if ((match.side != ScriptedMatch::kBoth && !scripted) || (scripted && (record || rounds > kNetMaxRounds)) ||
-        (match.mapPort && match.side != ScriptedMatch::kHost) ||
+        (firstTo != 0 && !scripted) || (match.mapPort && match.side != ScriptedMatch::kHost) ||
         (!match.code.empty() && match.coordinator.empty()) ||
         (!match.coordinator.empty() && match.side == ScriptedMatch::kBoth))
         return Usage(argv[0]);
     if (scripted) {
         match.seed = static_cast<uint32_t>(seed);
         match.rounds = static_cast<int>(rounds);
+        match.firstTo = static_cast<int>(firstTo);
         match.port = static_cast<uint16_t>(port);
         return PlayScriptedMatch(match);
     }

@@ -6,6 +6,7 @@
 
 #include "control/lockstep.h"
 #include "control/netpeer.h"
+#include "flow/matchend.h"
 #include "flow/netgame.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
@@ -13,6 +14,7 @@
 #include "platform/portmap.h"
 #include "present/hiscore.h"
 #include "rules/digest.h"
+#include "rules/matchstats.h"
 
 static const uint32_t kRoundLimit = kReplayRoundTickLimit;
 // Presses are held this many ticks, then released as long, so that each
@@ -52,9 +54,9 @@ uint8_t ScriptedHeld(uint32_t seed, int board, int round, uint32_t tick)
 }
 
 // The host's match: seeds from the script's seed, both handicaps at 90.
-static NetSettings ScriptSettings(uint32_t seed, int rounds)
+static NetSettings ScriptSettings(uint32_t seed, int firstTo)
 {
-    return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(rounds)};
+    return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(firstTo)};
 }
 
 // A network match as the game plays it; its rounds open with the
@@ -80,14 +82,15 @@ namespace {
 
 // One round as the game plays it over the network: printed on the tick it
 // is decided, played on through the winner's sweep until the game itself
-// begins the next round (the last round of the match stops at its
-// decision), so that both sides step the very same ticks.
+// begins the next round or, once a player has won the match, asks for its
+// results (the last of a count of rounds stops at its decision), so that
+// both sides step the very same ticks.
 class ScriptedRound {
 public:
     ScriptedRound(const NetSettings& settings, int round, bool last)
         : settings_(settings), round_(round), last_(last)
     {
-        BeginNetworkRound(settings, round);
+        BeginNetworkRound(settings, round, round == 1);
     }
     // Steps the round's next tick with these inputs; true once it is over.
     bool Step(const TickInput input[2])
@@ -98,27 +101,43 @@ public:
             decided_ = true;
             PrintRound(round_, ticks_);
         }
-        return decided_ && (last_ || NetworkRoundHasBegun(settings_, round_ + 1));
+        MatchEnding ending;
+        won_ = TakeAskedResults(&ending);
+        return decided_ && (last_ || won_ || NetworkRoundHasBegun(settings_, round_ + 1));
     }
     bool TooLong() const { return ticks_ >= kRoundLimit; }
+    // The match was won in this round; its tally is printed.
+    bool MatchWon() const
+    {
+        if (won_)
+            std::printf("match won %d-%d\n", matchStats.board[0].roundsWon, matchStats.board[1].roundsWon);
+        return won_;
+    }
 
 private:
     const NetSettings& settings_;
     int round_;
     bool last_;
-    bool decided_ = false;
+    bool decided_ = false, won_ = false;
     uint32_t ticks_ = 0;
 };
+
+// Round `round` is the last of a count of rounds.
+bool LastOfCount(int round, int firstTo, int rounds)
+{
+    return firstTo == 0 && round == rounds;
+}
 
 } // namespace
 
 static int PlayAlone(const ScriptedMatch& match)
 {
     StartMatch(match.seed);
-    const NetSettings settings = ScriptSettings(match.seed, match.rounds);
+    const NetSettings settings = ScriptSettings(match.seed, match.firstTo);
     StartGame(settings);
-    for (int round = 1; round <= match.rounds; round++) {
-        ScriptedRound played(settings, round, round == match.rounds);
+    for (int round = 1; round <= kNetMaxRounds * 2; round++) {
+        const bool last = LastOfCount(round, match.firstTo, match.rounds);
+        ScriptedRound played(settings, round, last);
         for (uint32_t tick = 0;; tick++) {
             if (played.TooLong()) {
                 std::fprintf(stderr, "round %d did not end\n", round);
@@ -129,8 +148,11 @@ static int PlayAlone(const ScriptedMatch& match)
             if (played.Step(input))
                 break;
         }
+        if (played.MatchWon() || last)
+            return 0;
     }
-    return 0;
+    std::fprintf(stderr, "the match was not won\n");
+    return 1;
 }
 
 static int Fail(NetPeer& c)
@@ -180,7 +202,7 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match, std::uniq
     std::string problem;
     if (!match.coordinator.empty())
         c.UseCoordinator(match.coordinator, match.coordinatorPort, match.code);
-    if (!c.Open(host, match.host, match.port, ScriptSettings(match.seed, match.rounds), &problem)) {
+    if (!c.Open(host, match.host, match.port, ScriptSettings(match.seed, match.firstTo), &problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return false;
     }
@@ -238,12 +260,16 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     StartMatch(seed);
     StartGame(settings);
 
-    // A host's match of endless rounds (the game's own) ends, for the
-    // joiner, after the rounds its command line asked for.
-    const int rounds = settings.rounds != 0 ? settings.rounds : match.rounds;
+    // A host's match of endless rounds ends, for the joiner, after the
+    // rounds its command line asked for.
     LockstepClock clock;
     const uint32_t matchStart = NowMs();
-    for (int round = 1; round <= rounds; round++) {
+    bool matchOver = false;
+    for (int round = 1; !matchOver; round++) {
+        if (round > kNetMaxRounds * 2) {
+            std::fprintf(stderr, "the match was not won\n");
+            return 1;
+        }
         while (!session.BeginRound(round)) {
             if (c.Failed())
                 return Fail(c);
@@ -254,7 +280,8 @@ static int PlayOverNetwork(const ScriptedMatch& match)
         else
             std::fprintf(stderr, "round %d input delay %d ticks (round trip %d ms)\n", round, session.Delay(),
                          session.RoundTripMs());
-        ScriptedRound played(settings, round, round == rounds);
+        const bool last = LastOfCount(round, settings.rounds, match.rounds);
+        ScriptedRound played(settings, round, last);
         clock.Start(NowMs());
         bool over = false;
         while (!over) {
@@ -284,6 +311,7 @@ static int PlayOverNetwork(const ScriptedMatch& match)
                 return 1;
             }
         }
+        matchOver = played.MatchWon() || last;
     }
 
     session.Leave(NetByeReason::kMatchOver);

@@ -9,6 +9,9 @@
 struct ScriptedMatch {
     uint32_t seed = 1;
     int rounds = 2;
+    // Rounds that win the match, as the game's host offers them; 0 plays
+    // `rounds` rounds of a match without end. A joiner plays the host's.
+    int firstTo = 0;
     enum Side { kBoth, kHost, kJoin } side = kBoth;
     std::string host; // the joiner's host to join
     uint16_t port = 0;
@@ -24,5 +27,6 @@ struct ScriptedMatch {
 uint8_t ScriptedHeld(uint32_t seed, int board, int round, uint32_t tick);
 
 // Plays the match and prints each round's result and the boards' hash at its
-// end on stdout, the network's figures on stderr; returns the exit status.
+// end, and the tally of a match won, on stdout, the network's figures on
+// stderr; returns the exit status.
 int PlayScriptedMatch(const ScriptedMatch& match);
