@@ -20,10 +20,13 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "flow/level.h"
+#include "flow/netgame.h"
+#include "flow/stepper.h"
 #include "match.h"
 #include "platform/SDLU.h"
 #include "present/boardview.h"
 #include "present/tutorial.h"
+#include "rules/chooser.h"
 #include "rules/match.h"
 #include "rules/random.h"
 #include "rules/turn.h"
@@ -225,6 +228,12 @@ public:
     {
         Checked("StagePicturesChosen", [&] { inner_->StagePicturesChosen(s); });
     }
+    void ChooserOpened(int p) override { Checked("ChooserOpened", [&] { inner_->ChooserOpened(p); }); }
+    void ChooserPointed(int p, int f, int t) override
+    {
+        Checked("ChooserPointed", [&] { inner_->ChooserPointed(p, f, t); });
+    }
+    void ChooserClosed(int p) override { Checked("ChooserClosed", [&] { inner_->ChooserClosed(p); }); }
 
 private:
     template <typename Call>
@@ -250,7 +259,11 @@ private:
     std::string firstWrite_;
 };
 
-TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
+// Plays `play` once through each view wrapped in the checking view, on a
+// dummy screen with the game's pictures for the game's own view, the match
+// runner started with `seed` each time.
+template <typename Play>
+void ExpectNoViewWrites(uint32_t seed, Play play)
 {
     NullView nothing;
     RecordingView recordingNothing(&nothing);
@@ -260,17 +273,43 @@ TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
     };
     const Case cases[] = {{"NullView", &nothing}, {"RecordingView", &recordingNothing}, {"GameView", &gameView}};
     for (const Case& c : cases) {
-        StartMatch(12);
+        SCOPED_TRACE(c.name);
+        StartMatch(seed);
         OpenDummyScreen();
         CheckingView checking(c.view);
         boardView = &checking;
-        BeginMatchRound(12, 1);
-        for (int passes = 0; !StepMatchTick(); passes++)
-            ASSERT_LT(passes, 60 * 60 * 60) << c.name << ": the round never ended";
+        play();
         boardView = &gameView;
         SDL_Quit();
         EXPECT_EQ(checking.FirstWrite(), "") << c.name << " wrote into the match";
     }
+}
+
+TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
+{
+    ExpectNoViewWrites(12, [] {
+        BeginMatchRound(12, 1);
+        for (int passes = 0; !StepMatchTick(); passes++)
+            ASSERT_LT(passes, 60 * 60 * 60) << "the round never ended";
+    });
+}
+
+// Both boards choose their handicaps, one moving its pointer both ways,
+// then play on a while with keys held now and then.
+TEST(ViewPurity, NoViewWritesTheMatchThroughTheDifficultyChooser)
+{
+    ExpectNoViewWrites(4, [] {
+        const NetSettings settings = {{4, 5}, {70, 90}, 1};
+        SetUpNetworkMatch(settings);
+        BeginNetworkRound(settings, 1);
+        for (uint32_t tick = 1; tick <= kChooserTicks + 600; tick++) {
+            const TickInput pattern[] = {ActionBit(kKeyRight), kNoInput, ActionBit(kKeyLeft), kNoInput,
+                                         ActionBit(kKeyRotate), kNoInput, ActionBit(kKeyDrop)};
+            const TickInput input[2] = {tick % 16 == 0 ? pattern[tick / 16 % 7] : kNoInput,
+                                        tick % 23 == 0 ? pattern[tick / 23 % 7] : kNoInput};
+            StepTick(input);
+        }
+    });
 }
 
 using TutorialRecording = AutopilotTable;

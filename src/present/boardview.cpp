@@ -9,6 +9,7 @@
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
+#include "present/chooser.h"
 #include "present/grayfall.h"
 #include "present/graymonitor.h"
 #include "present/nextwindow.h"
@@ -42,8 +43,6 @@ void InstallBoardControllers()
     boardControllers[kPlayerControl] = &keyboard;
     boardControllers[kAIControl] = &computer;
     boardControllers[kAutoControl] = &autopilot;
-    static FunctionController chooser(ChooseDifficulty);
-    difficultyChooser = &chooser;
 }
 
 void InitPlayers()
@@ -402,4 +401,27 @@ void GameView::ColumnFallen(int player, int x, int from, int offset)
 void GameView::StagePicturesChosen(int pictureSet)
 {
     PrepareStageGraphics(pictureSet);
+}
+
+void GameView::ChooserOpened(int player)
+{
+    ShowChooser(player);
+}
+
+void GameView::ChooserPointed(int player, int from, int to)
+{
+    ShowChosenDigit(player, from, to);
+}
+
+void GameView::ChooserClosed(int player)
+{
+    HideChooser(player);
+}
+
+void RedrawBoardBackground(int player)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+    SurfaceDrawBoard(player, &kWholeBoard);
+    SDLU_ReleaseSurface(playerSurface[player]);
+    CleanSpriteArea(player, &kWholeBoard);
 }

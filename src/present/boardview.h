@@ -50,9 +50,16 @@ public:
 
     void ColumnFallen(int player, int x, int from, int offset) override;
     void StagePicturesChosen(int pictureSet) override;
+
+    void ChooserOpened(int player) override;
+    void ChooserPointed(int player, int from, int to) override;
+    void ChooserClosed(int player) override;
 };
 
 extern GameView gameView;
+
+// The board's bare picture drawn afresh under its cells.
+void RedrawBoardBackground(int player);
 
 // The board windows' places on the screen.
 void InitPlayers();

@@ -77,6 +77,9 @@ struct MatchState {
     uint32_t internalRandomSeed = 1;
     uint32_t showSeed = 1;
     uint32_t pieceSeed = 1;
+    // Where the rounds' piece seeds are drawn from, unless a round is given
+    // its seeds: set once as the match begins.
+    uint32_t matchPieceSeed = 1;
     uint32_t randomSeed[2];
     int pieceCount[2];
     int grenadeTimer[2];

@@ -1,10 +1,8 @@
 #include "rules/random.h"
 
-#include "platform/gameticks.h"
 #include "rules/match.h"
 
 uint32_t& internalRandomSeed = matchState.internalRandomSeed;
-uint32_t (*pieceSeedSource)() = [] { return millisecondSource(); };
 uint32_t (&randomSeed)[2] = matchState.randomSeed;
 int (&pieceCount)[2] = matchState.pieceCount;
 int (&grenadeTimer)[2] = matchState.grenadeTimer;
@@ -54,12 +52,6 @@ int ViewRandomBefore(int n)
 {
     static uint32_t viewSeed = 1;
     return DrawFrom(viewSeed, n);
-}
-
-RoundSeeds FreshRoundSeeds()
-{
-    // The shared stream goes on from where the last round left it.
-    return {internalRandomSeed, pieceSeedSource()};
 }
 
 void SeedRound(const RoundSeeds& seeds)

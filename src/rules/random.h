@@ -6,9 +6,6 @@
 const int kPieceColors = 7;
 
 extern uint32_t& internalRandomSeed;
-// Where each round's piece streams start: the clock's milliseconds in the
-// game, a run's own seed where the same pieces must come again.
-extern uint32_t (*pieceSeedSource)();
 extern uint32_t (&randomSeed)[2];
 extern int (&pieceCount)[2];
 extern int (&grenadeTimer)[2];
@@ -33,9 +30,6 @@ struct RoundSeeds {
     uint32_t shared;
     uint32_t pieces;
 };
-// The seeds of a round that is not a replay: the shared stream as it
-// stands, and the piece streams from their source.
-RoundSeeds FreshRoundSeeds();
 // Seeds the shared stream now; the piece streams start from their seed
 // at the next InitRandom.
 void SeedRound(const RoundSeeds& seeds);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rules/chooser.h"
 #include "rules/combo.h"
 #include "rules/controller.h"
 #include "rules/grays.h"
@@ -59,9 +60,8 @@ static void RedrawCell(int player, int x, int y)
 }
 
 BoardController* boardControllers[kControlKinds];
-BoardController* difficultyChooser;
 
-static void ControlStep(int player)
+void ControlStep(int player)
 {
     if (BoardController* controller = boardControllers[control[player]])
         controller->Steer(player);
@@ -125,8 +125,7 @@ void HandlePlayer(int player)
         Win(player);
         break;
     case kChooseDifficulty:
-        if (difficultyChooser != nullptr)
-            difficultyChooser->Steer(player);
+        ChooseDifficulty(player);
         break;
     case kWaitingForOther:
         if (role[Other(player)] == kWaitingForOther)

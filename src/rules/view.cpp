@@ -243,3 +243,21 @@ void RecordingView::StagePicturesChosen(int pictureSet)
     Write("StagePicturesChosen", {pictureSet});
     inner_->StagePicturesChosen(pictureSet);
 }
+
+void RecordingView::ChooserOpened(int player)
+{
+    Write("ChooserOpened", {player});
+    inner_->ChooserOpened(player);
+}
+
+void RecordingView::ChooserPointed(int player, int from, int to)
+{
+    Write("ChooserPointed", {player, from, to});
+    inner_->ChooserPointed(player, from, to);
+}
+
+void RecordingView::ChooserClosed(int player)
+{
+    Write("ChooserClosed", {player});
+    inner_->ChooserClosed(player);
+}

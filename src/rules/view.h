@@ -87,6 +87,14 @@ public:
     virtual void ColumnFallen(int player, int x, int from, int offset) = 0;
     // A new stage's pictures put up behind both boards and around them.
     virtual void StagePicturesChosen(int pictureSet) = 0;
+
+    // The difficulty chooser: its board put up (the row of digits between
+    // the end markers, the pointer, the digit it covers shown above it);
+    // that digit following the pointer from one column to another; the
+    // board's own picture back once the choice is taken.
+    virtual void ChooserOpened(int player) = 0;
+    virtual void ChooserPointed(int player, int from, int to) = 0;
+    virtual void ChooserClosed(int player) = 0;
 };
 
 // Sees and hears nothing: for runs where only the outcome counts.
@@ -133,6 +141,10 @@ public:
 
     void ColumnFallen(int, int, int, int) override {}
     void StagePicturesChosen(int) override {}
+
+    void ChooserOpened(int) override {}
+    void ChooserPointed(int, int, int) override {}
+    void ChooserClosed(int) override {}
 };
 
 // Writes each call as one line, then hands it on to the view it wraps, so a
@@ -183,6 +195,10 @@ public:
 
     void ColumnFallen(int player, int x, int from, int offset) override;
     void StagePicturesChosen(int pictureSet) override;
+
+    void ChooserOpened(int player) override;
+    void ChooserPointed(int player, int from, int to) override;
+    void ChooserClosed(int player) override;
 
 private:
     template <int N>
