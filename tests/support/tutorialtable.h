@@ -25,6 +25,7 @@
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
 #include "present/opponent.h"
+#include "flow/autopilot.h"
 #include "present/tutorial.h"
 #include "present/graymonitor.h"
 #include "present/opponent.h"
