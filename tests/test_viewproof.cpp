@@ -217,8 +217,9 @@ public:
     void GarbageLanded(int p) override { Checked("GarbageLanded", [&] { inner_->GarbageLanded(p); }); }
     void ColumnsBounced(int p, int b) override { Checked("ColumnsBounced", [&] { inner_->ColumnsBounced(p, b); }); }
     void GrayMonitorChanged(int p) override { Checked("GrayMonitorChanged", [&] { inner_->GrayMonitorChanged(p); }); }
-    void NextShown(int p) override { Checked("NextShown", [&] { inner_->NextShown(p); }); }
-    void PullShown(int p) override { Checked("PullShown", [&] { inner_->PullShown(p); }); }
+    void NextQueued(int p) override { Checked("NextQueued", [&] { inner_->NextQueued(p); }); }
+    void NextPulled(int p) override { Checked("NextPulled", [&] { inner_->NextPulled(p); }); }
+    void NextStep(int p) override { Checked("NextStep", [&] { inner_->NextStep(p); }); }
     void ScoreShown(int p) override { Checked("ScoreShown", [&] { inner_->ScoreShown(p); }); }
     void ColumnFallen(int p, int x, int f, int o) override
     {

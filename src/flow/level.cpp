@@ -23,7 +23,6 @@
 #include "render/picture_numbers.h"
 #include "rules/chooser.h"
 #include "rules/grays.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -196,7 +195,7 @@ static void SetUpRound(signed char playMusic)
         unallocatedGrays[player] = lockGrays[player] = 0;
         roundStartScore[player] = score[player];
         RedrawBoardContents(player);
-        RefreshNext(player);
+        boardView->NextQueued(player);
         // Every board begins calm, the face that shows it too.
         emotions[player] = kEmotionCalm;
         role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;

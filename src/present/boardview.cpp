@@ -354,14 +354,19 @@ void GameView::GrayMonitorChanged(int player)
     ShowGrayMonitor(player);
 }
 
-void GameView::NextShown(int player)
+void GameView::NextQueued(int player)
 {
-    ShowNext(player);
+    RestartNext(player);
 }
 
-void GameView::PullShown(int player)
+void GameView::NextPulled(int player)
 {
-    ShowPull(player);
+    StartPull(player);
+}
+
+void GameView::NextStep(int player)
+{
+    StepNext(player);
 }
 
 void GameView::ScoreShown(int player)

@@ -44,8 +44,9 @@ public:
     void GarbageLanded(int player) override;
     void ColumnsBounced(int player, int blink) override;
     void GrayMonitorChanged(int player) override;
-    void NextShown(int player) override;
-    void PullShown(int player) override;
+    void NextQueued(int player) override;
+    void NextPulled(int player) override;
+    void NextStep(int player) override;
     void ScoreShown(int player) override;
 
     void ColumnFallen(int player, int x, int from, int offset) override;

@@ -42,9 +42,6 @@ struct MatchState {
     int fadeCharTime[2], boredTime[2], hintTime[2];
     int hintGlow;
     int startTime, endTime;
-    int nextStage[2][2];
-    uint32_t nextTime[2][2];
-    int pullA[2], pullB[2];
     int emotions[2];
 
     // Clearing: the chain's step, the floating score, the bomb's blast.

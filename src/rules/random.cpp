@@ -31,9 +31,7 @@ int RandomBefore(int n)
     return RandomRange(0, n - 1);
 }
 
-// One draw from the stream whose seed is `seed`, with the shared stream's
-// generator, leaving the shared stream as it was.
-static int DrawFrom(uint32_t& seed, int n)
+int RandomBeforeFrom(uint32_t& seed, int n)
 {
     const uint32_t shared = internalRandomSeed;
     internalRandomSeed = seed;
@@ -45,13 +43,13 @@ static int DrawFrom(uint32_t& seed, int n)
 
 int ShowRandomBefore(int n)
 {
-    return DrawFrom(s_showSeed, n);
+    return RandomBeforeFrom(s_showSeed, n);
 }
 
 int ViewRandomBefore(int n)
 {
     static uint32_t viewSeed = 1;
-    return DrawFrom(viewSeed, n);
+    return RandomBeforeFrom(viewSeed, n);
 }
 
 void SeedRound(const RoundSeeds& seeds)

@@ -15,10 +15,14 @@ extern int& numPieces;
 int internalRandom();
 int RandomRange(int low, int high);
 int RandomBefore(int n);
-// Draws for what the boards only show (the next window's bounce) come from
-// a stream of their own, so what is shown never changes what is played; it
-// is part of the match, saved and restored with it.
+// Draws the game's flow makes for what is shown before a match (the
+// stage of the menu's backdrop, the demo's) come from a stream of their
+// own, so they never change what is played; it is part of the match, saved
+// and restored with it.
 int ShowRandomBefore(int n);
+// A draw from a stream the caller keeps itself, by the same generator,
+// leaving the shared stream as it was.
+int RandomBeforeFrom(uint32_t& seed, int n);
 // Draws for what only the screen around the boards shows (faces, sparkles,
 // menu candies) come from a stream outside the match, so that watching a
 // match never writes it.

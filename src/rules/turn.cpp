@@ -11,7 +11,6 @@
 #include "rules/hint.h"
 #include "rules/matchstats.h"
 #include "rules/moving.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/requests.h"
@@ -70,7 +69,7 @@ void ControlStep(int player)
 void HandlePlayer(int player)
 {
     UpdateScore(player);
-    UpdateNext(player);
+    boardView->NextStep(player);
     BlinkGrays(player);
     GlowBlobs(player);
     BlinkBored(player);
@@ -203,7 +202,7 @@ void RetrieveBlobs(int player)
     if (control[1] == kNobodyControl && !AdvanceSoloStage(player))
         return;
 
-    PullNext(player);
+    boardView->NextPulled(player);
     CountPiece(player);
 
     dropping[player] = 0;

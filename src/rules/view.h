@@ -74,9 +74,12 @@ public:
     virtual void ColumnsBounced(int player, int blink) = 0;
     // The garbage waiting for the board has changed.
     virtual void GrayMonitorChanged(int player) = 0;
-    // The next window at its idle bounce, or at a step of its pull.
-    virtual void NextShown(int player) = 0;
-    virtual void PullShown(int player) = 0;
+    // The next window: the queue as it now stands, its idle bounce begun
+    // afresh; the queued pair taken into play, sliding out; and once every
+    // turn, the bounce or the slide moved on by the view's own timing.
+    virtual void NextQueued(int player) = 0;
+    virtual void NextPulled(int player) = 0;
+    virtual void NextStep(int player) = 0;
     // The score window brought up to the count shown.
     virtual void ScoreShown(int player) = 0;
 
@@ -135,8 +138,9 @@ public:
     void GarbageLanded(int) override {}
     void ColumnsBounced(int, int) override {}
     void GrayMonitorChanged(int) override {}
-    void NextShown(int) override {}
-    void PullShown(int) override {}
+    void NextQueued(int) override {}
+    void NextPulled(int) override {}
+    void NextStep(int) override {}
     void ScoreShown(int) override {}
 
     void ColumnFallen(int, int, int, int) override {}
@@ -189,8 +193,9 @@ public:
     void GarbageLanded(int player) override;
     void ColumnsBounced(int player, int blink) override;
     void GrayMonitorChanged(int player) override;
-    void NextShown(int player) override;
-    void PullShown(int player) override;
+    void NextQueued(int player) override;
+    void NextPulled(int player) override;
+    void NextStep(int player) override;
     void ScoreShown(int player) override;
 
     void ColumnFallen(int player, int x, int from, int offset) override;

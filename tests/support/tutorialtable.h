@@ -35,7 +35,6 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "rules/grays.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
