@@ -313,18 +313,50 @@ TEST(ViewPurity, NoViewWritesTheMatchThroughTheDifficultyChooser)
     });
 }
 
-using TutorialRecording = AutopilotTable;
+// The tutorial begun as the start menu begins it, seen through `view`.
+class TutorialOpening : public AutopilotTable {
+protected:
+    static void BeginTutorial(BoardView* view)
+    {
+        // The shared stream as a fresh start of the game leaves it, whatever ran before.
+        internalRandomSeed = 1;
+        boardView = view;
+        InitGame(kAutoControl, kNobodyControl);
+        level = kTutorialStage;
+        BeginRound(1);
+        InitTutorial();
+    }
+};
+
+using TutorialPurity = TutorialOpening;
+
+// The tutorial's opening, its autopilot steering the board from flow/: no
+// view call and no step of the guide's balloon writes the match.
+TEST_F(TutorialPurity, NeitherTheViewNorTheBalloonWritesTheMatch)
+{
+    CheckingView checking(&gameView);
+    BeginTutorial(&checking);
+    static MatchState before;
+    std::string balloonWrite;
+    for (int tick = 1; tick <= kTutorialTicks && balloonWrite.empty(); tick++) {
+        SetTick(MTickCount() + 1);
+        HandlePlayers();
+        SaveMatch(&before);
+        UpdateBalloon();
+        if (std::memcmp(&before, &matchState, sizeof before) != 0)
+            balloonWrite = "the balloon at tick " + std::to_string(tick);
+    }
+    boardView = &gameView;
+    EXPECT_EQ(checking.FirstWrite(), "");
+    EXPECT_EQ(balloonWrite, "");
+}
+
+using TutorialRecording = TutorialOpening;
 
 TEST_F(TutorialRecording, TheTutorialsOpeningShowsAndSoundsAsRecorded)
 {
-    // The shared stream as a fresh start of the game leaves it, whatever ran before.
-    internalRandomSeed = 1;
     RecordingView recorder(&gameView);
-    boardView = &recorder;
-    InitGame(kAutoControl, kNobodyControl);
-    level = kTutorialStage;
-    BeginRound(1);
-    InitTutorial();
+    BeginTutorial(&recorder);
     std::string frames;
     for (int tick = 1; tick <= kTutorialTicks; tick++) {
         Pass();
