@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "flow/bestcombo.h"
 #include "headless.h"
 #include "prefs/prefs.h"
 #include "present/pause.h"
@@ -77,7 +78,7 @@ TEST_F(Records, ReplayOfTheInitialRecordScoresIts490)
     best = defaultBest;
     // The fade-in paces itself on the free-running clock.
     UseRealClock();
-    ASSERT_TRUE(ShowBestCombo());
+    ASSERT_TRUE(PlayBestCombo());
     UseFakeClock(SDL_GetTicks());
 
     EXPECT_EQ(control[0], kAutoControl);
@@ -150,7 +151,7 @@ TEST_F(Records, UnusableStageResetsTheRecord)
         best = defaultBest;
         best.points = 9999;
         best.stage = static_cast<signed char>(stage);
-        EXPECT_FALSE(ShowBestCombo()) << "stage " << stage;
+        EXPECT_FALSE(PlayBestCombo()) << "stage " << stage;
         EXPECT_EQ(std::memcmp(&best, &defaultBest, sizeof best), 0) << "stage " << stage;
     }
 }
@@ -173,7 +174,7 @@ TEST_F(Records, DamagedRecordResetsInsteadOfReplaying)
         best = defaultBest;
         best.points = 9999;
         c.damage(&best);
-        EXPECT_FALSE(ShowBestCombo()) << c.what;
+        EXPECT_FALSE(PlayBestCombo()) << c.what;
         EXPECT_EQ(std::memcmp(&best, &defaultBest, sizeof best), 0) << c.what;
     }
 }

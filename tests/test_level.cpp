@@ -4,6 +4,7 @@
 
 #include "flow/matchend.h"
 #include "flow/verdicts.h"
+#include "rules/chooser.h"
 #include "rules/victory.h"
 
 namespace {

@@ -12,11 +12,17 @@
 
 #include <SDL.h>
 
+#include "flow/netgame.h"
+#include "flow/stepper.h"
 #include "match.h"
 #include "platform/SDLU.h"
 #include "render/gworld.h"
+#include "rules/chooser.h"
 #include "rules/players.h"
+#include "rules/sound_numbers.h"
+#include "rules/stage.h"
 #include "rules/victory.h"
+#include "rules/view.h"
 #include "runner.h"
 
 namespace {
@@ -63,6 +69,57 @@ TEST(Match, ARoundPlaysToItsEndWithSoundBoardsAfterEverySettle)
     // All of it without a screen or a picture.
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     EXPECT_EQ(frontSurface, nullptr);
+    EXPECT_EQ(playerSurface[0], nullptr);
+}
+
+// A two-player round as the runner plays one over the network: the
+// handicaps are chosen by the boards' own keys, the choice is shown and
+// sounded only through the view, and nothing needs a screen or a picture.
+TEST(Match, TwoPlayersChooseTheirHandicapsByKeysWithoutAScreen)
+{
+    StartMatch(5);
+    NullView nothing;
+    RecordingView recorder(&nothing);
+    boardView = &recorder;
+    const NetSettings settings = {{5, 6}, {50, 110}, 1};
+    SetUpNetworkMatch(settings);
+    BeginNetworkRound(settings, 1);
+    ASSERT_EQ(role[0], kChooseDifficulty);
+    ASSERT_EQ(role[1], kChooseDifficulty);
+
+    // The left board steps right twice, the right one left once; each press
+    // held a tick and let go, so each is a move of its own.
+    struct Press {
+        int board;
+        uint32_t tick;
+        int action;
+    };
+    const Press presses[] = {{0, 10, kKeyRight}, {0, 30, kKeyRight}, {1, 20, kKeyLeft}};
+    for (uint32_t tick = 1; tick <= kChooserTicks + 2; tick++) {
+        TickInput input[2] = {kNoInput, kNoInput};
+        for (const Press& press : presses) {
+            if (press.tick == tick)
+                input[press.board] |= ActionBit(press.action);
+        }
+        StepTick(input);
+    }
+    EXPECT_EQ(difficulty[0], 90);
+    EXPECT_EQ(difficulty[1], 90);
+    EXPECT_NE(role[0], kChooseDifficulty);
+    EXPECT_NE(role[1], kChooseDifficulty);
+    EXPECT_EQ(grid[0][0][kChooserRow], kEmpty) << "the end markers are gone with the chooser";
+
+    const std::string& lines = recorder.Lines();
+    for (const std::string& call : std::vector<std::string>{
+             "ChooserOpened 0\n", "ChooserOpened 1\n", "ChooserPointed 0 1 2\n", "ChooserPointed 0 2 3\n",
+          "ChooserPointed 1 4 3\n", "ChooserClosed 0\n", "ChooserClosed 1\n",
+          "SoundOnSide 1 " + std::to_string(kSoundChoose) + " 1\n"})
+        EXPECT_NE(lines.find(call), std::string::npos) << call;
+    boardView = &nothing;
+
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(frontSurface, nullptr);
+    EXPECT_EQ(boardSurface[0], nullptr);
     EXPECT_EQ(playerSurface[0], nullptr);
 }
 

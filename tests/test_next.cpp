@@ -36,7 +36,7 @@ TEST_F(Next, QueuedPairShowsItsBounceMagicAndBomb)
 
 TEST_F(Next, IdleCandyRestsThenBouncesSevenStepsTwoTicksApart)
 {
-    RefreshNext(0);
+    RestartNext(0);
     const uint32_t firstRest = nextTime[0][0] - GameTickCount();
     EXPECT_LT(firstRest, 60u);
 
@@ -63,7 +63,7 @@ TEST_F(Next, PullSlidesTheOldPairOutOverEightTicks)
 {
     nextA[1] = 1;
     nextB[1] = 2;
-    PullNext(1);
+    StartPull(1);
     nextA[1] = 6;
     nextB[1] = 7;
     EXPECT_EQ(nextStage[1][0], 10);

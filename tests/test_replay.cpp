@@ -78,12 +78,10 @@ protected:
     void SetUp() override
     {
         StartMatch(1);
-        LoadMatchPictures();
         showStartMenu = false;
         // Well past every round's start tick, so the clock never runs back past zero.
         matchTicks = 100000;
     }
-    void TearDown() override { SDL_Quit(); }
 };
 
 TEST_F(Stepping, CatchingUpInOnePassPlaysAsOnePassPerTick)

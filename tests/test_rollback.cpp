@@ -184,10 +184,7 @@ private:
 
 TEST(Rollback, SavedMatchesPlayTheSameTicksAgainAndChangedKeysShowWhereTheyCount)
 {
-    // The two-player rounds open with the difficulty chooser, which still
-    // draws on the boards; they are found beside the program.
     StartMatch(1);
-    LoadMatchPictures();
     for (const KindCase& kind : kKinds) {
         for (int stage = 1; stage <= 12; stage++) {
             for (uint32_t seed : kSeeds) {

@@ -366,9 +366,7 @@ TEST_F(Turn, RetrievalTakesTheQueuedPairAndRefillsTheQueue)
     EXPECT_EQ(blobR[0], 3);
     EXPECT_EQ(speed[0], 17);
     EXPECT_EQ(chain[0], 1);
-    EXPECT_EQ(pullA[0], 3);
-    EXPECT_EQ(pullB[0], 4);
-    EXPECT_EQ(nextStage[0][0], 10);
+    EXPECT_EQ(view.pulled, (std::vector<Pulled>{{0, 3, 4}}));
     EXPECT_EQ(pieceCount[0], 1);
     EXPECT_GE(nextA[0], 1);
     EXPECT_LE(nextA[0], 7);

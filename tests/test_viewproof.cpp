@@ -20,10 +20,13 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "flow/level.h"
+#include "flow/netgame.h"
+#include "flow/stepper.h"
 #include "match.h"
 #include "platform/SDLU.h"
 #include "present/boardview.h"
 #include "present/tutorial.h"
+#include "rules/chooser.h"
 #include "rules/match.h"
 #include "rules/random.h"
 #include "rules/turn.h"
@@ -214,8 +217,9 @@ public:
     void GarbageLanded(int p) override { Checked("GarbageLanded", [&] { inner_->GarbageLanded(p); }); }
     void ColumnsBounced(int p, int b) override { Checked("ColumnsBounced", [&] { inner_->ColumnsBounced(p, b); }); }
     void GrayMonitorChanged(int p) override { Checked("GrayMonitorChanged", [&] { inner_->GrayMonitorChanged(p); }); }
-    void NextShown(int p) override { Checked("NextShown", [&] { inner_->NextShown(p); }); }
-    void PullShown(int p) override { Checked("PullShown", [&] { inner_->PullShown(p); }); }
+    void NextQueued(int p) override { Checked("NextQueued", [&] { inner_->NextQueued(p); }); }
+    void NextPulled(int p) override { Checked("NextPulled", [&] { inner_->NextPulled(p); }); }
+    void NextStep(int p) override { Checked("NextStep", [&] { inner_->NextStep(p); }); }
     void ScoreShown(int p) override { Checked("ScoreShown", [&] { inner_->ScoreShown(p); }); }
     void ColumnFallen(int p, int x, int f, int o) override
     {
@@ -225,6 +229,12 @@ public:
     {
         Checked("StagePicturesChosen", [&] { inner_->StagePicturesChosen(s); });
     }
+    void ChooserOpened(int p) override { Checked("ChooserOpened", [&] { inner_->ChooserOpened(p); }); }
+    void ChooserPointed(int p, int f, int t) override
+    {
+        Checked("ChooserPointed", [&] { inner_->ChooserPointed(p, f, t); });
+    }
+    void ChooserClosed(int p) override { Checked("ChooserClosed", [&] { inner_->ChooserClosed(p); }); }
 
 private:
     template <typename Call>
@@ -250,7 +260,11 @@ private:
     std::string firstWrite_;
 };
 
-TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
+// Plays `play` once through each view wrapped in the checking view, on a
+// dummy screen with the game's pictures for the game's own view, the match
+// runner started with `seed` each time.
+template <typename Play>
+void ExpectNoViewWrites(uint32_t seed, Play play)
 {
     NullView nothing;
     RecordingView recordingNothing(&nothing);
@@ -260,31 +274,89 @@ TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
     };
     const Case cases[] = {{"NullView", &nothing}, {"RecordingView", &recordingNothing}, {"GameView", &gameView}};
     for (const Case& c : cases) {
-        StartMatch(12);
+        SCOPED_TRACE(c.name);
+        StartMatch(seed);
         OpenDummyScreen();
         CheckingView checking(c.view);
         boardView = &checking;
-        BeginMatchRound(12, 1);
-        for (int passes = 0; !StepMatchTick(); passes++)
-            ASSERT_LT(passes, 60 * 60 * 60) << c.name << ": the round never ended";
+        play();
         boardView = &gameView;
         SDL_Quit();
         EXPECT_EQ(checking.FirstWrite(), "") << c.name << " wrote into the match";
     }
 }
 
-using TutorialRecording = AutopilotTable;
+TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
+{
+    ExpectNoViewWrites(12, [] {
+        BeginMatchRound(12, 1);
+        for (int passes = 0; !StepMatchTick(); passes++)
+            ASSERT_LT(passes, 60 * 60 * 60) << "the round never ended";
+    });
+}
+
+// Both boards choose their handicaps, one moving its pointer both ways,
+// then play on a while with keys held now and then.
+TEST(ViewPurity, NoViewWritesTheMatchThroughTheDifficultyChooser)
+{
+    ExpectNoViewWrites(4, [] {
+        const NetSettings settings = {{4, 5}, {70, 90}, 1};
+        SetUpNetworkMatch(settings);
+        BeginNetworkRound(settings, 1);
+        for (uint32_t tick = 1; tick <= kChooserTicks + 600; tick++) {
+            const TickInput pattern[] = {ActionBit(kKeyRight), kNoInput, ActionBit(kKeyLeft), kNoInput,
+                                         ActionBit(kKeyRotate), kNoInput, ActionBit(kKeyDrop)};
+            const TickInput input[2] = {tick % 16 == 0 ? pattern[tick / 16 % 7] : kNoInput,
+                                        tick % 23 == 0 ? pattern[tick / 23 % 7] : kNoInput};
+            StepTick(input);
+        }
+    });
+}
+
+// The tutorial begun as the start menu begins it, seen through `view`.
+class TutorialOpening : public AutopilotTable {
+protected:
+    static void BeginTutorial(BoardView* view)
+    {
+        // The shared stream as a fresh start of the game leaves it, whatever ran before.
+        internalRandomSeed = 1;
+        boardView = view;
+        InitGame(kAutoControl, kNobodyControl);
+        level = kTutorialStage;
+        BeginRound(1);
+        InitTutorial();
+    }
+};
+
+using TutorialPurity = TutorialOpening;
+
+// The tutorial's opening, its autopilot steering the board from flow/: no
+// view call and no step of the guide's balloon writes the match.
+TEST_F(TutorialPurity, NeitherTheViewNorTheBalloonWritesTheMatch)
+{
+    CheckingView checking(&gameView);
+    BeginTutorial(&checking);
+    static MatchState before;
+    std::string balloonWrite;
+    for (int tick = 1; tick <= kTutorialTicks && balloonWrite.empty(); tick++) {
+        SetTick(MTickCount() + 1);
+        HandlePlayers();
+        SaveMatch(&before);
+        UpdateBalloon();
+        if (std::memcmp(&before, &matchState, sizeof before) != 0)
+            balloonWrite = "the balloon at tick " + std::to_string(tick);
+    }
+    boardView = &gameView;
+    EXPECT_EQ(checking.FirstWrite(), "");
+    EXPECT_EQ(balloonWrite, "");
+}
+
+using TutorialRecording = TutorialOpening;
 
 TEST_F(TutorialRecording, TheTutorialsOpeningShowsAndSoundsAsRecorded)
 {
-    // The shared stream as a fresh start of the game leaves it, whatever ran before.
-    internalRandomSeed = 1;
     RecordingView recorder(&gameView);
-    boardView = &recorder;
-    InitGame(kAutoControl, kNobodyControl);
-    level = kTutorialStage;
-    BeginRound(1);
-    InitTutorial();
+    BeginTutorial(&recorder);
     std::string frames;
     for (int tick = 1; tick <= kTutorialTicks; tick++) {
         Pass();

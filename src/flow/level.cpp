@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
 #include "control/keyrepeat.h"
@@ -12,18 +11,18 @@
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/boardview.h"
 #include "present/graymonitor.h"
 #include "present/hiscore.h"
 #include "present/nextwindow.h"
 #include "present/opponent.h"
 #include "present/results.h"
 #include "present/scorewindow.h"
-#include "present/tweak.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
+#include "rules/chooser.h"
 #include "rules/grays.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
@@ -42,30 +41,24 @@ RoundSeeds& roundSeeds = matchState.roundSeeds;
 
 static RoundSeeds& s_nextSeeds = matchState.nextSeeds;
 static bool& s_nextSeedsGiven = matchState.nextSeedsGiven;
+static uint32_t& s_matchPieceSeed = matchState.matchPieceSeed;
 
+RoundSeeds FreshRoundSeeds()
+{
+    // The shared stream goes on from where the last round left it.
+    return {internalRandomSeed, millisecondSource()};
+}
 
-// What each column of the difficulty chooser gives the player who ends on it;
-// columns 0 and 5 hold the end markers and cannot be reached.
-struct DifficultyChoice {
-    char digit;
-    int difficulty;
-    int speed;
-    int waitingGarbage;
-    int tweakSet;
-};
+// A round not given its seeds deals pieces from a seed drawn from the
+// match's own, which the clock gave once as the match began: a round set up
+// again after a rollback deals the same pieces.
+static RoundSeeds NextRoundSeeds()
+{
+    const RoundSeeds seeds = {internalRandomSeed, s_matchPieceSeed};
+    s_matchPieceSeed = s_matchPieceSeed * 1664525u + 1013904223u;
+    return seeds;
+}
 
-static const DifficultyChoice difficultyColumn[6] = {
-    {'\0', 0, 0, 0, 0},  {'1', 50, 15, 0, 0},  {'2', 70, 9, 0, 0},
-    {'3', 90, 7, 10, 1}, {'4', 110, 4, 20, 2}, {'\0', 0, 0, 0, 0},
-};
-
-static const int kChooserRow = 5;
-// The pointer covers the digit it stands on, so the chosen digit is shown
-// again two rows above it, clear of the digits' row.
-static const int kChosenDigitRow = kChooserRow - 2;
-static const int kChooserTicks = 480;
-static const signed char kLeftEndMarker = 25;
-static const signed char kRightEndMarker = 26;
 
 void InitGame(int control0, int control1)
 {
@@ -111,6 +104,8 @@ void InitGame(int control0, int control1)
 
     level = 1;
     credits = singleBoard ? 1 : 5;
+    // The one reading of the clock a match's course ever sees.
+    s_matchPieceSeed = millisecondSource();
 }
 
 void IncrementLevel()
@@ -160,7 +155,7 @@ void BeginRound(signed char playMusic)
 
 static void SetUpRound(signed char playMusic)
 {
-    roundSeeds = s_nextSeedsGiven ? s_nextSeeds : FreshRoundSeeds();
+    roundSeeds = s_nextSeedsGiven ? s_nextSeeds : NextRoundSeeds();
     s_nextSeedsGiven = false;
     RecordRoundBegins(roundSeeds);
     SeedRound(roundSeeds);
@@ -204,7 +199,7 @@ static void SetUpRound(signed char playMusic)
         unallocatedGrays[player] = lockGrays[player] = 0;
         roundStartScore[player] = score[player];
         RedrawBoardContents(player);
-        RefreshNext(player);
+        boardView->NextQueued(player);
         // Every board begins calm, the face that shows it too.
         emotions[player] = kEmotionCalm;
         role[player] = control[player] == kNobodyControl ? kIdle : kWaitForRetrieval;
@@ -233,14 +228,6 @@ static void SetUpRound(signed char playMusic)
         InitDifficulty();
 }
 
-static void RedrawBoardBackground(int player)
-{
-    SDLU_AcquireSurface(playerSurface[player]);
-    SurfaceDrawBoard(player, &kWholeBoard);
-    SDLU_ReleaseSurface(playerSurface[player]);
-    CleanSpriteArea(player, &kWholeBoard);
-}
-
 void PrepareStageGraphics(int pictureSet)
 {
     backgroundID = kPictureSetSpacing * pictureSet;
@@ -262,119 +249,6 @@ void PrepareStageGraphics(int pictureSet)
     RedrawBoardContents(0);
     RedrawBoardContents(1);
     RefreshAll();
-}
-
-static int ColumnOfDifficulty(int value)
-{
-    for (int column = 1; column <= 4; column++) {
-        if (difficultyColumn[column].difficulty == value)
-            return column;
-    }
-    return 3;
-}
-
-static void SetEndMarker(int player, int column, signed char marker)
-{
-    grid[player][column][kChooserRow] = kGray;
-    suction[player][column][kChooserRow] = marker;
-    charred[player][column][kChooserRow] = 0;
-    MRect rect;
-    CalcBlobRect(column, kChooserRow, &rect);
-    SurfaceDrawBlob(player, &rect, kGray, marker, 0);
-}
-
-// Where a digit of the chooser is drawn in a row: the score glyphs are
-// taller and narrower than a cell.
-static MRect DigitRect(int column, int row)
-{
-    MRect digit;
-    CalcBlobRect(column, row, &digit);
-    digit.top -= 4;
-    digit.bottom += 4;
-    digit.left += 4;
-    digit.right -= 4;
-    return digit;
-}
-
-// Moves the echo of the chosen digit from one column to another (from 0,
-// the end marker's column, when nothing was shown yet).
-static void ShowChosenDigit(int player, int from, int to)
-{
-    const MRect old = DigitRect(from, kChosenDigitRow), chosen = DigitRect(to, kChosenDigitRow);
-    SDLU_AcquireSurface(playerSurface[player]);
-    SurfaceDrawBoard(player, &old);
-    DrawCharacter(difficultyColumn[to].digit, &chosen);
-    SDLU_ReleaseSurface(playerSurface[player]);
-    CleanSpriteArea(player, &old);
-    CleanSpriteArea(player, &chosen);
-}
-
-void InitDifficulty()
-{
-    const int now = static_cast<int>(MatchTick());
-    for (int player = 0; player < 2; player++) {
-        role[player] = kChooseDifficulty;
-        colorA[player] = static_cast<signed char>(1 + RandomBefore(7));
-        colorB[player] = kEmpty;
-        magic[player] = grenade[player] = 0;
-        blobX[player] = static_cast<signed char>(ColumnOfDifficulty(difficulty[player]));
-        blobY[player] = kChooserRow;
-        blobR[player] = 3;
-        // Nor does the chooser keep the pace of the pair before it: played
-        // again from its file, the round begins without one.
-        speed[player] = dropping[player] = 0;
-        blobTime[player] = now + kChooserTicks;
-        animTime[player] = now;
-        shadowDepth[player] = 6;
-
-        DrawPICTInSurface(boardSurface[player], ChooserBoardPicture(backgroundID / kPictureSetSpacing));
-        SDLU_AcquireSurface(playerSurface[player]);
-        SurfaceDrawBoard(player, &kWholeBoard);
-        SetEndMarker(player, 0, kLeftEndMarker);
-        SetEndMarker(player, kGridAcross - 1, kRightEndMarker);
-
-        for (int column = 1; column <= 4; column++) {
-            const MRect digit = DigitRect(column, kChooserRow);
-            DrawCharacter(difficultyColumn[column].digit, &digit);
-        }
-        SDLU_ReleaseSurface(playerSurface[player]);
-
-        DrawSpriteBlobs(player, 0);
-        CleanSpriteArea(player, &kWholeBoard);
-        ShowChosenDigit(player, 0, blobX[player]);
-    }
-}
-
-void ChooseDifficulty(int player)
-{
-    const int column = blobX[player];
-    PlayerControl(player);
-    if (blobX[player] != column) {
-        anim[player] = 0;
-        ShowChosenDigit(player, column, blobX[player]);
-    }
-
-    StepPairAnimation(player, difficultyColumn[blobX[player]].tweakSet);
-    UpdateTweak(player, difficultyColumn[blobX[player]].tweakSet);
-
-    if (MatchTick() < static_cast<uint32_t>(blobTime[player]))
-        return;
-
-    const int pictureSet = backgroundID / kPictureSetSpacing;
-    const bool ownPicture = player == 1 && PICTExists(RightBoardPicture(pictureSet));
-    DrawPICTInSurface(boardSurface[player], ownPicture ? RightBoardPicture(pictureSet) : BoardPicture(pictureSet));
-    RedrawBoardBackground(player);
-    for (int end = 0; end < kGridAcross; end += kGridAcross - 1)
-        grid[player][end][kChooserRow] = suction[player][end][kChooserRow] = kEmpty;
-
-    const DifficultyChoice& choice = difficultyColumn[blobX[player]];
-    difficulty[player] = choice.difficulty;
-    character[player].speed = static_cast<int16_t>(choice.speed);
-    lockGrays[player] = unallocatedGrays[player] = choice.waitingGarbage;
-    character[player].hint = choice.waitingGarbage == 0;
-
-    role[player] = kWaitingForOther;
-    PlayStereoFrequency(static_cast<short>(player), kSoundChoose, static_cast<short>(player));
 }
 
 void InitStage()

@@ -1,8 +1,8 @@
 #pragma once
 // Game kinds, stages and round set-up: a game of each kind started, the
-// rounds and stages that follow, the stage pictures, the difficulty chooser
-// of two-player rounds and the stage-number window. The game and stage
-// settings the boards read are declared in rules/stage.h, included here.
+// rounds and stages that follow, the stage pictures and the stage-number
+// window. The game and stage settings the boards read are declared in
+// rules/stage.h, included here.
 #include "platform/MTypes.h"
 #include "rules/random.h"
 #include "rules/stage.h"
@@ -14,6 +14,9 @@ extern MRect tallyWindowRect;
 extern int backgroundID;
 
 void InitGame(int control0, int control1);
+// A fresh match's seeds, the clock's milliseconds for the pieces: what a
+// host offers its joiner.
+RoundSeeds FreshRoundSeeds();
 // The seeds the round being played began with.
 extern RoundSeeds& roundSeeds;
 // The seeds the next round begins with, instead of fresh ones: a replay's.
@@ -23,9 +26,6 @@ void BeginRound(signed char playMusic);
 void IncrementLevel();
 void SelectRandomLevel();
 void PrepareStageGraphics(int pictureSet);
-
-void InitDifficulty();
-void ChooseDifficulty(int player);
 
 void InitStage();
 void DrawStage();

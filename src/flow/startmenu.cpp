@@ -7,6 +7,8 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "flow/autopilot.h"
+#include "flow/bestcombo.h"
 #include "flow/demo.h"
 #include "flow/endings.h"
 #include "flow/level.h"
@@ -21,7 +23,6 @@
 #include "present/menufocus.h"
 #include "present/pause.h"
 #include "present/results.h"
-#include "present/tutorial.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -673,7 +674,7 @@ void GameStartMenu()
             return;
         case kMenuHallOfFame:
             ShowHiscore();
-            if (ShowBestCombo())
+            if (PlayBestCombo())
                 return;
             break;
         case kMenuQuit:

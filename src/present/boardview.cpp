@@ -6,15 +6,16 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/autopilot.h"
 #include "flow/level.h"
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
+#include "present/chooser.h"
 #include "present/grayfall.h"
 #include "present/graymonitor.h"
 #include "present/nextwindow.h"
 #include "present/opponent.h"
 #include "present/scorewindow.h"
-#include "present/tutorial.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
 #include "render/blitter.h"
@@ -42,8 +43,6 @@ void InstallBoardControllers()
     boardControllers[kPlayerControl] = &keyboard;
     boardControllers[kAIControl] = &computer;
     boardControllers[kAutoControl] = &autopilot;
-    static FunctionController chooser(ChooseDifficulty);
-    difficultyChooser = &chooser;
 }
 
 void InitPlayers()
@@ -355,14 +354,19 @@ void GameView::GrayMonitorChanged(int player)
     ShowGrayMonitor(player);
 }
 
-void GameView::NextShown(int player)
+void GameView::NextQueued(int player)
 {
-    ShowNext(player);
+    RestartNext(player);
 }
 
-void GameView::PullShown(int player)
+void GameView::NextPulled(int player)
 {
-    ShowPull(player);
+    StartPull(player);
+}
+
+void GameView::NextStep(int player)
+{
+    StepNext(player);
 }
 
 void GameView::ScoreShown(int player)
@@ -402,4 +406,27 @@ void GameView::ColumnFallen(int player, int x, int from, int offset)
 void GameView::StagePicturesChosen(int pictureSet)
 {
     PrepareStageGraphics(pictureSet);
+}
+
+void GameView::ChooserOpened(int player)
+{
+    ShowChooser(player);
+}
+
+void GameView::ChooserPointed(int player, int from, int to)
+{
+    ShowChosenDigit(player, from, to);
+}
+
+void GameView::ChooserClosed(int player)
+{
+    HideChooser(player);
+}
+
+void RedrawBoardBackground(int player)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+    SurfaceDrawBoard(player, &kWholeBoard);
+    SDLU_ReleaseSurface(playerSurface[player]);
+    CleanSpriteArea(player, &kWholeBoard);
 }

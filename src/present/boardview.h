@@ -44,15 +44,23 @@ public:
     void GarbageLanded(int player) override;
     void ColumnsBounced(int player, int blink) override;
     void GrayMonitorChanged(int player) override;
-    void NextShown(int player) override;
-    void PullShown(int player) override;
+    void NextQueued(int player) override;
+    void NextPulled(int player) override;
+    void NextStep(int player) override;
     void ScoreShown(int player) override;
 
     void ColumnFallen(int player, int x, int from, int offset) override;
     void StagePicturesChosen(int pictureSet) override;
+
+    void ChooserOpened(int player) override;
+    void ChooserPointed(int player, int from, int to) override;
+    void ChooserClosed(int player) override;
 };
 
 extern GameView gameView;
+
+// The board's bare picture drawn afresh under its cells.
+void RedrawBoardBackground(int player);
 
 // The board windows' places on the screen.
 void InitPlayers();

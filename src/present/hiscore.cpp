@@ -4,15 +4,11 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
-#include "flow/level.h"
-#include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
-#include "present/graymonitor.h"
 #include "present/pause.h"
 #include "present/scorewindow.h"
-#include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -22,7 +18,6 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
-#include "rules/turn.h"
 #include "shell/main.h"
 
 // Column 2 holds three of colour 1 over two of colour 2, column 3 two more of
@@ -51,13 +46,6 @@ HighScore scores[kHallOfFameSize] = {
     {DEFAULT_NAME, 40000}, {DEFAULT_NAME, 36000}, {DEFAULT_NAME, 32000}, {DEFAULT_NAME, 28000},
     {DEFAULT_NAME, 24000}, {DEFAULT_NAME, 20000}, {DEFAULT_NAME, 16000}, {DEFAULT_NAME, 12000},
     {DEFAULT_NAME, 8000},  {DEFAULT_NAME, 4000},
-};
-
-// Drop the recorded pair where it stands, let the chain play out, and leave a
-// second later. The closing empty step is never reached.
-const AutoStep hiScorePattern[kHiScorePatternSteps] = {
-    {kAutoWait, 60, 0, nullptr}, {kAutoDrop, 0, 0, nullptr}, {kAutoWaitRetrieval, 0, 0, nullptr},
-    {kAutoWait, 60, 0, nullptr}, {kAutoEnd, 0, 0, nullptr},  {kAutoBalloon, 0, 0, nullptr},
 };
 
 char highScoreName[kHighScoreNameSize];
@@ -248,35 +236,9 @@ void ShowHiscore()
     SDL_FreeSurface(picture);
 }
 
-static bool IsPlayableStage(int stage)
-{
-    return (stage >= 1 && stage <= 12) || stage == 14;
-}
-
-// The record comes from the preferences file, where a damaged but well-formed
-// line can hold any bytes; the replay indexes the board with them.
-static bool IsUsableRecord(const Combo& combo)
-{
-    if (!IsPlayableStage(combo.stage))
-        return false;
-    for (const auto& column : combo.cells) {
-        for (const signed char cell : column) {
-            if (!((cell >= kEmpty && cell <= kLastColor) || cell == kGray))
-                return false;
-        }
-    }
-    const auto isPairColour = [](int colour) { return colour >= kFirstColor && colour <= kGrenadeBottom; };
-    if (!isPairColour(combo.pairColorA) || !isPairColour(combo.pairColorB))
-        return false;
-    if (combo.rotation < 0 || combo.rotation > 3)
-        return false;
-    const int other = combo.column + kPartnerAcross[combo.rotation];
-    return combo.column >= 0 && combo.column < kGridAcross && other >= 0 && other < kGridAcross;
-}
-
 static const int kComboTitleTop = 40, kComboHolderTop = 410;
 
-static void DrawReplayTitles()
+void ShowBestComboTitles()
 {
     DuroveziFont* font = GetFont(kBigFont);
     const int white[3] = {31, 31, 31};
@@ -289,49 +251,4 @@ static void DrawReplayTitles()
                   static_cast<int>(best.points));
     DrawCentredText(font, holder, kComboHolderTop, white);
     SDLU_ReleaseSurface(backdropSurface);
-}
-
-bool ShowBestCombo()
-{
-    StopBalloon();
-    InitGame(kAutoControl, kNobodyControl);
-    scoreWindowVisible[0] = false;
-    grayMonitorVisible[0] = false;
-
-    if (!IsUsableRecord(best)) {
-        best = defaultBest;
-        SavePrefs();
-        return false;
-    }
-    level = best.stage;
-
-    // The menu music plays on under the replay.
-    BeginRound(0);
-    character[0].speed = 12;
-    DrawReplayTitles();
-
-    std::memcpy(grid[0], best.cells, sizeof best.cells);
-    ResolveSuction(0);
-    RedrawBoardContents(0);
-    RefreshAll();
-
-    nextA[0] = best.pairColorA;
-    nextB[0] = best.pairColorB;
-    nextG[0] = best.pairGrenade;
-    nextM[0] = best.pairMagic;
-    RetrieveBlobs(0);
-    EraseSpriteBlobs(0);
-    blobX[0] = best.column;
-    blobR[0] = best.rotation;
-    DrawSpriteBlobs(0, 0);
-
-    QuickFadeIn(nullptr);
-    // The pair starts to fall once the fade is over, not in a rush of
-    // ticks caught up for it.
-    SetGameTickCount(steppedTick);
-    animTime[0] = blobTime[0] = static_cast<int>(MatchTick());
-
-    autoPattern = hiScorePattern;
-    tutorialTime = 0;
-    return true;
 }

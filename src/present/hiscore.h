@@ -4,7 +4,6 @@
 // byte for byte, so their layouts are part of its format.
 #include <cstdint>
 
-#include "present/tutorial.h"
 #include "rules/combo.h"
 
 struct HighScore {
@@ -17,7 +16,6 @@ const int kHallOfFameSize = 10;
 const int kHighScoreNameSize = 256;
 // Names are kept to what fits a record with its terminator.
 const int kRecordNameLength = 39;
-const int kHiScorePatternSteps = 6;
 
 extern Combo best;
 extern const Combo defaultBest;
@@ -26,7 +24,6 @@ extern HighScore scores[kHallOfFameSize];
 extern char highScoreName[kHighScoreNameSize];
 extern const char* highScoreText;
 extern const char* highScoreRank;
-extern const AutoStep hiScorePattern[kHiScorePatternSteps];
 
 // False while a replay or the demo is watched: what they play is no record,
 // and their game never ends in the closing sequences.
@@ -39,6 +36,5 @@ void InitPotentialCombos();
 void SubmitCombo(Combo* combo);
 void AddHiscore(long points);
 void ShowHiscore();
-// Sets up the replay and returns true; an unusable record is reset to the
-// initial one instead, and false tells the start menu to carry on.
-bool ShowBestCombo();
+// The best combo's replay: its title and holder written over the backdrop.
+void ShowBestComboTitles();

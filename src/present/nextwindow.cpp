@@ -5,8 +5,9 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
-#include "rules/next.h"
+#include "rules/match.h"
 #include "rules/players.h"
+#include "rules/random.h"
 #include "shell/main.h"
 
 MRect nextWindowZRect;
@@ -14,6 +15,19 @@ MRect nextWindowRect[2];
 bool nextWindowVisible[2] = {true, true};
 SDL_Surface* nextSurface;
 SDL_Surface* nextDrawSurface;
+int nextStage[2][2];
+uint32_t nextTime[2][2];
+int pullA[2], pullB[2];
+
+static const int kPullLast = 17;
+// The bounce's timing is drawn from a stream of the window's own: watching
+// never changes what is played.
+static uint32_t s_bounceSeed = 1;
+
+static int BounceRandomBefore(int n)
+{
+    return RandomBeforeFrom(s_bounceSeed, n);
+}
 
 // The window picture, and the surface each frame is drawn in.
 static const int kNextWidth = 32;
@@ -90,4 +104,56 @@ void ShowPull(int player)
     DrawNextBlob(incomingOffset[step], nextB[player], 0);
     DrawNextBlob(incomingOffset[step] + 24, nextA[player], lowerShape);
     EndFrame(player);
+}
+
+void RestartNext(int player)
+{
+    const uint32_t now = MatchTick();
+    for (int entry = 0; entry < 2; entry++) {
+        nextStage[player][entry] = 0;
+        nextTime[player][entry] = now + BounceRandomBefore(60);
+    }
+    ShowNext(player);
+}
+
+void StartPull(int player)
+{
+    pullA[player] = nextA[player];
+    pullB[player] = nextB[player];
+    nextStage[player][0] = kPullFirst;
+    nextTime[player][0] = MatchTick();
+}
+
+void StepNext(int player)
+{
+    const uint32_t now = MatchTick();
+
+    if (nextStage[player][0] >= kPullFirst) {
+        if (now > nextTime[player][0]) {
+            nextStage[player][0]++;
+            if (nextStage[player][0] > kPullLast) {
+                RestartNext(player);
+            } else {
+                ShowPull(player);
+                nextTime[player][0]++;
+            }
+        }
+        return;
+    }
+
+    bool changed = false;
+    for (int entry = 0; entry < 2; entry++) {
+        if (now > nextTime[player][entry]) {
+            nextStage[player][entry]++;
+            if (nextStage[player][entry] > 7) {
+                nextStage[player][entry] = 0;
+                nextTime[player][entry] += 40 + BounceRandomBefore(80);
+            } else {
+                nextTime[player][entry] += 2;
+            }
+            changed = true;
+        }
+    }
+    if (changed)
+        ShowNext(player);
 }

@@ -34,6 +34,3 @@ private:
 
 // By a board's `control` kind; nobody steers where none is installed.
 extern BoardController* boardControllers[kControlKinds];
-// Two-player rounds open with each board choosing its handicap, a screen of
-// the game above the rules: a board in that role hands its turn to it.
-extern BoardController* difficultyChooser;

@@ -42,9 +42,6 @@ struct MatchState {
     int fadeCharTime[2], boredTime[2], hintTime[2];
     int hintGlow;
     int startTime, endTime;
-    int nextStage[2][2];
-    uint32_t nextTime[2][2];
-    int pullA[2], pullB[2];
     int emotions[2];
 
     // Clearing: the chain's step, the floating score, the bomb's blast.
@@ -77,6 +74,9 @@ struct MatchState {
     uint32_t internalRandomSeed = 1;
     uint32_t showSeed = 1;
     uint32_t pieceSeed = 1;
+    // Where the rounds' piece seeds are drawn from, unless a round is given
+    // its seeds: set once as the match begins.
+    uint32_t matchPieceSeed = 1;
     uint32_t randomSeed[2];
     int pieceCount[2];
     int grenadeTimer[2];

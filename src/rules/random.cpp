@@ -1,10 +1,8 @@
 #include "rules/random.h"
 
-#include "platform/gameticks.h"
 #include "rules/match.h"
 
 uint32_t& internalRandomSeed = matchState.internalRandomSeed;
-uint32_t (*pieceSeedSource)() = [] { return millisecondSource(); };
 uint32_t (&randomSeed)[2] = matchState.randomSeed;
 int (&pieceCount)[2] = matchState.pieceCount;
 int (&grenadeTimer)[2] = matchState.grenadeTimer;
@@ -33,9 +31,7 @@ int RandomBefore(int n)
     return RandomRange(0, n - 1);
 }
 
-// One draw from the stream whose seed is `seed`, with the shared stream's
-// generator, leaving the shared stream as it was.
-static int DrawFrom(uint32_t& seed, int n)
+int RandomBeforeFrom(uint32_t& seed, int n)
 {
     const uint32_t shared = internalRandomSeed;
     internalRandomSeed = seed;
@@ -47,19 +43,13 @@ static int DrawFrom(uint32_t& seed, int n)
 
 int ShowRandomBefore(int n)
 {
-    return DrawFrom(s_showSeed, n);
+    return RandomBeforeFrom(s_showSeed, n);
 }
 
 int ViewRandomBefore(int n)
 {
     static uint32_t viewSeed = 1;
-    return DrawFrom(viewSeed, n);
-}
-
-RoundSeeds FreshRoundSeeds()
-{
-    // The shared stream goes on from where the last round left it.
-    return {internalRandomSeed, pieceSeedSource()};
+    return RandomBeforeFrom(viewSeed, n);
 }
 
 void SeedRound(const RoundSeeds& seeds)

@@ -6,9 +6,6 @@
 const int kPieceColors = 7;
 
 extern uint32_t& internalRandomSeed;
-// Where each round's piece streams start: the clock's milliseconds in the
-// game, a run's own seed where the same pieces must come again.
-extern uint32_t (*pieceSeedSource)();
 extern uint32_t (&randomSeed)[2];
 extern int (&pieceCount)[2];
 extern int (&grenadeTimer)[2];
@@ -18,10 +15,14 @@ extern int& numPieces;
 int internalRandom();
 int RandomRange(int low, int high);
 int RandomBefore(int n);
-// Draws for what the boards only show (the next window's bounce) come from
-// a stream of their own, so what is shown never changes what is played; it
-// is part of the match, saved and restored with it.
+// Draws the game's flow makes for what is shown before a match (the
+// stage of the menu's backdrop, the demo's) come from a stream of their
+// own, so they never change what is played; it is part of the match, saved
+// and restored with it.
 int ShowRandomBefore(int n);
+// A draw from a stream the caller keeps itself, by the same generator,
+// leaving the shared stream as it was.
+int RandomBeforeFrom(uint32_t& seed, int n);
 // Draws for what only the screen around the boards shows (faces, sparkles,
 // menu candies) come from a stream outside the match, so that watching a
 // match never writes it.
@@ -33,9 +34,6 @@ struct RoundSeeds {
     uint32_t shared;
     uint32_t pieces;
 };
-// The seeds of a round that is not a replay: the shared stream as it
-// stands, and the piece streams from their source.
-RoundSeeds FreshRoundSeeds();
 // Seeds the shared stream now; the piece streams start from their seed
 // at the next InitRandom.
 void SeedRound(const RoundSeeds& seeds);

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rules/chooser.h"
 #include "rules/combo.h"
 #include "rules/controller.h"
 #include "rules/grays.h"
 #include "rules/hint.h"
 #include "rules/matchstats.h"
 #include "rules/moving.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/requests.h"
@@ -59,9 +59,8 @@ static void RedrawCell(int player, int x, int y)
 }
 
 BoardController* boardControllers[kControlKinds];
-BoardController* difficultyChooser;
 
-static void ControlStep(int player)
+void ControlStep(int player)
 {
     if (BoardController* controller = boardControllers[control[player]])
         controller->Steer(player);
@@ -70,7 +69,7 @@ static void ControlStep(int player)
 void HandlePlayer(int player)
 {
     UpdateScore(player);
-    UpdateNext(player);
+    boardView->NextStep(player);
     BlinkGrays(player);
     GlowBlobs(player);
     BlinkBored(player);
@@ -125,8 +124,7 @@ void HandlePlayer(int player)
         Win(player);
         break;
     case kChooseDifficulty:
-        if (difficultyChooser != nullptr)
-            difficultyChooser->Steer(player);
+        ChooseDifficulty(player);
         break;
     case kWaitingForOther:
         if (role[Other(player)] == kWaitingForOther)
@@ -204,7 +202,7 @@ void RetrieveBlobs(int player)
     if (control[1] == kNobodyControl && !AdvanceSoloStage(player))
         return;
 
-    PullNext(player);
+    boardView->NextPulled(player);
     CountPiece(player);
 
     dropping[player] = 0;

@@ -5,6 +5,8 @@
 // One board's turn of a pass: its continuous effects, then its role's
 // handler; what the turn decides for the game is posted as requests.
 void HandlePlayer(int player);
+// The board's controller steers it through this tick, if anyone does.
+void ControlStep(int player);
 void RetrieveBlobs(int player);
 void Falling(int player);
 void JiggleBlobs(int player);

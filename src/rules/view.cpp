@@ -214,16 +214,22 @@ void RecordingView::GrayMonitorChanged(int player)
     inner_->GrayMonitorChanged(player);
 }
 
-void RecordingView::NextShown(int player)
+void RecordingView::NextQueued(int player)
 {
-    Write("NextShown", {player});
-    inner_->NextShown(player);
+    Write("NextQueued", {player});
+    inner_->NextQueued(player);
 }
 
-void RecordingView::PullShown(int player)
+void RecordingView::NextPulled(int player)
 {
-    Write("PullShown", {player});
-    inner_->PullShown(player);
+    Write("NextPulled", {player});
+    inner_->NextPulled(player);
+}
+
+void RecordingView::NextStep(int player)
+{
+    Write("NextStep", {player});
+    inner_->NextStep(player);
 }
 
 void RecordingView::ScoreShown(int player)
@@ -242,4 +248,22 @@ void RecordingView::StagePicturesChosen(int pictureSet)
 {
     Write("StagePicturesChosen", {pictureSet});
     inner_->StagePicturesChosen(pictureSet);
+}
+
+void RecordingView::ChooserOpened(int player)
+{
+    Write("ChooserOpened", {player});
+    inner_->ChooserOpened(player);
+}
+
+void RecordingView::ChooserPointed(int player, int from, int to)
+{
+    Write("ChooserPointed", {player, from, to});
+    inner_->ChooserPointed(player, from, to);
+}
+
+void RecordingView::ChooserClosed(int player)
+{
+    Write("ChooserClosed", {player});
+    inner_->ChooserClosed(player);
 }

@@ -74,9 +74,12 @@ public:
     virtual void ColumnsBounced(int player, int blink) = 0;
     // The garbage waiting for the board has changed.
     virtual void GrayMonitorChanged(int player) = 0;
-    // The next window at its idle bounce, or at a step of its pull.
-    virtual void NextShown(int player) = 0;
-    virtual void PullShown(int player) = 0;
+    // The next window: the queue as it now stands, its idle bounce begun
+    // afresh; the queued pair taken into play, sliding out; and once every
+    // turn, the bounce or the slide moved on by the view's own timing.
+    virtual void NextQueued(int player) = 0;
+    virtual void NextPulled(int player) = 0;
+    virtual void NextStep(int player) = 0;
     // The score window brought up to the count shown.
     virtual void ScoreShown(int player) = 0;
 
@@ -87,6 +90,14 @@ public:
     virtual void ColumnFallen(int player, int x, int from, int offset) = 0;
     // A new stage's pictures put up behind both boards and around them.
     virtual void StagePicturesChosen(int pictureSet) = 0;
+
+    // The difficulty chooser: its board put up (the row of digits between
+    // the end markers, the pointer, the digit it covers shown above it);
+    // that digit following the pointer from one column to another; the
+    // board's own picture back once the choice is taken.
+    virtual void ChooserOpened(int player) = 0;
+    virtual void ChooserPointed(int player, int from, int to) = 0;
+    virtual void ChooserClosed(int player) = 0;
 };
 
 // Sees and hears nothing: for runs where only the outcome counts.
@@ -127,12 +138,17 @@ public:
     void GarbageLanded(int) override {}
     void ColumnsBounced(int, int) override {}
     void GrayMonitorChanged(int) override {}
-    void NextShown(int) override {}
-    void PullShown(int) override {}
+    void NextQueued(int) override {}
+    void NextPulled(int) override {}
+    void NextStep(int) override {}
     void ScoreShown(int) override {}
 
     void ColumnFallen(int, int, int, int) override {}
     void StagePicturesChosen(int) override {}
+
+    void ChooserOpened(int) override {}
+    void ChooserPointed(int, int, int) override {}
+    void ChooserClosed(int) override {}
 };
 
 // Writes each call as one line, then hands it on to the view it wraps, so a
@@ -177,12 +193,17 @@ public:
     void GarbageLanded(int player) override;
     void ColumnsBounced(int player, int blink) override;
     void GrayMonitorChanged(int player) override;
-    void NextShown(int player) override;
-    void PullShown(int player) override;
+    void NextQueued(int player) override;
+    void NextPulled(int player) override;
+    void NextStep(int player) override;
     void ScoreShown(int player) override;
 
     void ColumnFallen(int player, int x, int from, int offset) override;
     void StagePicturesChosen(int pictureSet) override;
+
+    void ChooserOpened(int player) override;
+    void ChooserPointed(int player, int from, int to) override;
+    void ChooserClosed(int player) override;
 
 private:
     template <int N>

@@ -39,7 +39,6 @@
 #include "render/gworld.h"
 #include "rules/grays.h"
 #include "rules/moving.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/requests.h"
@@ -225,7 +224,11 @@ protected:
     static void ResetBoards()
     {
         RulesTest::ResetBoards();
-        for (int player = 0; player < 2; player++)
+        for (int player = 0; player < 2; player++) {
             xTweak[player] = yTweak[player] = rTweak[player] = 0;
+            // The next window rests, drawing nothing over what a test looks at.
+            nextStage[player][0] = nextStage[player][1] = 0;
+            nextTime[player][0] = nextTime[player][1] = GameTickCount() + 100000;
+        }
     }
 };

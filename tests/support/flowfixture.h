@@ -10,7 +10,6 @@
 #include "present/zapshow.h"
 #include "render/font.h"
 #include "rules/grays.h"
-#include "rules/next.h"
 #include "rules/score.h"
 #include "rules/victory.h"
 #include "rules/zap.h"

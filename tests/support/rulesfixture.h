@@ -22,7 +22,6 @@
 #include "rules/grays.h"
 #include "rules/match.h"
 #include "rules/moving.h"
-#include "rules/next.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/requests.h"
@@ -53,12 +52,24 @@ struct TweakAsked {
     }
 };
 
-// Shows nothing, but hears and keeps the last tweak asked for.
+// A pair the next window was asked to slide out: the board, and the pair
+// queued there at that moment.
+struct Pulled {
+    int player, a, b;
+    bool operator==(const Pulled& other) const
+    {
+        return player == other.player && a == other.a && b == other.b;
+    }
+};
+
+// Shows nothing, but hears and keeps the last tweak asked for and the pairs pulled.
 class HeardView : public NullView {
 public:
     Heard heard;
     TweakAsked tweak = {0, 0, 0};
+    std::vector<Pulled> pulled;
     void PairTweakStarted(int, int slide, int turns, int fall) override { tweak = {slide, turns, fall}; }
+    void NextPulled(int player) override { pulled.push_back({player, nextA[player], nextB[player]}); }
     void SoundCentred(int which) override { heard.centre.push_back(which); }
     void SoundOnSide(int player, int which, int step) override
     {
@@ -120,8 +131,6 @@ protected:
             scoreTime[player] = 0;
             character[player].speed = 20;
             blobTime[player] = animTime[player] = timeMove[player] = static_cast<int>(GameTickCount());
-            nextStage[player][0] = nextStage[player][1] = 0;
-            nextTime[player][0] = nextTime[player][1] = GameTickCount() + 100000;
             grenadeFrame[player] = 15;
             emotions[player] = 0;
             lockGrays[player] = 0;

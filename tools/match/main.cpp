@@ -74,7 +74,6 @@ static int Verify(const char* path)
         return 1;
     }
     StartMatch(0);
-    LoadMatchPictures();
     const double start = CpuSeconds();
     const ReplayCheck check = CheckReplay(file);
     const double seconds = CpuSeconds() - start;
@@ -206,7 +205,6 @@ int main(int argc, char** argv)
 
     StartMatch(static_cast<uint32_t>(seed));
     if (record != nullptr) {
-        LoadMatchPictures();
         SetUpScriptedMatch(kind, static_cast<int>(stage), static_cast<uint32_t>(seed));
         if (!RecordMatchToFile(record))
             return 1;

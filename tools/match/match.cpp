@@ -1,20 +1,15 @@
 #include "match.h"
 
-#include <SDL.h>
-
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "platform/folders.h"
-#include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
 #include "rules/grays.h"
@@ -46,8 +41,8 @@ static uint32_t MatchMilliseconds()
     return (matchTicks * 50 + 2) / 3 + 1;
 }
 
-// The game starts each round's piece streams from the wall clock; a match
-// from its seed and the round's number.
+// The game deals each match's pieces from a seed the clock gives; the
+// runner deals each round's from its own seed and the round's number.
 static uint32_t MatchPieceSeed()
 {
     return s_seed * 7919u + s_round;
@@ -65,7 +60,7 @@ void StartMatch(uint32_t seed)
     matchTicks = 0;
     matchPasses = 0;
     millisecondSource = MatchMilliseconds;
-    pieceSeedSource = MatchPieceSeed;
+    InitGameTickCount();
     // Nothing is drawn or heard, so no screen and no pictures are needed.
     static NullView nothingShown;
     boardView = &nothingShown;
@@ -73,18 +68,6 @@ void StartMatch(uint32_t seed)
 
     s_seed = seed;
     internalRandomSeed = seed;
-}
-
-void LoadMatchPictures()
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        Error("SDL_Init failed");
-    frontSurface = SDLU_SetVideoMode(kPictureWidth, kPictureHeight, 16, SDL_SWSURFACE);
-    soundOn = false;
-    musicOn = false;
-    LoadSilentResources();
 }
 
 void BeginMatchRound(int stage, int round)
@@ -98,6 +81,7 @@ void BeginMatchRound(int stage, int round)
         s_longestChain[player] = 0;
     }
     s_round = static_cast<uint32_t>(round);
+    SeedNextRound({internalRandomSeed, MatchPieceSeed()});
     BeginRound(0);
     s_roundStart = static_cast<int>(GameTickCount());
     s_roundTicks = -1;

@@ -18,11 +18,6 @@ struct RoundResult {
 // the player's preferences out of reach, and seeds the shared random stream.
 void StartMatch(uint32_t seed);
 
-// A dummy screen and the pictures the set-up of a round draws with: the
-// two-player difficulty chooser draws on the boards itself. Replays, which
-// play every kind of match, need them; nothing is shown or heard still.
-void LoadMatchPictures();
-
 // Begins a round as the game does, both boards played by the computer at
 // stage `stage`, the pieces dealt from the match's seed and the round's number.
 void BeginMatchRound(int stage, int round);

@@ -59,11 +59,10 @@ static NetSettings ScriptSettings(uint32_t seed, int firstTo)
     return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(firstTo)};
 }
 
-// A network match as the game plays it; its rounds open with the
-// difficulty chooser, which draws on the boards.
+// A network match as the game plays it, its rounds opening with the
+// difficulty chooser, all of it without a screen or a picture.
 static void StartGame(const NetSettings& settings)
 {
-    LoadMatchPictures();
     SetUpNetworkMatch(settings);
     // A combo beating the best would stop the match to ask for a name; the
     // headless match keeps no records.
