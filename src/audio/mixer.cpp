@@ -408,6 +408,14 @@ MixerModule* LoadMixerModule(const char* path)
     if (file == nullptr)
         return nullptr;
     std::vector<char> data;
+    // Room for the whole file where its size is known: grown block by block,
+    // the vector would hold up to twice the file while libopenmpt reads it.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && static_cast<size_t>(size) <= kLargestModuleBytes)
+            data.reserve(static_cast<size_t>(size));
+        std::rewind(file);
+    }
     char block[65536];
     size_t read;
     while (data.size() <= kLargestModuleBytes && (read = std::fread(block, 1, sizeof block, file)) > 0)
