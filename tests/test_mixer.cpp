@@ -1,8 +1,13 @@
 // The sound layer on its own, mixed by hand with no device open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
+
+#include <libopenmpt/libopenmpt.h>
 
 #include "audio/mixer.h"
 #include "audiofixtures.h"
@@ -342,6 +347,68 @@ TEST_F(MixerTest, TheTempoFactorShortensTheLoopInProportion)
     onsets = Onsets(MixFrames(kMixerRate * 2));
     ASSERT_GE(onsets.size(), 2u);
     EXPECT_NEAR(onsets[1] - onsets[0], LoopSeconds(spec) * kMixerRate, 2.0);
+}
+
+// The frames libopenmpt renders of a module played once, to its end.
+long LengthAsLibopenmptRendersIt(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
+                                                               nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                               nullptr, nullptr);
+    if (module == nullptr)
+        return 0;
+    std::vector<float> block(4096 * 2);
+    long length = 0;
+    while (const size_t read = openmpt_module_read_interleaved_float_stereo(module, kMixerRate, 4096, block.data()))
+        length += static_cast<long>(read);
+    openmpt_module_destroy(module);
+    return length;
+}
+
+// The music is rendered ahead of the callbacks: however the output is cut
+// into callbacks, the same tune comes out, to its last frame when it ends.
+TEST_F(MixerTest, MusicComesOutTheSameInCallbacksOfAnySize)
+{
+    TestModule busy;
+    busy.notesOnEveryRow = true;
+    busy.sampleLoops = true;
+    const int length = static_cast<int>(LoopSeconds(busy) * kMixerRate);
+    const int total = length * 2 + 1000;
+    for (const bool looping : {true, false}) {
+        SCOPED_TRACE(looping ? "looping" : "ending");
+        MixerModule* first = Module(busy);
+        SetMixerModuleLooping(first, looping);
+        PlayMixerModule(first);
+        const std::vector<Sint16> whole = MixFrames(total);
+
+        MixerModule* second = Module(busy);
+        SetMixerModuleLooping(second, looping);
+        PlayMixerModule(second);
+        std::vector<Sint16> pieces;
+        const int sizes[] = {1, 333, 1024, 4095, 4097, 5000};
+        for (int done = 0, i = 0; done < total; i++) {
+            const int size = std::min(sizes[i % 6], total - done);
+            const std::vector<Sint16> piece = MixFrames(size);
+            pieces.insert(pieces.end(), piece.begin(), piece.end());
+            done += size;
+        }
+        ASSERT_EQ(pieces, whole);
+
+        const auto frames = [&](long from, long count) {
+            return std::vector<Sint16>(whole.begin() + from * 2, whole.begin() + (from + count) * 2);
+        };
+        if (looping) {
+            EXPECT_FALSE(IsSilent(frames(total - length / 2, length / 2)));
+        } else {
+            const long end = LengthAsLibopenmptRendersIt(folder + "/module" + std::to_string(modules.size() - 1));
+            ASSERT_GT(end, 400);
+            ASSERT_LT(end, total);
+            EXPECT_FALSE(IsSilent(frames(end - 400, 400)));
+            EXPECT_TRUE(IsSilent(frames(end, total - end)));
+        }
+    }
 }
 
 TEST_F(MixerTest, MasterVolumeScalesTheModuleFromSilenceToFull)

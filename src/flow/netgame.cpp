@@ -318,6 +318,19 @@ void StepLockstepTicks()
     }
 }
 
+// How long the round's clock takes to make another tick due, a tick's time
+// at most: the pass waits that long on the socket, so the peer's packets
+// wake it at once and nothing else wants it sooner.
+uint32_t MsUntilNextTick(const LockstepClock& clock, uint32_t nowMs)
+{
+    const uint32_t kTickMs = 17;
+    const uint32_t due = clock.Due(nowMs);
+    uint32_t wait = 1;
+    while (wait < kTickMs && clock.Due(nowMs + wait) == due)
+        wait++;
+    return wait;
+}
+
 // The words over the match: who is who, a wait for the peer, and the way out.
 class Overlay {
 public:
@@ -496,7 +509,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             overlay.Update(repainted, m.clock.IsWaiting(), leave.Prompting(now));
             repainted = false;
             SDLU_ShowFrame();
-            SDL_Delay(1);
+            peer.Service(MsUntilNextTick(m.clock, NowMs()), NowMs());
         }
         if (m.matchWon) {
             ResultsTalk talk(peer);

@@ -1,6 +1,7 @@
 #include "flow/startmenu.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -63,7 +64,9 @@ static const MRect streakArea[2] = {{360, 30, 380, 140}, {360, 530, 380, 640}};
 
 // Everything one visit of the menu keeps; it starts over on every entry.
 struct MenuVisit {
-    SDL_Surface* title;
+    // The artwork under the items (kItemArt of the picture), the only part
+    // of it read again once the menu is up: each item dims afresh from it.
+    SDL_Surface* itemArt;
     SDL_Surface* buttonShapes;
     // The artwork with each item at its present glow: what lies under the candies.
     SDL_Surface* backdrop;
@@ -158,6 +161,27 @@ void PresentWithCursor(SDL_Surface* canvas, MPoint mouse, SDL_Surface* save)
     RemoveCursor(mouse, save, canvas);
 }
 
+// Every item's rectangle, left edges rounded down to a byte of the mask.
+static MRect ItemArtArea()
+{
+    MRect area = titleRect[0];
+    for (const MRect& rect : titleRect) {
+        MRect aligned = rect;
+        aligned.left = static_cast<int16_t>(rect.left - rect.left % 8);
+        UnionMRect(&area, &aligned, &area);
+    }
+    return area;
+}
+
+static const MRect kItemArt = ItemArtArea();
+
+// A rectangle of the picture where it lies in visit.itemArt.
+static MRect InItemArt(MRect rect)
+{
+    OffsetMRect(&rect, -kItemArt.left, -kItemArt.top);
+    return rect;
+}
+
 static int DimShade(int item)
 {
     return titleGlow[item] * kMenuDimmestShade / kDimmest;
@@ -167,16 +191,18 @@ static void DimItem(MenuVisit& visit, int item)
 {
     const MRect& rect = titleRect[item];
     if (visit.buttonShapes == nullptr) {
-        SurfaceBlitColorOver(visit.title, visit.backdrop, &rect, &rect, 0, 0, 0, DimShade(item));
+        const MRect art = InItemArt(rect);
+        SurfaceBlitColorOver(visit.itemArt, visit.backdrop, &art, &rect, 0, 0, 0, DimShade(item));
     } else {
         // A mask is read from the byte its rectangle starts in, so the
         // rectangle starts on a byte; the shapes are clear outside the buttons.
         MRect aligned = rect;
         aligned.left = static_cast<int16_t>(rect.left - rect.left % 8);
-        SDL_Rect area;
-        SDLU_MRectToSDLRect(&aligned, &area);
-        SDL_Rect to = area;
-        SDLU_BlitSurface(visit.title, &area, visit.backdrop, &to);
+        const MRect art = InItemArt(aligned);
+        SDL_Rect area, to;
+        SDLU_MRectToSDLRect(&art, &area);
+        SDLU_MRectToSDLRect(&aligned, &to);
+        SDLU_BlitSurface(visit.itemArt, &area, visit.backdrop, &to);
         SurfaceBlitColor(visit.buttonShapes, visit.backdrop, &aligned, &aligned, 0, 0, 0, DimShade(item));
     }
     // The frame is part of what lies under the candies, so they pass over it.
@@ -190,18 +216,12 @@ static void DimItem(MenuVisit& visit, int item)
 }
 
 // The artwork on a whole screen, black where a short or missing picture
-// leaves it uncovered, so every rectangle of the menu can be read from it.
-static SDL_Surface* LoadTitle()
+// leaves it uncovered. Converted straight into the screen: a converted copy
+// of its own would stand beside the file's pixels at the game's peak.
+static void DrawMenuArt(SDL_Surface* screen)
 {
-    SDL_Rect screen = {0, 0, kPictureWidth, kPictureHeight};
-    SDL_Surface* title = SDLU_InitSurface(&screen, 16);
-    SDL_FillRect(title, &screen, 0);
-    if (SDL_Surface* picture = LoadPICTAsSurface(kMenuPicture, 16)) {
-        SDL_Rect from = screen, to = screen;
-        SDLU_BlitSurface(picture, &from, title, &to);
-        SDL_FreeSurface(picture);
-    }
-    return title;
+    SDL_FillRect(screen, nullptr, 0);
+    DrawPICTInSurface(screen, kMenuPicture);
 }
 
 // Without the shapes, or with shapes too small to hold every item, the items
@@ -323,17 +343,24 @@ static bool EnterMenu(MenuVisit& visit)
     // A pad plugged in since the last visit plays from this one on.
     PadOpenAll();
 
+    // The game's memory peaks in this menu: what the pictures loaded so far
+    // and the screens before it left free inside the heap goes back to the
+    // system before the menu's own surfaces are made.
+    malloc_trim(0);
     SDL_Rect screen = {0, 0, kPictureWidth, kPictureHeight};
     SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
     visit.canvas = SDLU_InitSurface(&screen, 16);
+    DrawMenuArt(visit.canvas);
     visit.backdrop = SDLU_InitSurface(&screen, 16);
-    visit.cursorSave = SDLU_InitSurface(&cursor, 16);
-    visit.title = LoadTitle();
-    visit.buttonShapes = LoadButtonShapes();
     SDL_Rect from = screen, to = screen;
-    SDLU_BlitSurface(visit.title, &from, visit.backdrop, &to);
-    from = to = screen;
-    SDLU_BlitSurface(visit.title, &from, visit.canvas, &to);
+    SDLU_BlitSurface(visit.canvas, &from, visit.backdrop, &to);
+    SDL_Rect art;
+    SDLU_MRectToSDLRect(&kItemArt, &from);
+    art = {0, 0, from.w, from.h};
+    visit.itemArt = SDLU_InitSurface(&art, 16);
+    SDLU_BlitSurface(visit.canvas, &from, visit.itemArt, &art);
+    visit.cursorSave = SDLU_InitSurface(&cursor, 16);
+    visit.buttonShapes = LoadButtonShapes();
     DrawRecordsNotice(visit.canvas);
     for (int item = 0; item < kTitleItems; item++)
         DimItem(visit, item);
@@ -353,7 +380,7 @@ static bool EnterMenu(MenuVisit& visit)
 static void LeaveMenu(MenuVisit& visit)
 {
     SDLU_StopWatchingTyping();
-    for (SDL_Surface** surface : {&visit.title, &visit.buttonShapes, &visit.backdrop, &visit.canvas, &visit.cursorSave}) {
+    for (SDL_Surface** surface : {&visit.itemArt, &visit.buttonShapes, &visit.backdrop, &visit.canvas, &visit.cursorSave}) {
         SDL_FreeSurface(*surface);
         *surface = nullptr;
     }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <poll.h>
+
 #include "platform/display.h"
 #include "platform/framelog.h"
 #include "platform/gameticks.h"
@@ -694,10 +696,41 @@ void SDLU_ToggleIfRequested()
     SDLU_ToggleFullscreen();
 }
 
+// Sleeps until the next tick, or until the X server sends the window
+// something (a key, the mouse, the focus), whichever comes first: a loop that
+// yields wakes once a tick while nothing happens, and at once for the player.
+// SDL reads the pads only as it pumps, so while one is open the nap stays as
+// short as it always was; so it does without an X screen (the tests' dummy).
+static void WaitForTickOrInput()
+{
+    const Uint32 kNapMs = 2;
+    const Uint32 kLongestWait = 100;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) {
+        SDL_Delay(kNapMs);
+        return;
+    }
+    Uint32 wait = std::min<Uint32>(MillisecondsUntilTick(MTickCount() + 1), kLongestWait);
+    if (PadCount() > 0)
+        wait = std::min(wait, kNapMs);
+    if (wait == 0)
+        return;
+    Display* display = info.info.x11.display;
+    // Sends what was drawn and reads what has come, without waiting.
+    info.info.x11.lock_func();
+    const int queued = XEventsQueued(display, QueuedAfterFlush);
+    info.info.x11.unlock_func();
+    if (queued > 0)
+        return;
+    pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(wait));
+}
+
 void SDLU_Yield()
 {
     SDLU_ShowFrame();
-    SDL_Delay(2);
+    WaitForTickOrInput();
     SDL_PumpEvents();
     SDLU_ToggleIfRequested();
     TakeQuitSignal();

@@ -126,8 +126,8 @@ void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
 
     Uint32 deadline = MTickCount() + 1;
     // Start on a fresh tick so the first frame gets a whole one.
-    while (MTickCount() < deadline) {
-    }
+    while (MTickCount() < deadline)
+        SDLU_Yield();
     int frameStep = 1;
     for (int level = from;; level += step) {
         deadline += frameStep;
