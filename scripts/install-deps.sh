@@ -8,7 +8,7 @@ packages=(
   libx11-dev libxext-dev
   libcairo2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libopenmpt-dev
-  libenet-dev iproute2 nftables
+  libenet-dev nettle-dev iproute2 nftables coturn
   xmp sox
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
