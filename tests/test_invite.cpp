@@ -171,7 +171,7 @@ TEST_F(InviteTest, WhatGoesWrongIsSaid)
          "the coordinator at 10.77.0.1:7778 did not answer within 4 seconds"},
         {"no way through", false, CoordRefusal::kFull, false, true, kPunchMs,
          "the way to the other player could not be opened through the routers (tried 10.77.2.2:40185 and "
-         "192.168.2.2:40185 for 10 seconds)"},
+         "192.168.2.2:40185 for 10 seconds), and the coordinator offered no relay"},
     };
     for (const auto& c : cases) {
         InviteWay way(&sent_, kCoordinator, kLocal, c.host, "XK7P2M", now_);

@@ -338,10 +338,23 @@ TEST(ChannelData, TakesOnlyWholeFramesOfAChannel)
 //   echo -n "1700000000:probe" | openssl dgst -sha1 -hmac "north wind" -binary | base64
 TEST(TurnCredential, IsTheSecretsSignatureOfTheExpiryAndName)
 {
-    const TurnCredential c = MakeTurnCredential("north wind", 1700000000, "probe");
-    EXPECT_EQ(c.username, "1700000000:probe");
-    EXPECT_EQ(c.password, "0b5wHm9UysSpQJbmLcfYee49vd0=");
-    EXPECT_EQ(MakeTurnCredential("", 4102444800, "ABCDEF").password, "WnJQ3fggXMgQDnZgcYa05rV6Ad0=");
+    const struct {
+        const char* secret;
+        uint64_t expiry;
+        const char* name;
+        const char* username;
+        const char* password;
+    } cases[] = {
+        {"north wind", 1700000000, "probe", "1700000000:probe", "0b5wHm9UysSpQJbmLcfYee49vd0="},
+        {"", 4102444800, "ABCDEF", "4102444800:ABCDEF", "WnJQ3fggXMgQDnZgcYa05rV6Ad0="},
+    };
+    for (const auto& c : cases) {
+        uint8_t signature[20];
+        SignRelayUsername(c.secret, RelayUsername(c.expiry, c.name), signature);
+        const TurnCredential credential = MakeTurnCredential(RelayUsername(c.expiry, c.name), signature);
+        EXPECT_EQ(credential.username, c.username);
+        EXPECT_EQ(credential.password, c.password);
+    }
 }
 
 } // namespace

@@ -19,8 +19,6 @@ enum : uint16_t {
 };
 static const uint32_t kCookie = 0x2112A442;
 static const size_t kHeader = 20, kIntegrityBytes = SHA1_DIGEST_SIZE;
-// The one channel: a game has one peer.
-static const uint16_t kChannel = 0x4000;
 // Allocations are asked for ten minutes and refreshed halfway; a channel
 // (and the permission it carries) lasts ten minutes, its permission five,
 // so it is bound again every four.
@@ -29,18 +27,13 @@ static const uint32_t kRebindMs = 240 * 1000;
 // The relay may ask for a fresh nonce a few times in a row, not forever.
 static const int kMostNonces = 3;
 
-TurnCredential MakeTurnCredential(const std::string& secret, uint64_t expiresAt, const std::string& name)
+TurnCredential MakeTurnCredential(const std::string& username, const uint8_t signature[20])
 {
     TurnCredential credential;
-    credential.username = std::to_string(expiresAt) + ":" + name;
-    hmac_sha1_ctx hmac;
-    hmac_sha1_set_key(&hmac, secret.size(), reinterpret_cast<const uint8_t*>(secret.data()));
-    hmac_sha1_update(&hmac, credential.username.size(), reinterpret_cast<const uint8_t*>(credential.username.data()));
-    uint8_t digest[SHA1_DIGEST_SIZE];
-    hmac_sha1_digest(&hmac, sizeof digest, digest);
-    char text[BASE64_ENCODE_RAW_LENGTH(SHA1_DIGEST_SIZE) + 1] = "";
-    base64_encode_raw(text, sizeof digest, digest);
-    credential.password.assign(text, BASE64_ENCODE_RAW_LENGTH(SHA1_DIGEST_SIZE));
+    credential.username = username;
+    char text[BASE64_ENCODE_RAW_LENGTH(SHA1_DIGEST_SIZE)];
+    base64_encode_raw(text, SHA1_DIGEST_SIZE, signature);
+    credential.password.assign(text, sizeof text);
     return credential;
 }
 
@@ -224,7 +217,7 @@ void TurnClient::Request(Ask ask, uint32_t nowMs)
         PutAttribute(&m, kLifetime, lifetime.data(), lifetime.size());
     } else {
         std::vector<uint8_t> channel;
-        Put16(&channel, kChannel);
+        Put16(&channel, kTurnChannel);
         Put16(&channel, 0);
         PutAttribute(&m, kChannelNumber, channel.data(), channel.size());
         PutXorAddress(&m, kPeerAddress, peer_);
@@ -260,7 +253,7 @@ TurnClient::Heard TurnClient::Receive(const CoordAddress& from, const uint8_t* d
         return Heard::kNothing;
     uint16_t channel;
     if (UnwrapChannelData(data, size, &channel, payload, payloadSize))
-        return bound_ && channel == kChannel ? Heard::kData : Heard::kControl;
+        return bound_ && channel == kTurnChannel ? Heard::kData : Heard::kControl;
     if (!LooksLikeStun(data, size))
         return Heard::kNothing;
     if (!waiting_ || std::memcmp(data + 8, transaction_, sizeof transaction_) != 0)
@@ -372,7 +365,7 @@ void TurnClient::SendToPeer(const uint8_t* data, size_t size)
     if (!bound_ || !problem_.empty() || size > 0xFFFF)
         return;
     std::vector<uint8_t> wrapped;
-    Put16(&wrapped, kChannel);
+    Put16(&wrapped, kTurnChannel);
     Put16(&wrapped, static_cast<uint16_t>(size));
     wrapped.insert(wrapped.end(), data, data + size);
     sender_->SendDatagram(server_, wrapped.data(), wrapped.size());

@@ -13,13 +13,16 @@
 
 #include "control/invite.h"
 
-// Time-limited credentials in the form relays share a secret for: the
-// username says until when (seconds since 1970) and for whom, the password
-// is the secret's HMAC-SHA1 of the username in base64.
+// Time-limited credentials in the form relays share a secret for (made by
+// the coordinator: RelayUsername, SignRelayUsername): the password is the
+// signature in base64.
 struct TurnCredential {
     std::string username, password;
 };
-TurnCredential MakeTurnCredential(const std::string& secret, uint64_t expiresAt, const std::string& name);
+TurnCredential MakeTurnCredential(const std::string& username, const uint8_t signature[20]);
+
+// The one channel to the other game: a game has one peer.
+const uint16_t kTurnChannel = 0x4000;
 
 // ChannelData: the four-byte framing of one datagram to or from the bound
 // peer. Unwrap gives the payload's place, or false for anything else.

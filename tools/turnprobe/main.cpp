@@ -92,7 +92,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const uint32_t start = NowMs();
-    const TurnCredential credential = MakeTurnCredential(secret, uint64_t(std::time(nullptr)) + 3600, "probe");
+    const std::string username = RelayUsername(uint64_t(std::time(nullptr)) + 3600, "probe");
+    uint8_t signature[20];
+    SignRelayUsername(secret, username, signature);
+    const TurnCredential credential = MakeTurnCredential(username, signature);
     Side sides[2] = {Side("first"), Side("second")};
     for (Side& side : sides)
         side.client.reset(new TurnClient(&side.socket, relay, credential, start));
