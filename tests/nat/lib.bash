@@ -23,6 +23,11 @@
 #   start_coordinator [OPTION...]   the coordinator at 10.77.0.1:$COORD_PORT
 #   start_relay            coturn at $RELAY_IP:$RELAY_PORT, its shared secret in
 #                          $WORK/relay.secret, its log in $WORK/relay.log
+#   host_and_join ROUNDS   hosts on home1 with the coordinator (script 11), and
+#                          joins from home2 by the code it was given (script 999)
+#   played_alike EXPECTED WAY   waits for host and join, which must both have
+#                          played the match EXPECTED (as printed alone),
+#                          connected WAY ("punched through the routers" ...)
 #   mappings N, one_outside_port N   router N's mappings, and whether they are a cone's
 #   wait_until SECONDS COMMAND...   COMMAND every tenth of a second until it
 #                          succeeds; false once SECONDS have passed
@@ -192,6 +197,26 @@ CONF
   # Its last word before serving.
   wait_until 10 grep -qs "SQLite DB connection success" "$WORK/relay.log" ||
     fail "coturn did not start: $(tail -n 5 "$WORK/relay.log" "$WORK/relay.err" 2>/dev/null)"
+}
+
+host_and_join() {
+  local code
+  start host home1 "$MATCH" --script 11 --rounds "$1" --host 7777 --coordinator "$COORD_IP:$COORD_PORT"
+  wait_until 10 grep -qs "invite code" "$WORK/host.err" || fail "the host was given no invite code"
+  code=$(sed -n 's/^invite code \([A-Z2-9]*\) .*/\1/p' "$WORK/host.err" | head -n 1)
+  [ ${#code} = 6 ] || fail "'$code' is no invite code"
+  start join home2 "$MATCH" --script 999 --rounds "$1" --join "$code" --coordinator "$COORD_IP:$COORD_PORT"
+}
+
+played_alike() {
+  local expected=$1 way=$2 name
+  wait "$host_PID" || fail "the host failed"
+  wait "$join_PID" || fail "the joiner failed"
+  for name in host join; do
+    diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
+      fail "$name did not play the match as it goes on one machine"
+    grep -q "^connected: $way" "$WORK/$name.err" || fail "$name did not connect $way"
+  done
 }
 
 # Router N's UDP mappings of its machine, one a line: the inside port, the

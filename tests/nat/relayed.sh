@@ -15,11 +15,7 @@ SUGARQUAKE_RELAY_SECRET="$(cat "$WORK/relay.secret")" start_coordinator --relay 
 expected="$("$MATCH" --script 11 --rounds $ROUNDS)"
 [ -n "$expected" ] || fail "the reference match printed nothing"
 
-start host home1 "$MATCH" --script 11 --rounds $ROUNDS --host 7777 --coordinator "$COORD_IP:$COORD_PORT"
-wait_until 10 grep -qs "invite code" "$WORK/host.err" || fail "the host was given no invite code"
-code=$(sed -n 's/^invite code \([A-Z2-9]*\) .*/\1/p' "$WORK/host.err" | head -n 1)
-[ ${#code} = 6 ] || fail "'$code' is no invite code"
-start join home2 "$MATCH" --script 999 --rounds $ROUNDS --join "$code" --coordinator "$COORD_IP:$COORD_PORT"
+host_and_join $ROUNDS
 wait_until 30 grep -qs "round 1 input delay" "$WORK/join.err" || fail "the match did not begin"
 
 kill -USR1 "$coordinator_PID"
@@ -27,13 +23,7 @@ wait_until 5 grep -qs "open codes" "$WORK/coordinator.err" || fail "the coordina
 grep -q "given 1, paired 1, .* malformed 0, relay credentials [2-9][0-9]*, relayed addresses [2-9]" \
   "$WORK/coordinator.err" || fail "the coordinator's counts: $(tail -n 1 "$WORK/coordinator.err")"
 
-wait "$host_PID" || fail "the host failed"
-wait "$join_PID" || fail "the joiner failed"
-for name in host join; do
-  diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
-    fail "$name did not play the match as it goes on one machine"
-  grep -q "^connected: relayed" "$WORK/$name.err" || fail "$name did not connect through the relay"
-done
+played_alike "$expected" "relayed"
 echo "both sides played the match as on one machine, through the relay"
 
 # Each side took an allocation and bound a channel to the other's.
