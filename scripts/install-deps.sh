@@ -8,8 +8,8 @@ packages=(
   libx11-dev libxext-dev
   libcairo2-dev libpng-dev zlib1g-dev libjpeg-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libopenmpt-dev
-  libenet-dev iproute2
-  libminiupnpc-dev libnatpmp-dev miniupnpd-nftables miniupnpd nftables
+  libenet-dev nettle-dev iproute2
+  libminiupnpc-dev libnatpmp-dev miniupnpd-nftables miniupnpd nftables coturn
   xmp sox
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

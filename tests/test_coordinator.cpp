@@ -4,6 +4,8 @@
 // hosts together fill its memory past the cap.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "coordaddress.h"
 #include "coordinator.h"
 
@@ -21,14 +23,14 @@ protected:
     // What the coordinator answered `from`, and to whom else it spoke.
     std::vector<std::pair<CoordAddress, CoordMessage>> Send(const CoordAddress& from, const CoordMessage& message)
     {
-        uint8_t bytes[kCoordMessageBytes];
-        EncodeCoordMessage(message, bytes);
+        uint8_t bytes[kCoordLongMessageBytes];
+        const size_t size = EncodeCoordMessage(message, bytes);
         std::vector<CoordDatagram> out;
-        coordinator_->Receive(from, bytes, sizeof bytes, now_, &out);
+        coordinator_->Receive(from, bytes, size, now_, &out);
         std::vector<std::pair<CoordAddress, CoordMessage>> answers;
         for (const CoordDatagram& d : out) {
             CoordMessage m;
-            EXPECT_TRUE(DecodeCoordMessage(d.bytes, sizeof d.bytes, &m));
+            EXPECT_TRUE(DecodeCoordMessage(d.bytes, d.size, &m));
             answers.push_back({d.to, m});
         }
         return answers;
@@ -110,6 +112,55 @@ TEST_F(CoordinatorTest, PairsAHostAndAJoinerAndThenForgetsThem)
     EXPECT_EQ(Only(Join(joiner_, code.code), joiner_).type, CoordType::kRefused);
     // The host asking afterwards starts afresh.
     EXPECT_NE(Host(host_).code, code.code);
+}
+
+// A pair the routers kept apart gets credentials for the relay, signed with
+// its secret for their code, and each side's relayed address goes to the
+// other side alone; nobody else gets either.
+TEST_F(CoordinatorTest, HandsAPairTheRelayAndPassesOnTheirRelayedAddresses)
+{
+    const CoordAddress relay = TestAddress("198.51.100.50", 3478), third = TestAddress("192.0.2.1", 1000);
+    const std::string code = Host(host_).code;
+    CoordMessage ask;
+    ask.type = CoordType::kRelayAsk;
+    ask.code = code;
+    EXPECT_EQ(Only(Send(host_, ask), host_).refusal, CoordRefusal::kUnknownCode) << "not yet paired";
+    Join(joiner_, code);
+    EXPECT_EQ(Only(Send(host_, ask), host_).refusal, CoordRefusal::kUnknownCode) << "no relay given";
+
+    coordinator_->UseRelay(relay, "north wind", 3600, [] { return uint64_t(1700000000 - 3600); });
+    for (const CoordAddress& side : {host_, joiner_}) {
+        const CoordMessage grant = Only(Send(side, ask), side);
+        ASSERT_EQ(grant.type, CoordType::kRelayGrant);
+        EXPECT_EQ(CoordKey(grant.relay), CoordKey(relay));
+        EXPECT_EQ(grant.relayExpiry, 1700000000u);
+        uint8_t signature[20];
+        SignRelayUsername("north wind", "1700000000:" + code, signature);
+        EXPECT_EQ(0, std::memcmp(grant.relaySignature, signature, sizeof signature));
+    }
+    EXPECT_EQ(Only(Send(third, ask), third).refusal, CoordRefusal::kUnknownCode);
+    CoordMessage other = ask;
+    other.code = code == "ABCDEF" ? "ABCDEG" : "ABCDEF";
+    EXPECT_EQ(Only(Send(host_, other), host_).refusal, CoordRefusal::kUnknownCode);
+
+    CoordMessage relayed;
+    relayed.type = CoordType::kRelayed;
+    relayed.code = code;
+    relayed.relay = TestAddress("198.51.100.50", 40001);
+    const CoordMessage toJoiner = Only(Send(host_, relayed), joiner_);
+    EXPECT_EQ(toJoiner.type, CoordType::kRelayed);
+    EXPECT_EQ(CoordKey(toJoiner.relay), CoordKey(relayed.relay));
+    relayed.relay = TestAddress("198.51.100.50", 40002);
+    EXPECT_EQ(CoordKey(Only(Send(joiner_, relayed), host_).relay), CoordKey(relayed.relay));
+    EXPECT_EQ(Only(Send(third, relayed), third).refusal, CoordRefusal::kUnknownCode);
+
+    // Asking for the relay kept the pair for another while, and no longer.
+    Wait(9999);
+    EXPECT_EQ(Only(Send(joiner_, relayed), host_).type, CoordType::kRelayed);
+    Wait(1);
+    EXPECT_EQ(Only(Send(joiner_, relayed), joiner_).refusal, CoordRefusal::kUnknownCode);
+    EXPECT_EQ(coordinator_->Counts().relayGrants, 2u);
+    EXPECT_EQ(coordinator_->Counts().relayedAddresses, 3u);
 }
 
 TEST_F(CoordinatorTest, AWrongOrExpiredCodeIsUnknown)

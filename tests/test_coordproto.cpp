@@ -31,9 +31,20 @@ TEST(InviteCode, IsSixCharactersReadAloudWithoutDoubt)
 
 TEST(CoordMessage, EveryKindComesBackAsSent)
 {
-    CoordMessage host, code, join, peer, refused, punch;
+    CoordMessage host, code, join, peer, refused, punch, relayAsk, grant, relayed;
     host.type = CoordType::kHost;
     host.local = TestAddress("192.168.1.20", 7777);
+    relayAsk.type = CoordType::kRelayAsk;
+    relayAsk.code = "XK7P2M";
+    grant.type = CoordType::kRelayGrant;
+    grant.code = "XK7P2M";
+    grant.relay = TestAddress("198.51.100.50", 3478);
+    grant.relayExpiry = 0x0123456789ull;
+    for (uint8_t i = 0; i < 20; i++)
+        grant.relaySignature[i] = static_cast<uint8_t>(0xF0 + i);
+    relayed.type = CoordType::kRelayed;
+    relayed.code = "XK7P2M";
+    relayed.relay = TestAddress("198.51.100.50", 40001);
     code.type = CoordType::kCode;
     code.code = "XK7P2M";
     code.lifetimeSeconds = 600;
@@ -48,11 +59,15 @@ TEST(CoordMessage, EveryKindComesBackAsSent)
     refused.refusal = CoordRefusal::kTooMany;
     punch.type = CoordType::kPunch;
     punch.code = "XK7P2M";
-    for (const CoordMessage& sent : {host, code, join, peer, refused, punch}) {
-        uint8_t bytes[kCoordMessageBytes];
-        ASSERT_EQ(EncodeCoordMessage(sent, bytes), kCoordMessageBytes);
+    for (const CoordMessage& sent : {host, code, join, peer, refused, punch, relayAsk, grant, relayed}) {
+        uint8_t bytes[kCoordLongMessageBytes];
+        const bool long_ = sent.type == CoordType::kRelayAsk || sent.type == CoordType::kRelayGrant;
+        const size_t size = EncodeCoordMessage(sent, bytes);
+        ASSERT_EQ(size, long_ ? kCoordLongMessageBytes : kCoordMessageBytes) << int(sent.type);
         CoordMessage got;
-        ASSERT_TRUE(DecodeCoordMessage(bytes, sizeof bytes, &got)) << int(sent.type);
+        ASSERT_TRUE(DecodeCoordMessage(bytes, size, &got)) << int(sent.type);
+        EXPECT_FALSE(DecodeCoordMessage(bytes, long_ ? kCoordMessageBytes : kCoordLongMessageBytes, &got))
+            << "the other size, kind " << int(sent.type);
         EXPECT_EQ(got.type, sent.type);
         EXPECT_EQ(got.code, sent.code);
         EXPECT_TRUE(SameAddress(got.local, sent.local));
@@ -60,6 +75,9 @@ TEST(CoordMessage, EveryKindComesBackAsSent)
         EXPECT_TRUE(SameAddress(got.peerLocal, sent.peerLocal));
         EXPECT_EQ(got.lifetimeSeconds, sent.lifetimeSeconds);
         EXPECT_EQ(got.refusal, sent.refusal);
+        EXPECT_TRUE(SameAddress(got.relay, sent.relay));
+        EXPECT_EQ(got.relayExpiry, sent.relayExpiry);
+        EXPECT_EQ(0, std::memcmp(got.relaySignature, sent.relaySignature, sizeof got.relaySignature));
     }
 }
 
@@ -79,7 +97,7 @@ TEST(CoordMessage, AnythingElseIsRefused)
         {"another mark", 0, 1, 'X'},
         {"another version", 4, 1, 2},
         {"no kind", 5, 1, 0},
-        {"an unknown kind", 5, 1, 7},
+        {"an unknown kind", 5, 1, 10},
         {"a zero in the code", 6, 1, '0'},
         {"an O in the code", 7, 1, 'O'},
         {"a small letter in the code", 8, 1, 'k'},
@@ -102,7 +120,14 @@ TEST(CoordMessage, AnythingElseIsRefused)
 
     // Bytes a kind does not use must be zero, code bytes of a kind without a
     // code among them; a code that lasts no time and an unknown refusal are none.
-    CoordMessage host, code, refused;
+    CoordMessage host, code, refused, grant, relayed;
+    grant.type = CoordType::kRelayGrant;
+    grant.code = "XK7P2M";
+    grant.relay = TestAddress("198.51.100.50", 256); // its port all in byte 16
+    grant.relayExpiry = 7;                            // all in byte 25
+    relayed.type = CoordType::kRelayed;
+    relayed.code = "XK7P2M";
+    relayed.relay = TestAddress("198.51.100.50", 40001);
     host.type = CoordType::kHost;
     code.type = CoordType::kCode;
     code.code = "XK7P2M";
@@ -120,13 +145,17 @@ TEST(CoordMessage, AnythingElseIsRefused)
         {"a code lasting no time", &code, 13, 0},
         {"no refusal", &refused, 12, 0},
         {"an unknown refusal", &refused, 12, 4},
+        {"a byte past the signature", &grant, 46, 1},
+        {"a grant without the relay's port", &grant, 16, 0},
+        {"a grant that never expired", &grant, 25, 0},
+        {"a byte past a relayed address", &relayed, 18, 1},
     };
     for (const auto& s : strays) {
-        uint8_t bytes[kCoordMessageBytes];
-        EncodeCoordMessage(*s.message, bytes);
-        ASSERT_TRUE(DecodeCoordMessage(bytes, sizeof bytes, &got)) << s.what;
+        uint8_t bytes[kCoordLongMessageBytes];
+        const size_t size = EncodeCoordMessage(*s.message, bytes);
+        ASSERT_TRUE(DecodeCoordMessage(bytes, size, &got)) << s.what;
         bytes[s.at] = s.value;
-        EXPECT_FALSE(DecodeCoordMessage(bytes, sizeof bytes, &got)) << s.what;
+        EXPECT_FALSE(DecodeCoordMessage(bytes, size, &got)) << s.what;
     }
 }
 

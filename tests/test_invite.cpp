@@ -15,10 +15,17 @@ struct Sent {
     CoordMessage message;
 };
 
+const CoordAddress kRelay = TestAddress("10.77.0.3", 3478);
+
 class Recorder : public DatagramSender {
 public:
     void SendDatagram(const CoordAddress& to, const uint8_t* data, size_t size) override
     {
+        // The relay is spoken to in its own protocol.
+        if (SameAddress(to, kRelay)) {
+            toRelay.push_back(std::vector<uint8_t>(data, data + size));
+            return;
+        }
         Sent sent{to, CoordMessage()};
         EXPECT_TRUE(DecodeCoordMessage(data, size, &sent.message));
         log.push_back(sent);
@@ -35,6 +42,7 @@ public:
         return found;
     }
     std::vector<Sent> log;
+    std::vector<std::vector<uint8_t>> toRelay;
 };
 
 const CoordAddress kCoordinator = TestAddress("10.77.0.1", 7778);
@@ -45,7 +53,7 @@ class InviteTest : public ::testing::Test {
 protected:
     void Tell(InviteWay& way, const CoordAddress& from, const CoordMessage& message)
     {
-        uint8_t bytes[kCoordMessageBytes];
+        uint8_t bytes[kCoordLongMessageBytes];
         way.Receive(from, bytes, EncodeCoordMessage(message, bytes), now_);
     }
     CoordMessage Message(CoordType type, const std::string& code = "XK7P2M")
@@ -151,6 +159,53 @@ TEST_F(InviteTest, APeerOnTheSameNetworkIsReachedDirectly)
     EXPECT_EQ(path, NetPath::kDirect);
 }
 
+// Punches unanswered for a while: the side asks the coordinator for the
+// relay, believes only a grant for its own code from the coordinator, and
+// takes an allocation on the relay it names, still punching meanwhile.
+TEST_F(InviteTest, WhereNoPunchGetsThroughTheRelayIsAskedFor)
+{
+    InviteWay way(&sent_, kCoordinator, kLocal, false, "XK7P2M", now_);
+    Tell(way, kCoordinator, Message(CoordType::kPeer));
+    Pass(way, kRelayAfterMs - 10);
+    for (const CoordMessage& m : sent_.To(kCoordinator))
+        EXPECT_NE(m.type, CoordType::kRelayAsk) << "asked too soon";
+    Pass(way, 10);
+    std::vector<CoordMessage> asked = sent_.To(kCoordinator);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].type, CoordType::kRelayAsk);
+    EXPECT_EQ(asked[0].code, "XK7P2M");
+
+    CoordMessage grant = Message(CoordType::kRelayGrant);
+    grant.relay = kRelay;
+    grant.relayExpiry = 1700000000;
+    CoordMessage otherCode = grant;
+    otherCode.code = "ABCDEF";
+    Tell(way, kPeerPublic, grant);
+    Tell(way, kCoordinator, otherCode);
+    CoordAddress relay;
+    EXPECT_FALSE(way.RelayGranted(&relay)) << "a grant from elsewhere, or for another code";
+    EXPECT_TRUE(sent_.toRelay.empty());
+    Pass(way, 500);
+    asked = sent_.To(kCoordinator);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().type, CoordType::kRelayAsk) << "asked again";
+
+    Tell(way, kCoordinator, grant);
+    ASSERT_TRUE(way.RelayGranted(&relay));
+    EXPECT_TRUE(SameAddress(relay, kRelay));
+    ASSERT_EQ(sent_.toRelay.size(), 1u);
+    EXPECT_EQ(sent_.toRelay[0][1], 0x03) << "an allocation asked for";
+    Pass(way, 500);
+    bool punched = false;
+    for (const CoordMessage& m : sent_.To(kPeerPublic))
+        punched |= m.type == CoordType::kPunch;
+    EXPECT_TRUE(punched);
+    CoordAddress at;
+    NetPath path;
+    EXPECT_FALSE(way.Opened(&at, &path)) << "open only once the relay's channel is";
+    EXPECT_FALSE(way.Relay(&at));
+}
+
 TEST_F(InviteTest, WhatGoesWrongIsSaid)
 {
     const struct {
@@ -171,7 +226,7 @@ TEST_F(InviteTest, WhatGoesWrongIsSaid)
          "the coordinator at 10.77.0.1:7778 did not answer within 4 seconds"},
         {"no way through", false, CoordRefusal::kFull, false, true, kPunchMs,
          "the way to the other player could not be opened through the routers (tried 10.77.2.2:40185 and "
-         "192.168.2.2:40185 for 10 seconds)"},
+         "192.168.2.2:40185 for 10 seconds), and the coordinator offered no relay"},
     };
     for (const auto& c : cases) {
         InviteWay way(&sent_, kCoordinator, kLocal, c.host, "XK7P2M", now_);

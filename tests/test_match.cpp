@@ -83,7 +83,7 @@ TEST(Match, TwoPlayersChooseTheirHandicapsByKeysWithoutAScreen)
     boardView = &recorder;
     const NetSettings settings = {{5, 6}, {50, 110}, 1};
     SetUpNetworkMatch(settings);
-    BeginNetworkRound(settings, 1);
+    BeginNetworkRound(settings, 1, true);
     ASSERT_EQ(role[0], kChooseDifficulty);
     ASSERT_EQ(role[1], kChooseDifficulty);
 

@@ -302,7 +302,7 @@ TEST(ViewPurity, NoViewWritesTheMatchThroughTheDifficultyChooser)
     ExpectNoViewWrites(4, [] {
         const NetSettings settings = {{4, 5}, {70, 90}, 1};
         SetUpNetworkMatch(settings);
-        BeginNetworkRound(settings, 1);
+        BeginNetworkRound(settings, 1, true);
         for (uint32_t tick = 1; tick <= kChooserTicks + 600; tick++) {
             const TickInput pattern[] = {ActionBit(kKeyRight), kNoInput, ActionBit(kKeyLeft), kNoInput,
                                          ActionBit(kKeyRotate), kNoInput, ActionBit(kKeyDrop)};

@@ -1,7 +1,8 @@
 #include "control/coordproto.h"
 
-#include <cstring>
+#include <nettle/hmac.h>
 
+#include <cstring>
 
 static const uint8_t kVersion = 1;
 // Mark, version, kind, code; then twelve bytes that depend on the kind.
@@ -29,8 +30,26 @@ bool ReadInviteCode(const std::string& text, std::string* code)
 
 static bool HasCode(CoordType type)
 {
-    return type == CoordType::kCode || type == CoordType::kJoin || type == CoordType::kPeer ||
-           type == CoordType::kPunch;
+    return type != CoordType::kHost && type != CoordType::kRefused;
+}
+
+static size_t SizeOf(CoordType type)
+{
+    return type == CoordType::kRelayAsk || type == CoordType::kRelayGrant ? kCoordLongMessageBytes
+                                                                           : kCoordMessageBytes;
+}
+
+std::string RelayUsername(uint64_t expiry, const std::string& code)
+{
+    return std::to_string(expiry) + ":" + code;
+}
+
+void SignRelayUsername(const std::string& secret, const std::string& username, uint8_t signature[20])
+{
+    hmac_sha1_ctx hmac;
+    hmac_sha1_set_key(&hmac, secret.size(), reinterpret_cast<const uint8_t*>(secret.data()));
+    hmac_sha1_update(&hmac, username.size(), reinterpret_cast<const uint8_t*>(username.data()));
+    hmac_sha1_digest(&hmac, SHA1_DIGEST_SIZE, signature);
 }
 
 static void PutAddress(const CoordAddress& address, uint8_t* out)
@@ -48,9 +67,10 @@ static CoordAddress GetAddress(const uint8_t* in)
     return address;
 }
 
-size_t EncodeCoordMessage(const CoordMessage& message, uint8_t out[kCoordMessageBytes])
+size_t EncodeCoordMessage(const CoordMessage& message, uint8_t* out)
 {
-    std::memset(out, 0, kCoordMessageBytes);
+    const size_t size = SizeOf(message.type);
+    std::memset(out, 0, size);
     std::memcpy(out, kCoordMark, sizeof kCoordMark);
     out[4] = kVersion;
     out[5] = static_cast<uint8_t>(message.type);
@@ -75,14 +95,25 @@ size_t EncodeCoordMessage(const CoordMessage& message, uint8_t out[kCoordMessage
         body[0] = static_cast<uint8_t>(message.refusal);
         break;
     case CoordType::kPunch:
+    case CoordType::kRelayAsk:
+        break;
+    case CoordType::kRelayGrant:
+        PutAddress(message.relay, body);
+        for (int i = 0; i < 8; i++)
+            body[6 + i] = static_cast<uint8_t>(message.relayExpiry >> (56 - 8 * i));
+        std::memcpy(body + 14, message.relaySignature, sizeof message.relaySignature);
+        break;
+    case CoordType::kRelayed:
+        PutAddress(message.relay, body);
         break;
     }
-    return kCoordMessageBytes;
+    return size;
 }
 
 static bool LooksLikeCoordMessage(const uint8_t* data, size_t size)
 {
-    return size == kCoordMessageBytes && std::memcmp(data, kCoordMark, sizeof kCoordMark) == 0;
+    return (size == kCoordMessageBytes || size == kCoordLongMessageBytes) &&
+           std::memcmp(data, kCoordMark, sizeof kCoordMark) == 0;
 }
 
 // The bytes from `from` on are all zero.
@@ -100,10 +131,12 @@ bool DecodeCoordMessage(const uint8_t* data, size_t size, CoordMessage* message)
     if (!LooksLikeCoordMessage(data, size) || data[4] != kVersion)
         return false;
     const uint8_t type = data[5];
-    if (type < static_cast<uint8_t>(CoordType::kHost) || type > static_cast<uint8_t>(CoordType::kPunch))
+    if (type < static_cast<uint8_t>(CoordType::kHost) || type > static_cast<uint8_t>(CoordType::kRelayed))
         return false;
     CoordMessage m;
     m.type = static_cast<CoordType>(type);
+    if (size != SizeOf(m.type))
+        return false;
     const char* code = reinterpret_cast<const char*>(data + kCodeAt);
     if (HasCode(m.type)) {
         for (size_t i = 0; i < kInviteCodeLength; i++) {
@@ -144,9 +177,25 @@ bool DecodeCoordMessage(const uint8_t* data, size_t size, CoordMessage* message)
         used = 1;
         break;
     case CoordType::kPunch:
+    case CoordType::kRelayAsk:
+        break;
+    case CoordType::kRelayGrant:
+        m.relay = GetAddress(body);
+        for (int i = 0; i < 8; i++)
+            m.relayExpiry = m.relayExpiry << 8 | body[6 + i];
+        std::memcpy(m.relaySignature, body + 14, sizeof m.relaySignature);
+        used = 34;
+        if (m.relay.ip == 0 || m.relay.port == 0 || m.relayExpiry == 0)
+            return false;
+        break;
+    case CoordType::kRelayed:
+        m.relay = GetAddress(body);
+        used = 6;
+        if (m.relay.ip == 0 || m.relay.port == 0)
+            return false;
         break;
     }
-    if (!ZeroFrom(body, used, kCoordMessageBytes - kBodyAt))
+    if (!ZeroFrom(body, used, size - kBodyAt))
         return false;
     *message = m;
     return true;

@@ -34,6 +34,12 @@ enum class CoordType : uint8_t {
     kPeer = 4,    // coordinator -> both: the other side's addresses
     kRefused = 5, // coordinator -> game: why not
     kPunch = 6,   // game -> game: the way through, carrying the code both were given
+    // Where the routers let no punch through, a relay: each side of a pair
+    // asks for credentials, takes an allocation, and has its relayed
+    // address passed to the other.
+    kRelayAsk = 7,   // game -> coordinator: credentials for the relay (as long as the grant)
+    kRelayGrant = 8, // coordinator -> game: the relay, and a signed username of the code until an expiry
+    kRelayed = 9,    // game -> coordinator -> the other game: my relayed address
 };
 enum class CoordRefusal : uint8_t { kUnknownCode = 1, kFull = 2, kTooMany = 3 };
 
@@ -45,10 +51,22 @@ struct CoordMessage {
     CoordAddress peerLocal;   // kPeer: the other side's address on its own network
     uint16_t lifetimeSeconds = 0; // kCode
     CoordRefusal refusal = CoordRefusal::kUnknownCode; // kRefused
+    CoordAddress relay;       // kRelayGrant: the relay; kRelayed: the relayed address
+    uint64_t relayExpiry = 0; // kRelayGrant: seconds since 1970
+    uint8_t relaySignature[20] = {}; // kRelayGrant: HMAC-SHA1 of the relay's secret over the username
 };
 
 const size_t kCoordMessageBytes = 24;
+// The relay's ask and grant only: the grant carries a signature.
+const size_t kCoordLongMessageBytes = 48;
 // The first bytes of every message, which tell them from the session's packets.
 constexpr uint8_t kCoordMark[4] = {'S', 'Q', 'c', 'o'};
-size_t EncodeCoordMessage(const CoordMessage& message, uint8_t out[kCoordMessageBytes]);
+// Writes the message's own size: `out` needs the long size for the relay's
+// ask and grant.
+size_t EncodeCoordMessage(const CoordMessage& message, uint8_t* out);
 bool DecodeCoordMessage(const uint8_t* data, size_t size, CoordMessage* message);
+
+// The credentials relays take for a shared secret: the username says until
+// when and for which code, the signature is the secret's HMAC-SHA1 of it.
+std::string RelayUsername(uint64_t expiry, const std::string& code);
+void SignRelayUsername(const std::string& secret, const std::string& username, uint8_t signature[20]);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include "control/turn.h"
 #include "platform/netlink.h"
 
 // A host asks once a second until it has a code, then every few seconds,
@@ -9,10 +10,14 @@
 // joiner asks twice a second until it is paired.
 static const uint32_t kHostAskMs = 1000, kHostKeepMs = 5000, kJoinAskMs = 500;
 static const uint32_t kPunchEveryMs = 100;
+// The relay is asked for twice a second until it is granted; the relayed
+// address is told once a second until the match is under way, since the
+// other side may not have heard it.
+static const uint32_t kRelayAskMs = 500, kRelayedTellMs = 1000;
 
 const char* NetPathName(NetPath path)
 {
-    return path == NetPath::kDirect ? "direct" : "punched through the routers";
+    return path == NetPath::kDirect ? "direct" : path == NetPath::kPunched ? "punched through the routers" : "relayed";
 }
 
 std::string CoordAddressText(const CoordAddress& address)
@@ -46,14 +51,21 @@ InviteWay::InviteWay(DatagramSender* sender, const CoordAddress& coordinator, co
     Ask(nowMs);
 }
 
+InviteWay::~InviteWay() = default;
+
+void InviteWay::SendToCoordinator(const CoordMessage& message)
+{
+    uint8_t bytes[kCoordLongMessageBytes];
+    sender_->SendDatagram(coordinator_, bytes, EncodeCoordMessage(message, bytes));
+}
+
 void InviteWay::Ask(uint32_t nowMs)
 {
     CoordMessage ask;
     ask.type = host_ ? CoordType::kHost : CoordType::kJoin;
     ask.code = host_ ? "" : code_;
     ask.local = local_;
-    uint8_t bytes[kCoordMessageBytes];
-    sender_->SendDatagram(coordinator_, bytes, EncodeCoordMessage(ask, bytes));
+    SendToCoordinator(ask);
     askedAt_ = nowMs;
 }
 
@@ -73,11 +85,19 @@ bool InviteWay::FromPeer(const CoordAddress& from) const
 
 void InviteWay::Receive(const CoordAddress& from, const uint8_t* data, size_t size, uint32_t nowMs)
 {
+    if (turn_ != nullptr && Same(from, relay_)) {
+        const uint8_t* payload;
+        size_t payloadSize;
+        turn_->Receive(from, data, size, nowMs, &payload, &payloadSize);
+        return;
+    }
     CoordMessage message;
     if (stopped_ || !DecodeCoordMessage(data, size, &message))
         return;
     if (message.type == CoordType::kPunch) {
-        if (!FromPeer(from) || message.code != code_)
+        CoordAddress relay;
+        // A punch too late for a match already set on the relay changes nothing.
+        if (!FromPeer(from) || message.code != code_ || Relay(&relay))
             return;
         if (!opened_) {
             opened_ = true;
@@ -114,6 +134,20 @@ void InviteWay::Heard(const CoordMessage& message, uint32_t nowMs)
             Punch(peerLocal_);
         punchedAt_ = nowMs;
         break;
+    case CoordType::kRelayGrant:
+        if (!paired_ || opened_ || turn_ != nullptr || message.code != code_)
+            break;
+        relay_ = message.relay;
+        turn_.reset(new TurnClient(sender_, relay_,
+                                   MakeTurnCredential(RelayUsername(message.relayExpiry, code_), message.relaySignature),
+                                   nowMs));
+        break;
+    case CoordType::kRelayed:
+        if (turn_ == nullptr || peerRelayed_ || message.code != code_)
+            break;
+        peerRelayed_ = true;
+        turn_->BindPeer(message.relay, nowMs);
+        break;
     case CoordType::kRefused:
         if (paired_)
             break;
@@ -131,8 +165,27 @@ void InviteWay::Heard(const CoordMessage& message, uint32_t nowMs)
     }
 }
 
+// Asks for the relay until granted, then tells the coordinator this side's
+// relayed address for the other side.
+void InviteWay::TowardRelay(uint32_t nowMs)
+{
+    CoordMessage message;
+    message.code = code_;
+    if (turn_ == nullptr && nowMs - relayAskedAt_ >= kRelayAskMs) {
+        message.type = CoordType::kRelayAsk;
+        SendToCoordinator(message);
+        relayAskedAt_ = nowMs;
+    } else if (turn_ != nullptr && turn_->Allocated(&message.relay) && nowMs - relayedToldAt_ >= kRelayedTellMs) {
+        message.type = CoordType::kRelayed;
+        SendToCoordinator(message);
+        relayedToldAt_ = nowMs;
+    }
+}
+
 void InviteWay::Update(uint32_t nowMs)
 {
+    if (turn_ != nullptr)
+        turn_->Update(nowMs);
     if (stopped_)
         return;
     if (!answered_ && nowMs - since_ >= kCoordinatorAnswerMs) {
@@ -147,13 +200,22 @@ void InviteWay::Update(uint32_t nowMs)
             Ask(nowMs);
         return;
     }
-    if (!opened_ && nowMs - pairedAt_ >= kPunchMs) {
+    CoordAddress at;
+    NetPath path;
+    const bool open = Opened(&at, &path);
+    if (!open && nowMs - pairedAt_ >= kPunchMs) {
         problem_ = "the way to the other player could not be opened through the routers (tried " +
                    CoordAddressText(peerPublic_) + " and " + CoordAddressText(peerLocal_) + " for " +
                    std::to_string(kPunchMs / 1000) + " seconds)";
+        if (turn_ != nullptr && !turn_->Problem().empty())
+            problem_ += ", nor through " + turn_->Problem();
+        else if (turn_ == nullptr)
+            problem_ += ", and the coordinator offered no relay";
         stopped_ = true;
         return;
     }
+    if (!open && nowMs - pairedAt_ >= kRelayAfterMs)
+        TowardRelay(nowMs);
     if (nowMs - punchedAt_ >= kPunchEveryMs) {
         Punch(opened_ ? openedAt_ : peerPublic_);
         if (!opened_ && peerLocal_.ip != 0 && !Same(peerLocal_, peerPublic_))
@@ -164,9 +226,31 @@ void InviteWay::Update(uint32_t nowMs)
 
 bool InviteWay::Opened(CoordAddress* at, NetPath* path) const
 {
-    if (!opened_)
+    if (opened_) {
+        *at = openedAt_;
+        *path = Same(openedAt_, peerLocal_) ? NetPath::kDirect : NetPath::kPunched;
+        return true;
+    }
+    CoordAddress server;
+    if (!Relay(&server))
         return false;
-    *at = openedAt_;
-    *path = Same(openedAt_, peerLocal_) ? NetPath::kDirect : NetPath::kPunched;
+    *at = server;
+    *path = NetPath::kRelayed;
+    return true;
+}
+
+bool InviteWay::Relay(CoordAddress* server) const
+{
+    if (opened_ || turn_ == nullptr || !turn_->Bound() || !turn_->Problem().empty())
+        return false;
+    *server = relay_;
+    return true;
+}
+
+bool InviteWay::RelayGranted(CoordAddress* server) const
+{
+    if (turn_ == nullptr)
+        return false;
+    *server = relay_;
     return true;
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <unistd.h>
 
+#include "control/turn.h"
+
 class NetPeer::Sender : public NetSender {
 public:
     Sender(NetLink* link, int peer) : link_(link), peer_(peer) {}
@@ -115,13 +117,35 @@ void NetPeer::FollowInvite(uint32_t nowMs)
         return;
     if (session_ != nullptr && session_->Connected()) {
         invite_->Stop();
+        // A relay the match goes through is kept.
+        invite_->Update(nowMs);
         return;
     }
     invite_->Update(nowMs);
     CoordAddress at;
+    if (invite_->RelayGranted(&at))
+        link_.HearRelay(at.ip, at.port);
+    NetPath path;
+    const bool opened = invite_->Opened(&at, &path);
+    std::string problem;
+    if (opened && path == NetPath::kRelayed && !relayed_) {
+        // The other game, as the connections see it, stands in on this
+        // machine; its packets come and go through the relay.
+        relayed_ = true;
+        NetIp ip = 0;
+        uint16_t port = 0;
+        if (link_.RelayThrough(at.ip, at.port, kTurnChannel, &ip, &port, &problem)) {
+            at.ip = ip;
+            at.port = port;
+        } else {
+            (host_ ? inviteProblem_ : joinProblem_) = problem;
+            return;
+        }
+    } else if (opened && path == NetPath::kRelayed) {
+        return;
+    }
     if (host_) {
-        NetPath path;
-        if (invite_->Opened(&at, &path))
+        if (opened)
             path_ = path;
         return;
     }
@@ -129,11 +153,11 @@ void NetPeer::FollowInvite(uint32_t nowMs)
         return;
     if (!invite_->Problem().empty()) {
         joinProblem_ = invite_->Problem();
-    } else if (invite_->Opened(&at, &path_)) {
+    } else if (opened) {
+        path_ = path;
         hostIp_ = at.ip;
         port_ = at.port;
-        hostName_ = NetIpText(at.ip);
-        std::string problem;
+        hostName_ = path == NetPath::kRelayed ? "the relay" : NetIpText(at.ip);
         if (!link_.Connect(at.ip, at.port, &problem))
             joinProblem_ = problem;
         joining_ = true;

@@ -108,4 +108,5 @@ private:
     std::unique_ptr<InviteWay> invite_;
     uint32_t inviteSince_ = 0; // when the coordinator's lookup began; 0 before the first service
     NetPath path_ = NetPath::kDirect;
+    bool relayed_ = false; // the link goes through the relay
 };

@@ -377,7 +377,9 @@ private:
 std::string ConnectionText(NetPeer& peer)
 {
     const int roundTrip = peer.Session()->RoundTripMs();
-    std::string text = peer.Path() == NetPath::kDirect ? "Connected directly" : "Punched through the routers";
+    std::string text = peer.Path() == NetPath::kDirect    ? "Connected directly"
+                       : peer.Path() == NetPath::kPunched ? "Punched through the routers"
+                                                          : "Relayed";
     return text + (roundTrip >= 0 ? ", round trip " + std::to_string(roundTrip) + " ms" : "");
 }
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,16 +50,63 @@ struct NetLink::Impl {
     };
     std::vector<Datagram> marked; // waiting for Poll, oldest first
     Datagram handed;               // the one the last kDatagram event points into
+    // Through a relay: ENet 1.3 sends only to a peer's own address, so the
+    // other game stands in as a socket on the loopback address, whose
+    // datagrams go on to the relay in ChannelData framing.
+    bool hearRelay = false, relaying = false;
+    ENetAddress relay = {};
+    uint16_t channel = 0;
+    int standIn = -1;
+    ENetAddress standInAddress = {};
 };
+
+// ChannelData: the channel number and the payload's length, then the payload.
+static const size_t kChannelDataHeader = 4;
+
+static int Service(NetLink::Impl* impl, ENetEvent* raw, uint32_t waitMs);
 
 // The link whose host is being serviced: ENet's intercept is told only the host.
 static thread_local NetLink::Impl* servicing = nullptr;
 
+static bool FromRelay(const NetLink::Impl* impl, const ENetHost* host)
+{
+    return impl->hearRelay && host->receivedAddress.host == impl->relay.host &&
+           host->receivedAddress.port == impl->relay.port;
+}
+
+// The relay's ChannelData on the other game's channel, unwrapped in place
+// for ENet as if it came from the stand-in; true when it was that.
+static bool UnwrapFromRelay(NetLink::Impl* impl, ENetHost* host)
+{
+    const uint8_t* d = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    if (size < kChannelDataHeader || (d[0] << 8 | d[1]) != impl->channel)
+        return false;
+    const size_t length = size_t(d[2] << 8 | d[3]);
+    // Padded to four bytes at most, never cut short.
+    if (length > size - kChannelDataHeader || size - kChannelDataHeader - length > 3)
+        return false;
+    host->receivedData += kChannelDataHeader;
+    host->receivedDataLength = length;
+    host->receivedAddress = impl->standInAddress;
+    return true;
+}
+
 static int ENET_CALLBACK TakeMarkedDatagram(ENetHost* host, ENetEvent*)
 {
     NetLink::Impl* impl = servicing;
-    if (impl == nullptr || !impl->takeMarked || impl->host != host || host->receivedDataLength < sizeof impl->mark ||
-        std::memcmp(host->receivedData, impl->mark, sizeof impl->mark) != 0)
+    if (impl == nullptr || impl->host != host)
+        return 0;
+    const bool relayed = FromRelay(impl, host);
+    if (relayed && impl->relaying && UnwrapFromRelay(impl, host))
+        return 0;
+    // Only the relay may speak to ENet in its place.
+    if (impl->relaying && host->receivedAddress.host == impl->standInAddress.host &&
+        host->receivedAddress.port == impl->standInAddress.port)
+        return 1;
+    const bool marked = impl->takeMarked && host->receivedDataLength >= sizeof impl->mark &&
+                        std::memcmp(host->receivedData, impl->mark, sizeof impl->mark) == 0;
+    if (!marked && !relayed)
         return 0;
     if (impl->marked.size() < kMarkedQueue)
         impl->marked.push_back({std::vector<uint8_t>(host->receivedData, host->receivedData + host->receivedDataLength),
@@ -171,9 +219,11 @@ NetLink::~NetLink()
     if (impl_->received != nullptr)
         enet_packet_destroy(impl_->received);
     if (impl_->host != nullptr) {
-        enet_host_flush(impl_->host);
+        Flush();
         enet_host_destroy(impl_->host);
     }
+    if (impl_->standIn >= 0)
+        close(impl_->standIn);
     delete impl_;
 }
 
@@ -288,7 +338,7 @@ bool NetLink::Poll(NetEvent* event, uint32_t waitMs)
     struct Done {
         ~Done() { servicing = nullptr; }
     } done;
-    while (enet_host_service(impl_->host, &raw, waitMs) > 0) {
+    while (Service(impl_, &raw, waitMs) > 0) {
         event->peer = static_cast<int>(raw.peer - impl_->host->peers);
         switch (raw.type) {
         case ENET_EVENT_TYPE_CONNECT:
@@ -310,6 +360,95 @@ bool NetLink::Poll(NetEvent* event, uint32_t waitMs)
         waitMs = 0;
     }
     return HandMarked(event);
+}
+
+// What ENet sent to the stand-in, on to the relay on the other game's channel.
+static void ForwardToRelay(NetLink::Impl* impl)
+{
+    ENetAddress own;
+    if (enet_socket_get_address(impl->host->socket, &own) != 0)
+        return;
+    uint8_t bytes[kChannelDataHeader + kLargestPacket + 512];
+    for (int taken = 0; taken < 256; taken++) {
+        sockaddr_in from = {};
+        socklen_t fromSize = sizeof from;
+        const ssize_t size = recvfrom(impl->standIn, bytes + kChannelDataHeader, sizeof bytes - kChannelDataHeader,
+                                      MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
+        if (size < 0)
+            return;
+        // Only the game's own socket speaks to its stand-in.
+        if (ntohs(from.sin_port) != own.port)
+            continue;
+        bytes[0] = static_cast<uint8_t>(impl->channel >> 8);
+        bytes[1] = static_cast<uint8_t>(impl->channel);
+        bytes[2] = static_cast<uint8_t>(size >> 8);
+        bytes[3] = static_cast<uint8_t>(size);
+        ENetBuffer buffer;
+        buffer.data = bytes;
+        buffer.dataLength = kChannelDataHeader + static_cast<size_t>(size);
+        enet_socket_send(impl->host->socket, &impl->relay, &buffer, 1);
+    }
+}
+
+// enet_host_service, with what it sent to the stand-in passed on at once:
+// through a relay it waits on its socket itself, between services.
+static int Service(NetLink::Impl* impl, ENetEvent* raw, uint32_t waitMs)
+{
+    if (!impl->relaying)
+        return enet_host_service(impl->host, raw, waitMs);
+    int got = enet_host_service(impl->host, raw, 0);
+    ForwardToRelay(impl);
+    if (got != 0 || waitMs == 0)
+        return got;
+    // Woken by a datagram or not, ENet's own timers (resends, pings) are
+    // served after the wait.
+    enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+    enet_socket_wait(impl->host->socket, &wait, waitMs);
+    got = enet_host_service(impl->host, raw, 0);
+    ForwardToRelay(impl);
+    return got;
+}
+
+void NetLink::HearRelay(NetIp ip, uint16_t port)
+{
+    std::string ignored;
+    if (!Start(&ignored))
+        return;
+    impl_->hearRelay = true;
+    impl_->relay.host = ip;
+    impl_->relay.port = port;
+}
+
+bool NetLink::RelayThrough(NetIp ip, uint16_t port, uint16_t channel, NetIp* standInIp, uint16_t* standInPort,
+                           std::string* problem)
+{
+    if (impl_ == nullptr || impl_->host == nullptr) {
+        *problem = "the network is not open";
+        return false;
+    }
+    if (impl_->standIn < 0) {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in here = {};
+        here.sin_family = AF_INET;
+        here.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof here;
+        if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&here), sizeof here) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&here), &size) != 0) {
+            if (fd >= 0)
+                close(fd);
+            *problem = "no stand-in for the relayed player could be opened";
+            return false;
+        }
+        impl_->standIn = fd;
+        impl_->standInAddress.host = here.sin_addr.s_addr;
+        impl_->standInAddress.port = ntohs(here.sin_port);
+    }
+    HearRelay(ip, port);
+    impl_->relaying = true;
+    impl_->channel = channel;
+    *standInIp = impl_->standInAddress.host;
+    *standInPort = impl_->standInAddress.port;
+    return true;
 }
 
 bool NetLink::HandMarked(NetEvent* event)
@@ -396,6 +535,9 @@ void NetLink::Disconnect(int peer)
 
 void NetLink::Flush()
 {
-    if (impl_ != nullptr && impl_->host != nullptr)
-        enet_host_flush(impl_->host);
+    if (impl_ == nullptr || impl_->host == nullptr)
+        return;
+    enet_host_flush(impl_->host);
+    if (impl_->relaying)
+        ForwardToRelay(impl_);
 }

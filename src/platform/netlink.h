@@ -79,6 +79,16 @@ public:
     void TakeMarked(const uint8_t mark[4]);
     // One datagram from the game's socket, outside every connection.
     void SendDatagram(NetIp ip, uint16_t port, const uint8_t* data, size_t size);
+    // Datagrams from a TURN relay at `ip`:`port` are handed up as
+    // kDatagram events.
+    void HearRelay(NetIp ip, uint16_t port);
+    // From now on the connections go through the TURN relay at `ip`:`port`,
+    // on whose channel `channel` the other game was bound: what the relay
+    // sends on that channel comes to the connections as if from
+    // `standIn`, and what they send to `standIn` goes to the relay on it.
+    // Everything else the relay sends is handed up as kDatagram events.
+    bool RelayThrough(NetIp ip, uint16_t port, uint16_t channel, NetIp* standInIp, uint16_t* standInPort,
+                      std::string* problem);
 
     // Opaque; public only for ENet's intercept, which is told the host alone.
     struct Impl;

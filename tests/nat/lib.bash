@@ -1,6 +1,7 @@
 # A small internet in network namespaces, for the tests of play through
 # home routers. Sourced by the test scripts; $1 of the script is
-# sugarquake-match, $2 sugarquake-coordinator, $3 sugarquake-coordinator-load.
+# sugarquake-match, $2 sugarquake-coordinator, $3 sugarquake-coordinator-load,
+# $4 sugarquake-turnprobe.
 # Only private addresses are used, and nothing leaves the namespaces made
 # here: every namespace, and every process started in one, is gone when the
 # script ends, however it ends.
@@ -15,11 +16,18 @@
 #                            the destination, answers let in only from where
 #                            the inside sent (port-restricted cone)
 #                          symmetric: an outside port of its own for each
-#                            destination (a later relay's case; see start_relay)
+#                            destination (the relay's case)
 #   on NS COMMAND...       runs COMMAND in namespace NS: inet, router1, home1 ...
 #   start NAME NS COMMAND... runs COMMAND in NS in the background; stdout in
 #                          $WORK/NAME.out, stderr in $WORK/NAME.err, pid in NAME_PID
 #   start_coordinator [OPTION...]   the coordinator at 10.77.0.1:$COORD_PORT
+#   start_relay            coturn at $RELAY_IP:$RELAY_PORT, its shared secret in
+#                          $WORK/relay.secret, its log in $WORK/relay.log
+#   host_and_join ROUNDS   hosts on home1 with the coordinator (script 11), and
+#                          joins from home2 by the code it was given (script 999)
+#   played_alike EXPECTED WAY   waits for host and join, which must both have
+#                          played the match EXPECTED (as printed alone),
+#                          connected WAY ("punched through the routers" ...)
 #   mappings N, one_outside_port N   router N's mappings, and whether they are a cone's
 #   wait_until SECONDS COMMAND...   COMMAND every tenth of a second until it
 #                          succeeds; false once SECONDS have passed
@@ -27,12 +35,15 @@ set -u
 MATCH="$1"
 COORDINATOR="$2"
 LOAD="$3"
+PROBE="${4:-}"
 WORK="$(mktemp -d)"
 STARTED=()
 NAMESPACES=()
 PREFIX="sq$$"
 COORD_IP=10.77.0.1
 COORD_PORT=7778
+RELAY_IP=10.77.0.3
+RELAY_PORT=3478
 
 finish() {
   local pid ns
@@ -153,9 +164,60 @@ start_coordinator() {
   wait_until 10 grep -qs "listening" "$WORK/coordinator.err" || fail "the coordinator did not start"
 }
 
-# A relay (coturn, in the internet namespace) for the routers of the
-# symmetric kind, where punching cannot work, would start here beside the
-# coordinator.
+# coturn on the internet, for the routers of the symmetric kind, where
+# punching cannot work: plain UDP only, credentials made from a secret
+# shared with whoever hands them out (the secret in a file, never on a
+# command line), everything it keeps in $WORK.
+start_relay() {
+  command -v turnserver >/dev/null || skip "turnserver (coturn) is not installed"
+  on inet ip addr add "$RELAY_IP/32" dev lo
+  (umask 077 && head -c 24 /dev/urandom | base64 >"$WORK/relay.secret")
+  (umask 077 && cat >"$WORK/relay.conf" <<CONF
+listening-ip=$RELAY_IP
+relay-ip=$RELAY_IP
+listening-port=$RELAY_PORT
+min-port=40000
+max-port=40099
+use-auth-secret
+static-auth-secret=$(cat "$WORK/relay.secret")
+realm=sugarquake.test
+no-tls
+no-dtls
+no-tcp-relay
+no-cli
+no-multicast-peers
+userdb=$WORK/relay.db
+pidfile=$WORK/relay.pid
+log-file=$WORK/relay.log
+simple-log
+verbose
+CONF
+)
+  start relay inet turnserver -c "$WORK/relay.conf"
+  # Its last word before serving.
+  wait_until 10 grep -qs "SQLite DB connection success" "$WORK/relay.log" ||
+    fail "coturn did not start: $(tail -n 5 "$WORK/relay.log" "$WORK/relay.err" 2>/dev/null)"
+}
+
+host_and_join() {
+  local code
+  start host home1 "$MATCH" --script 11 --rounds "$1" --host 7777 --coordinator "$COORD_IP:$COORD_PORT"
+  wait_until 10 grep -qs "invite code" "$WORK/host.err" || fail "the host was given no invite code"
+  code=$(sed -n 's/^invite code \([A-Z2-9]*\) .*/\1/p' "$WORK/host.err" | head -n 1)
+  [ ${#code} = 6 ] || fail "'$code' is no invite code"
+  start join home2 "$MATCH" --script 999 --rounds "$1" --join "$code" --coordinator "$COORD_IP:$COORD_PORT"
+}
+
+played_alike() {
+  local expected=$1 way=$2 name
+  wait "$host_PID" || fail "the host failed"
+  wait "$join_PID" || fail "the joiner failed"
+  for name in host join; do
+    diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
+      fail "$name did not play the match as it goes on one machine"
+    grep -q "^connected: $way" "$WORK/$name.err" || fail "$name did not connect $way"
+  done
+}
 
 # Router N's UDP mappings of its machine, one a line: the inside port, the
 # outside port, the destination address and port.

@@ -24,11 +24,7 @@ kill "$plainhost_PID"
 wait "$plainhost_PID" 2>/dev/null
 echo "a plain join to the host's public address fails: $(cat "$WORK/plainjoin.err")"
 
-start host home1 "$MATCH" --script 11 --rounds $ROUNDS --host 7777 --coordinator "$COORD_IP:$COORD_PORT"
-wait_until 10 grep -qs "invite code" "$WORK/host.err" || fail "the host was given no invite code"
-code=$(sed -n 's/^invite code \([A-Z2-9]*\) .*/\1/p' "$WORK/host.err" | head -n 1)
-[ ${#code} = 6 ] || fail "'$code' is no invite code"
-start join home2 "$MATCH" --script 999 --rounds $ROUNDS --join "$code" --coordinator "$COORD_IP:$COORD_PORT"
+host_and_join $ROUNDS
 wait_until 20 grep -qs "round 1 input delay" "$WORK/join.err" || fail "the match did not begin"
 # As the match begins (while the routers still remember the coordinator),
 # each router has given the game's port one outside port for the coordinator
@@ -47,13 +43,7 @@ wait_until 5 grep -qs "open codes" "$WORK/coordinator.err" || fail "the coordina
 grep -q "given 1, paired 1, .* malformed 0" "$WORK/coordinator.err" || fail "the coordinator's counts: $(tail -n 1 "$WORK/coordinator.err")"
 kill "$coordinator_PID"
 
-wait "$host_PID" || fail "the host failed"
-wait "$join_PID" || fail "the joiner failed"
-for name in host join; do
-  diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
-    fail "$name did not play the match as it goes on one machine"
-  grep -q "^connected: punched through the routers" "$WORK/$name.err" || fail "$name did not connect by the punched way"
-done
+played_alike "$expected" "punched through the routers"
 echo "both sides played the match as on one machine, punched through the routers"
 
 code_ms=$(sed -n 's/^invite code [A-Z2-9]* (\([0-9]*\) ms.*/\1/p' "$WORK/host.err")

@@ -3,7 +3,8 @@
 # port the host's router used toward the coordinator, which lets nothing in
 # from the joiner, and the host's punches come from a port nobody named.
 # Both sides say, within the punch's ten seconds and a little, that the way
-# could not be opened. (Such players want a relay, not built yet.)
+# could not be opened, and that the coordinator offered no relay (this one
+# has none; relayed.sh gives it one).
 source "$(dirname "$0")/lib.bash"
 nat_world
 nat_home 1 symmetric
@@ -17,6 +18,7 @@ start join home2 "$MATCH" --script 1 --join "$code" --coordinator "$COORD_IP:$CO
 wait_until 15 grep -qs "could not be opened through the routers" "$WORK/join.err" ||
   fail "the joiner did not say the way could not be opened"
 wait "$join_PID" && fail "the joiner connected through a symmetric router"
+grep -q "and the coordinator offered no relay" "$WORK/join.err" || fail "the joiner did not say there was no relay"
 wait_until 5 grep -qs "no invite: the way to the other player could not be opened" "$WORK/host.err" ||
   fail "the host did not say the way could not be opened"
 echo "joiner: $(tail -n 1 "$WORK/join.err")"

@@ -11,7 +11,7 @@ static void Put(const CoordAddress& to, const CoordMessage& message, std::vector
 {
     CoordDatagram datagram;
     datagram.to = to;
-    EncodeCoordMessage(message, datagram.bytes);
+    datagram.size = EncodeCoordMessage(message, datagram.bytes);
     out->push_back(datagram);
 }
 
@@ -80,6 +80,10 @@ void Coordinator::Receive(const CoordAddress& from, const uint8_t* data, size_t 
         Host(from, message, nowMs, out);
     else if (message.type == CoordType::kJoin)
         Join(from, message, nowMs, out);
+    else if (message.type == CoordType::kRelayAsk)
+        RelayAsk(from, message, nowMs, out);
+    else if (message.type == CoordType::kRelayed)
+        Relayed(from, message, out);
     else
         counts_.malformed++;
 }
@@ -182,4 +186,59 @@ void Coordinator::Expire(uint64_t nowMs)
         else
             ++i;
     }
+}
+
+void Coordinator::UseRelay(const CoordAddress& relay, const std::string& secret, uint64_t lastsSeconds,
+                           std::function<uint64_t()> wallSeconds)
+{
+    relay_ = relay;
+    relaySecret_ = secret;
+    relayLastsSeconds_ = lastsSeconds;
+    wallSeconds_ = std::move(wallSeconds);
+}
+
+// The pair `code` names, if `from` is one of its two sides.
+Coordinator::Code* Coordinator::PairOf(const CoordAddress& from, const std::string& code)
+{
+    const auto found = codes_.find(code);
+    if (found == codes_.end() || !found->second.paired)
+        return nullptr;
+    Code& c = found->second;
+    return CoordKey(c.host) == CoordKey(from) || CoordKey(c.joiner) == CoordKey(from) ? &c : nullptr;
+}
+
+// Credentials only for the two sides of a pair, named for their code, and
+// only where a relay was given. The pair is kept a while longer, so that
+// their relayed addresses can be passed on.
+void Coordinator::RelayAsk(const CoordAddress& from, const CoordMessage& message, uint64_t nowMs,
+                           std::vector<CoordDatagram>* out)
+{
+    Code* pair = PairOf(from, message.code);
+    if (pair == nullptr || relaySecret_.empty()) {
+        counts_.unknownCodes++;
+        Refuse(from, CoordRefusal::kUnknownCode, out);
+        return;
+    }
+    pair->since = nowMs;
+    CoordMessage grant;
+    grant.type = CoordType::kRelayGrant;
+    grant.code = message.code;
+    grant.relay = relay_;
+    grant.relayExpiry = wallSeconds_() + relayLastsSeconds_;
+    SignRelayUsername(relaySecret_, RelayUsername(grant.relayExpiry, grant.code), grant.relaySignature);
+    counts_.relayGrants++;
+    Put(from, grant, out);
+}
+
+// One side's relayed address, told to the other side alone.
+void Coordinator::Relayed(const CoordAddress& from, const CoordMessage& message, std::vector<CoordDatagram>* out)
+{
+    const Code* pair = PairOf(from, message.code);
+    if (pair == nullptr) {
+        counts_.unknownCodes++;
+        Refuse(from, CoordRefusal::kUnknownCode, out);
+        return;
+    }
+    counts_.relayedAddresses++;
+    Put(CoordKey(pair->host) == CoordKey(from) ? pair->joiner : pair->host, message, out);
 }

@@ -30,11 +30,13 @@ struct CoordinatorLimits {
 
 struct CoordDatagram {
     CoordAddress to;
-    uint8_t bytes[kCoordMessageBytes];
+    uint8_t bytes[kCoordLongMessageBytes];
+    size_t size;
 };
 
 struct CoordinatorCounts {
     uint64_t codes = 0, paired = 0, unknownCodes = 0, full = 0, tooMany = 0, malformed = 0;
+    uint64_t relayGrants = 0, relayedAddresses = 0;
 };
 
 class Coordinator {
@@ -43,6 +45,11 @@ public:
     // Answers one datagram; the answers are appended to `out`.
     void Receive(const CoordAddress& from, const uint8_t* data, size_t size, uint64_t nowMs,
                  std::vector<CoordDatagram>* out);
+    // Hands a pair that asks credentials for `relay`, signed with its shared
+    // `secret` and good for `lastsSeconds` from `wallSeconds()` (the time
+    // since 1970, which the relay checks them against).
+    void UseRelay(const CoordAddress& relay, const std::string& secret, uint64_t lastsSeconds,
+                  std::function<uint64_t()> wallSeconds);
     // Forgets expired codes and pairs; called about once a second.
     void Expire(uint64_t nowMs);
     size_t OpenCodes() const { return codes_.size(); }
@@ -65,6 +72,10 @@ private:
     void Host(const CoordAddress& from, const CoordMessage& message, uint64_t nowMs, std::vector<CoordDatagram>* out);
     void Join(const CoordAddress& from, const CoordMessage& message, uint64_t nowMs, std::vector<CoordDatagram>* out);
     std::string FreshCode();
+    Code* PairOf(const CoordAddress& from, const std::string& code);
+    void RelayAsk(const CoordAddress& from, const CoordMessage& message, uint64_t nowMs,
+                  std::vector<CoordDatagram>* out);
+    void Relayed(const CoordAddress& from, const CoordMessage& message, std::vector<CoordDatagram>* out);
 
     CoordinatorLimits limits_;
     std::function<uint32_t()> random_;
@@ -72,6 +83,10 @@ private:
     std::unordered_map<uint64_t, std::string> byHost_;
     std::unordered_map<uint32_t, Bucket> buckets_;
     CoordinatorCounts counts_;
+    CoordAddress relay_;
+    std::string relaySecret_;
+    uint64_t relayLastsSeconds_ = 0;
+    std::function<uint64_t()> wallSeconds_;
 };
 
 // An address and port as one key of the host table.

@@ -1,7 +1,11 @@
 // sugarquake-coordinator [--port N] [--address A] [--max-codes N] [--code-lifetime S]
-//                        [--burst N] [--per-second N]
+//                        [--burst N] [--per-second N] [--relay IP:PORT --relay-secret-file FILE]
 // Hands hosts invite codes and tells the two sides of a code each other's
-// addresses, over UDP; it never carries a game's own packets.
+// addresses, over UDP; it never carries a game's own packets. Given a TURN
+// relay and the secret it shares with it (from a file, or the environment's
+// SUGARQUAKE_RELAY_SECRET: never on the command line, which anyone may
+// read), it hands a pair whose routers let no punch through credentials for
+// the relay, and passes on their relayed addresses.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,7 +17,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
 
 #include "../match/arguments.h"
 #include "coordinator.h"
@@ -46,11 +54,26 @@ static uint32_t Unforeseeable()
     return value;
 }
 
+// "IP:PORT" of the relay, numbers only.
+static bool ReadRelay(const char* text, CoordAddress* relay)
+{
+    const std::string value = text;
+    const size_t colon = value.rfind(':');
+    long port = 0;
+    in_addr ip = {};
+    if (colon == std::string::npos || inet_pton(AF_INET, value.substr(0, colon).c_str(), &ip) != 1 ||
+        !ReadNumber(value.c_str() + colon + 1, 1, 65535, &port) || ip.s_addr == 0)
+        return false;
+    relay->ip = ip.s_addr;
+    relay->port = static_cast<uint16_t>(port);
+    return true;
+}
+
 static int Usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s [--port N] [--address IP] [--max-codes N] [--code-lifetime SECONDS]\n"
-                 "       [--burst N] [--per-second N]\n",
+                 "       [--burst N] [--per-second N] [--relay IP:PORT --relay-secret-file FILE]\n",
                  program);
     return 2;
 }
@@ -60,16 +83,25 @@ static void PrintCounts(const Coordinator& coordinator)
     const CoordinatorCounts& c = coordinator.Counts();
     std::fprintf(stderr,
                  "open codes %zu; given %llu, paired %llu, unknown codes %llu, full %llu, too many %llu, "
-                 "malformed %llu\n",
+                 "malformed %llu, relay credentials %llu, relayed addresses %llu\n",
                  coordinator.OpenCodes(), static_cast<unsigned long long>(c.codes),
                  static_cast<unsigned long long>(c.paired), static_cast<unsigned long long>(c.unknownCodes),
                  static_cast<unsigned long long>(c.full), static_cast<unsigned long long>(c.tooMany),
-                 static_cast<unsigned long long>(c.malformed));
+                 static_cast<unsigned long long>(c.malformed), static_cast<unsigned long long>(c.relayGrants),
+                 static_cast<unsigned long long>(c.relayedAddresses));
 }
 
 int main(int argc, char** argv)
 {
     long port = kDefaultCoordinatorPort, maxCodes = 50000, lifetime = 600, burst = 20, perSecond = 5;
+    // Credentials last long enough for any match: the relay checks them
+    // again at every refresh of the allocation.
+    const uint64_t kRelayCredentialSeconds = 12 * 3600;
+    CoordAddress relay;
+    std::string relaySecret;
+    const char* secretInEnvironment = std::getenv("SUGARQUAKE_RELAY_SECRET");
+    if (secretInEnvironment != nullptr)
+        relaySecret = secretInEnvironment;
     in_addr bindTo = {};
     bindTo.s_addr = htonl(INADDR_ANY);
     for (int i = 1; i < argc; i++) {
@@ -90,6 +122,10 @@ int main(int argc, char** argv)
             ok = ReadNumber(value, 1, 1000000, &burst);
         else if (std::strcmp(option, "--per-second") == 0)
             ok = ReadNumber(value, 1, 1000000, &perSecond);
+        else if (std::strcmp(option, "--relay") == 0)
+            ok = ReadRelay(value, &relay);
+        else if (std::strcmp(option, "--relay-secret-file") == 0)
+            ok = static_cast<bool>(std::getline(std::ifstream(value), relaySecret)) && !relaySecret.empty();
         else
             ok = false;
         if (!ok)
@@ -101,6 +137,13 @@ int main(int argc, char** argv)
     limits.burst = static_cast<uint32_t>(burst);
     limits.perSecond = static_cast<uint32_t>(perSecond);
     Coordinator coordinator(limits, Unforeseeable);
+    if ((relay.ip != 0) != !relaySecret.empty()) {
+        std::fprintf(stderr, "sugarquake-coordinator: a relay needs both its address and its secret\n");
+        return 2;
+    }
+    if (relay.ip != 0)
+        coordinator.UseRelay(relay, relaySecret, kRelayCredentialSeconds,
+                             [] { return static_cast<uint64_t>(std::time(nullptr)); });
 
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
@@ -153,7 +196,7 @@ int main(int argc, char** argv)
                 to.sin_family = AF_INET;
                 to.sin_addr.s_addr = answer.to.ip;
                 to.sin_port = htons(answer.to.port);
-                sendto(fd, answer.bytes, sizeof answer.bytes, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                sendto(fd, answer.bytes, answer.size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
             }
         }
     }
