@@ -9,10 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "flow/run.h"
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
 #include "prefs/prefs.h"
+#include "present/screen.h"
+#include "render/graphics.h"
 #include "shell/hooks.h"
 #include "shell/main.h"
 

@@ -1,15 +1,18 @@
 #include "flow/endings.h"
 
 #include "audio/fmodmusic.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "present/screen.h"
 #include "render/blitter.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/score.h"
-#include "shell/main.h"
 
 const CreditGroup gameCredits[kCreditGroups] = {
     {"Programming By:", {"Tavik", "", "", "", ""}},
@@ -175,6 +178,13 @@ static void DrawPanel(const EndingSequence& sequence, int page, const PagePositi
     for (int line = 0; line < kCreditLines; line++)
         DrawWeightedText(GetFont(sequence.nameFont), group.lines[line], at.names[line].h, at.names[line].v, 0, 0, 0,
                          weight);
+}
+
+static bool ExitKeyIsPressed()
+{
+    SavePrefs();
+    SDLU_PumpEvents();
+    return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
 }
 
 // Waits for the frame due at tick, answering clicks, Escape and keys

@@ -11,6 +11,7 @@
 #include "control/netpeer.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
+#include "flow/run.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -20,10 +21,10 @@
 #include "present/hiscore.h"
 #include "present/pause.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "rules/digest.h"
 #include "rules/matchstats.h"
 #include "rules/stage.h"
-#include "shell/main.h"
 
 bool networkMatch = false;
 

@@ -7,20 +7,24 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/control.h"
 #include "flow/demo.h"
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/netgame.h"
 #include "flow/recorder.h"
 #include "flow/replaylist.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
 #include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "present/menufocus.h"
 #include "present/pause.h"
 #include "present/results.h"
+#include "present/screen.h"
 #include "present/tutorial.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -31,7 +35,6 @@
 #include "rules/matchstats.h"
 #include "rules/random.h"
 #include "rules/zap.h"
-#include "shell/main.h"
 
 int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24, 24};
 
@@ -125,36 +128,6 @@ static void Restore(MenuVisit& visit, const MRect& rect)
 void GameStartMenuRepaint()
 {
     shouldFullRepaint = true;
-}
-
-void InsertCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
-{
-    SDL_Rect from = {where.h, where.v, kCursorWidth, kCursorHeight};
-    SDL_Rect to = {0, 0, kCursorWidth, kCursorHeight};
-    SDLU_BlitSurface(canvas, &from, save, &to);
-
-    DuroveziFont* font = GetFont(kSmallFont);
-    SDLU_AcquireSurface(canvas);
-    MPoint pen = where;
-    SurfaceBlitCharacter(font, kCursorOutlineGlyph, &pen, 0, 0, 0, 0);
-    pen = where;
-    SurfaceBlitCharacter(font, kCursorFillGlyph, &pen, 31, 31, 31, 0);
-    SDLU_ReleaseSurface(canvas);
-}
-
-void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
-{
-    SDL_Rect from = {0, 0, kCursorWidth, kCursorHeight};
-    SDL_Rect to = {where.h, where.v, kCursorWidth, kCursorHeight};
-    SDLU_BlitSurface(save, &from, canvas, &to);
-}
-
-void PresentWithCursor(SDL_Surface* canvas, MPoint mouse, SDL_Surface* save)
-{
-    InsertCursor(mouse, save, canvas);
-    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
-    SDLU_BlitFrontSurface(canvas, &whole, &to);
-    RemoveCursor(mouse, save, canvas);
 }
 
 static int DimShade(int item)

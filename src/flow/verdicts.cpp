@@ -7,7 +7,6 @@
 #include "present/pause.h"
 #include "rules/requests.h"
 #include "rules/turn.h"
-#include "shell/main.h"
 
 void HandlePlayers()
 {

@@ -16,10 +16,10 @@
 #include "control/control.h"
 #include "control/keyrepeat.h"
 #include "platform/display.h"
+#include "platform/folders.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
 #include "rules/stage.h"
-#include "shell/main.h"
 #include "shell/opening.h"
 #include "shell/splash.h"
 

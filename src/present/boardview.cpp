@@ -14,6 +14,7 @@
 #include "present/nextwindow.h"
 #include "present/opponent.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
@@ -24,7 +25,6 @@
 #include "rules/players.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
-#include "shell/main.h"
 
 GameView gameView;
 

@@ -4,14 +4,18 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
+#include "control/control.h"
 #include "flow/level.h"
+#include "flow/run.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
 #include "prefs/prefs.h"
 #include "present/graymonitor.h"
 #include "present/pause.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "present/tweak.h"
 #include "render/blitter.h"
 #include "render/font.h"
@@ -23,7 +27,6 @@
 #include "rules/random.h"
 #include "rules/score.h"
 #include "rules/turn.h"
-#include "shell/main.h"
 
 // Column 2 holds three of colour 1 over two of colour 2, column 3 two more of
 // colour 1: the pair of 2s dropped beside them in column 1 clears the 2s, and

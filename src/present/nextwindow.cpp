@@ -1,5 +1,6 @@
 #include "present/nextwindow.h"
 
+#include "control/control.h"
 #include "platform/SDLU.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
@@ -7,7 +8,6 @@
 #include "render/picture_numbers.h"
 #include "rules/next.h"
 #include "rules/players.h"
-#include "shell/main.h"
 
 MRect nextWindowZRect;
 MRect nextWindowRect[2];

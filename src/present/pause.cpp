@@ -8,6 +8,7 @@
 #include "control/keyselect.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
@@ -15,13 +16,14 @@
 #include "present/hiscore.h"
 #include "present/menufocus.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "present/settings.h"
 #include "render/blitter.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/random.h"
 #include "rules/score.h"
-#include "shell/main.h"
 
 int dialogType;
 int dialogStage;

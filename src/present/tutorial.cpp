@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/control.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/opponent.h"
@@ -15,7 +16,6 @@
 #include "rules/moving.h"
 #include "rules/players.h"
 #include "rules/random.h"
-#include "shell/main.h"
 
 namespace {
 

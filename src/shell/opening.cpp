@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include "audio/fmodmusic.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "shell/main.h"
