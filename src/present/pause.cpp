@@ -5,7 +5,6 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
-#include "control/keyselect.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
 #include "flow/run.h"
@@ -14,6 +13,7 @@
 #include "prefs/prefs.h"
 #include "present/dialogs.h"
 #include "present/hiscore.h"
+#include "present/keyselect.h"
 #include "present/menufocus.h"
 #include "present/scorewindow.h"
 #include "present/screen.h"

@@ -1,4 +1,4 @@
-#include "control/keyselect.h"
+#include "present/keyselect.h"
 
 #include <cmath>
 #include <cstring>
