@@ -405,10 +405,10 @@ TEST(QuickFades, RampAllTheWayAndSetTheEndValueOnceMore)
 {
     fakeMilliseconds = 0;
     millisecondSource = RacingClock;
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     EXPECT_LE(s_brightness, 0.0f);
     EXPECT_EQ(s_brightnessRamp[255], 0);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     EXPECT_GE(s_brightness, 1.0f);
     EXPECT_EQ(s_brightnessRamp[255], 65535);
     UseRealClock();

@@ -73,7 +73,7 @@ void PlayDemo()
     recordsOpen = false;
     InitGame(kAIControl, kAIControl);
     BeginDemoRound();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     uint32_t afterDecision = 0;
     const TickInput nothing[2] = {kNoInput, kNoInput};
     while (!finished && !PlayerIsBack()) {
@@ -101,7 +101,7 @@ void PlayDemo()
         }
         SDLU_WaitForTick(MTickCount() + 1);
     }
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     ChooseMusic(kNoMusic);
     recordsOpen = true;
 }

@@ -266,7 +266,7 @@ static void PlayPages(const EndingSequence& sequence)
 
         DrawPICTInSurface(tall, kFirstEndingPicture + page);
         CopyToScreen(tall, windowY);
-        QuickFadeIn(nullptr);
+        QuickFadeIn();
 
         uint32_t tick = MTickCount();
         for (int frame = 0; frame < kPageFrames; frame++) {
@@ -281,7 +281,7 @@ static void PlayPages(const EndingSequence& sequence)
             }
         }
         if (sequence.fadeAfterPage)
-            QuickFadeOut(nullptr);
+            QuickFadeOut();
     }
 
     SDL_FreeSurface(tall);
@@ -309,16 +309,16 @@ static void ShowEndOfGamePicture(int picture)
 {
     const Uint32 pressesBefore = SDLU_PressCount();
     const uint32_t deadline = MTickCount() + 1000;
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     DrawPICTInSurface(frontSurface, picture);
     SDLU_Flip(frontSurface);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     while (MTickCount() <= deadline && !quitRequested) {
         SDLU_Yield();
         if (SDLU_FreshPress(pressesBefore) || SDLU_Button())
             break;
     }
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
 }
 
 void ShowGameOverScreen()
@@ -337,7 +337,7 @@ void TotalVictory()
     if (!recordsOpen)
         return;
     AddHiscore(score[0]);
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     DoFullRepaint = NoPaint;
     FinalVictory();
     // The roll belongs to the game won, and to nothing else.
@@ -404,7 +404,7 @@ void ClosingCredits()
     SDL_Rect from = onScreen, to = strip;
     SDLU_BlitSurface(frontSurface, &from, backup, &to);
 
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     ChooseMusic(kLoadingMusic);
     uint32_t tick = MTickCount();
     int originY = 450;
@@ -436,7 +436,7 @@ void ClosingCredits()
         ExitKeyIsPressed();
     }
 
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     SDL_FreeSurface(backup);
     SDL_FreeSurface(work);
 }

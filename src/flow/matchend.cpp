@@ -69,7 +69,7 @@ static void PlayAgain(int control0, int control1, int stage)
     ResetMatchStats();
     RecordMatchToReplays();
     BeginRound(1);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 }
 
 bool TakeAskedResults(MatchEnding* ending)

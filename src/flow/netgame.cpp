@@ -193,7 +193,7 @@ enum class Connection { kReady, kCancelled, kFailed };
 Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, std::string* why)
 {
     ShowConnecting(request, "");
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     for (;;) {
         peer.Service(10, NowMs());
         if (finished || EscapeHeld())
@@ -353,7 +353,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
         }
         BeginNetworkRound(m.settings, m.round);
         if (m.round == 1)
-            QuickFadeIn(nullptr);
+            QuickFadeIn();
         m.clock.Start(NowMs());
         m.roundBegun = false;
         bool repainted = true;
@@ -382,7 +382,7 @@ void PlayNetworkGame(const NetGameRequest& request)
     std::string why;
     if (!peer.Open(request.host, request.address, request.port, HostSettings(), &why)) {
         ShowEndMessage((request.host ? "This game cannot host: " : "This game cannot join: ") + why);
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         return;
     }
     const Connection connection = AwaitPeer(peer, request, &why);
@@ -390,7 +390,7 @@ void PlayNetworkGame(const NetGameRequest& request)
         if (connection == Connection::kFailed)
             ShowEndMessage(why);
         peer.Close();
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         return;
     }
 
@@ -417,7 +417,7 @@ void PlayNetworkGame(const NetGameRequest& request)
 
     if (end != NetEnd::kLeft)
         ShowEndMessage(NetEndMessage(end));
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     showStartMenu = true;
 }
 
@@ -431,7 +431,7 @@ void PlayChosenNetworkGame()
         std::string problem;
         if (!ParseNetAddress(networkAddress, &request.address, &request.port, &problem)) {
             ShowEndMessage("This game cannot join: " + problem);
-            QuickFadeOut(nullptr);
+            QuickFadeOut();
             return;
         }
     } else {

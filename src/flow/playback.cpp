@@ -168,9 +168,9 @@ void WatchReplay(const ReplayFile& file)
         BeginRecordedRound(setUp, 1);
         shown.paused = false;
         ShowReplayOverlay(shown);
-        QuickFadeIn(nullptr);
+        QuickFadeIn();
         const RoundEnd end = WatchRound(round, presses, shown);
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         if (end == RoundEnd::kLeft)
             break;
     }

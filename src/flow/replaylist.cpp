@@ -164,7 +164,7 @@ void Watch(ListScreen& screen)
         return;
     }
     screen.message.clear();
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     WatchReplay(file);
     SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     SDL_FillRect(frontSurface, &whole, 0);
@@ -182,7 +182,7 @@ void ShowReplayList()
     ShadeForText(screen.backdrop, kListArea);
     Compose(screen);
     Present(screen);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     SDLU_StartWatchingTyping();
 
     bool leave = false, wasDown = SDLU_Button() != 0;
@@ -235,6 +235,6 @@ void ShowReplayList()
         SDLU_Yield();
     }
     SDLU_StopWatchingTyping();
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     CloseCanvasScreen(screen);
 }

@@ -316,7 +316,7 @@ static bool EnterMenu(MenuVisit& visit)
 
     WaitForRelease();
     SDLU_StartWatchingTyping();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     DoFullRepaint = GameStartMenuRepaint;
     startMenuTime = static_cast<int>(MTickCount());
     return true;
@@ -576,7 +576,7 @@ static void StartGame(int control0, int control1)
     ResetMatchStats();
     RecordMatchToReplays();
     BeginRound(1);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 }
 
 // The key settings, the settings and the network game's choice open over a stage of their own.
@@ -587,9 +587,9 @@ static void ShowDialogOverStage(int kind)
     DrawPICTInSurface(boardSurface[0], BoardPicture(stage));
     DrawPICTInSurface(frontSurface, BackdropPicture(stage));
     SDLU_Flip(frontSurface);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     HandleDialog(kind);
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
 }
 
 void GameStartMenu()
@@ -609,7 +609,7 @@ void GameStartMenu()
         }
         if (idle) {
             LeaveMenu(visit);
-            QuickFadeOut(nullptr);
+            QuickFadeOut();
             PlayDemo();
             continue;
         }
@@ -620,7 +620,7 @@ void GameStartMenu()
         if (!finished && item <= kMenuSolo)
             PlayMono(kSoundStart);
         LeaveMenu(visit);
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         // A window close is not the Quit item: it ends the program without the credits.
         if (finished)
             return;
@@ -631,7 +631,7 @@ void GameStartMenu()
             level = kTutorialStage;
             BeginRound(1);
             InitTutorial();
-            QuickFadeIn(nullptr);
+            QuickFadeIn();
             return;
         case kMenuAgainstComputer:
             StartGame(kPlayerControl, kAIControl);

@@ -120,11 +120,6 @@ void PadCloseAll()
     PadClearState();
 }
 
-int PadCount()
-{
-    return s_openCount;
-}
-
 SDLKey PadTakeEvent(const SDL_Event& event)
 {
     switch (event.type) {

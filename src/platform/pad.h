@@ -18,7 +18,6 @@ enum { kPadLeft = 1, kPadRight = 2, kPadUp = 4, kPadDown = 8 };
 int PadOpenAll();
 // Closes the pads and SDL's joystick subsystem.
 void PadCloseAll();
-int PadCount();
 
 // Takes a joystick event into the pads' state. Returns the key a menu reads
 // for it (an arrow for a newly leaned direction, Return for A, Escape for B

@@ -328,7 +328,7 @@ bool ShowBestCombo()
     blobR[0] = best.rotation;
     DrawSpriteBlobs(0, 0);
 
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     // The pair starts to fall once the fade is over, not in a rush of
     // ticks caught up for it.
     SetGameTickCount(steppedTick);

@@ -417,7 +417,7 @@ void PerformDialogAction()
         ChooseMusic(kNoMusic);
         // The tutorial skipped is no match: straight back to the start menu.
         if (level == kTutorialStage) {
-            QuickFadeOut(nullptr);
+            QuickFadeOut();
             showStartMenu = true;
             break;
         }

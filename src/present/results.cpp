@@ -269,7 +269,7 @@ bool ChooseRoundsToWin(int* rounds)
     int chosen = std::clamp(*rounds, 1, kMostRoundsToWin);
     ComposeSetUp(screen.canvas, screen.backdrop, chosen);
     SDLU_StartWatchingTyping();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 
     int answer = -1;
     bool wasDown = SDLU_Button() != 0;
@@ -302,7 +302,7 @@ bool ChooseRoundsToWin(int* rounds)
         SDLU_Yield();
     }
     SDLU_StopWatchingTyping();
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     CloseCanvasScreen(screen);
     if (answer == 1)
         *rounds = chosen;
@@ -336,7 +336,7 @@ ResultsChoice ShowResults(const ResultsShown& shown)
     Present(screen);
     // A pick made while the screen still fades in counts.
     SDLU_StartWatchingTyping();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 
     int picked = -1;
     bool wasDown = SDLU_Button() != 0;
@@ -369,7 +369,7 @@ ResultsChoice ShowResults(const ResultsShown& shown)
     SDLU_StopWatchingTyping();
     // Playing again is what the player is waiting for: no fade holds it up.
     if (picked != static_cast<int>(ResultsChoice::kPlayAgain))
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
     CloseCanvasScreen(screen);
     return picked < 0 ? ResultsChoice::kMenu : static_cast<ResultsChoice>(picked);
 }

@@ -191,7 +191,7 @@ void InitTutorial()
 
 void EndTutorial()
 {
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     showStartMenu = true;
 }
 

@@ -179,12 +179,12 @@ static void RampBrightness(float from, float to)
     SDLU_SetBrightness(brightness);
 }
 
-void QuickFadeIn(const MRGBColor*)
+void QuickFadeIn()
 {
     RampBrightness(0.0f, 1.0f);
 }
 
-void QuickFadeOut(const MRGBColor*)
+void QuickFadeOut()
 {
     RampBrightness(1.0f, 0.0f);
 }

@@ -151,19 +151,6 @@ void ReserveMonitor()
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 
-void ReleaseMonitor()
-{
-}
-
-void WaitForRegainFocus()
-{
-    do {
-        SDLU_PumpEvents();
-        SDL_Delay(50);
-    } while (!SDLU_IsForeground());
-    DoFullRepaint();
-}
-
 // The boards are hidden while paused, so the pause cannot be used to study them.
 static void Pause()
 {
@@ -275,6 +262,5 @@ int SDL_main(const LaunchOptions& options)
     MainLoop();
     EndMatchRecording();
     SavePrefs();
-    ReleaseMonitor();
     return 0;
 }

@@ -14,9 +14,7 @@ void RetrieveResources();
 // Everything RetrieveResources loads but the sound, for runs without a screen to show progress on.
 void LoadSilentResources();
 void ReserveMonitor();
-void ReleaseMonitor();
 void MainLoop();
 
 [[noreturn]] void Error(const char* message);
 
-void WaitForRegainFocus();
