@@ -51,6 +51,7 @@
 #include "shell/hooks.h"
 #include "shell/opening.h"
 #include "shell/options.h"
+#include "shell/preflines.h"
 #include "shell/splash.h"
 
 void Error(const char* message)
@@ -214,6 +215,7 @@ int SDL_main(const LaunchOptions& options)
 {
     // First of all: a missing data folder is already told through Error.
     InstallPlatformHooks();
+    RegisterPrefLines();
     ReplayFile replay;
     const bool watching = !options.replay.empty();
     if (watching && !ReadReplayToWatch(options.replay, &replay))
