@@ -9,6 +9,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "flow/demo.h"
+#include "flow/dialogaction.h"
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/netgame.h"

@@ -1,5 +1,6 @@
 #include "flow/verdicts.h"
 
+#include "flow/dialogaction.h"
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/matchend.h"

@@ -132,7 +132,7 @@ void AddHiscore(long points)
 
     // One name for both records. A quit during the entry keeps the record
     // under what was typed so far.
-    HandleDialog(kHiScoreDialog);
+    RunDialog(kHiScoreDialog);
     if (highScoreName[0] == '\0')
         std::strcpy(highScoreName, DEFAULT_NAME);
     highScoreName[kRecordNameLength] = '\0';

@@ -20,6 +20,7 @@
 #include "audio/mixer.h"
 #include "boardfixture.h"
 #include "control/control.h"
+#include "flow/dialogaction.h"
 #include "flow/level.h"
 #include "flow/run.h"
 #include "headless.h"
