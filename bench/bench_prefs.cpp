@@ -13,6 +13,7 @@
 #include "budget.h"
 #include "prefs/prefs.h"
 #include "shell/main.h"
+#include "shell/preflines.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ private:
 // The work repeated in a folder that already holds the saved file.
 void AfterASave(benchmark::State& state, void (*work)(), const char* budget)
 {
+    RegisterPrefLines();
     PrefsFolder folder;
     SavePrefs();
     for (auto _ : state)

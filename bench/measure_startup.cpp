@@ -15,6 +15,7 @@
 #include "render/gworld.h"
 #include "shell/hooks.h"
 #include "shell/main.h"
+#include "shell/preflines.h"
 
 // Milliseconds since the kernel started this process.
 static double SinceProcessStart()
@@ -32,6 +33,7 @@ static double SinceProcessStart()
 int main()
 {
     InstallPlatformHooks();
+    RegisterPrefLines();
     Initialize();
     if (PreferenceResource[0] != '\0')
         mkdir(PreferenceResource, 0755);

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     // The reader's own view of the buffer: any key it finds has its full run.
-    for (const PrefEntry& entry : prefList) {
+    for (const PrefEntry& entry : PrefLines()) {
         const char* value = FindPrefsLine(reinterpret_cast<const char*>(data), static_cast<long>(size),
                                           entry.itemName, entry.size);
         if (value != nullptr && value + 2 * entry.size > reinterpret_cast<const char*>(data) + size)

@@ -7,6 +7,7 @@
 
 #include "platform/SDLU.h"
 #include "shell/main.h"
+#include "shell/preflines.h"
 
 // The fuzz targets are linked with --wrap for Error, so every call the game
 // makes lands here instead of exiting.
@@ -28,6 +29,7 @@ const std::string& StartHarness()
     if (!folder.empty())
         return folder;
     fatalErrorHook = ThrowFatal;
+    RegisterPrefLines();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)

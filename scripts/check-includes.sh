@@ -1,30 +1,52 @@
 #!/usr/bin/env bash
-# Fails on an #include that points up the layers. Each module may include
-# only the modules listed for it (and itself, and system headers):
-#   rules/    the board rules run alone: rules/ and the clock and rectangles of platform/
-#   platform/ reports through hooks and includes nothing of the game
-#   render/, audio/  may read the board state, never what calls them
-#   control/  the keyboard and the computer steer through rules/; the key-settings dialog aside
+# Fails on an #include that points up the layers. From the bottom:
+#   platform/  the SDL layer, clocks, folders: includes nothing of the game,
+#              and reports up through hooks
+#   prefs/     the preferences file and the replay files: platform/ only; the
+#              modules above register their lines at start-up
+#   rules/     the board rules, run alone: rules/ and the clock and rectangles
+#              of platform/
+#   render/, audio/  draw and sound the boards: beside each other, never each other
+#   control/   the keyboard, pads and the computer steer through rules/
+#   present/   the screens and dialogs, which return what the player chose
+#   flow/      game kinds, rounds, menus: carries out what was chosen
+#   shell/     the entry, the main loop and the wiring, which nothing includes
+# A file may include its own folder's headers and those of any folder lower
+# down; the rules' narrow window onto platform/ is checked by name.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 # The wrong-way includes still being taken apart, one "file target" a line.
 # Both ways are errors: a new one, and a listed one that is gone (strike it).
 known=../scripts/include-exceptions.txt
 
+rank() {
+    case "$1" in
+    platform) echo 0 ;;
+    prefs) echo 1 ;;
+    rules) echo 2 ;;
+    render | audio) echo 3 ;;
+    control) echo 4 ;;
+    present) echo 5 ;;
+    flow) echo 6 ;;
+    shell) echo 7 ;;
+    *) echo "src/$1/ has no place in the layers: give it one in scripts/check-includes.sh" >&2; exit 1 ;;
+    esac
+}
+
 allowed() {
     local file=$1 target=$2
     local module=${file%%/*} wanted=${target%%/*}
     [ "$module" = "$wanted" ] && return 0
-    case "$module" in
-    rules) [ "$target" = platform/MTypes.h ] || [ "$target" = platform/gameticks.h ] ;;
-    platform) return 1 ;;
-    render | audio) case "$wanted" in flow | present | control | shell) return 1 ;; esac ;;
-    control)
-        [ "$file" = control/keyselect.cpp ] && return 0
-        case "$wanted" in rules | platform | prefs) return 0 ;; *) return 1 ;; esac ;;
-    *) return 0 ;;
-    esac
+    if [ "$module" = rules ]; then
+        [ "$target" = platform/MTypes.h ] || [ "$target" = platform/gameticks.h ]
+        return
+    fi
+    [ "$(rank "$wanted")" -lt "$(rank "$module")" ]
 }
+
+for folder in */; do
+    rank "${folder%/}" >/dev/null
+done
 
 status=0
 found=$(mktemp)

@@ -6,6 +6,7 @@
 #include "flow/level.h"
 #include "headless.h"
 #include "platform/SDLU.h"
+#include "present/screen.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"

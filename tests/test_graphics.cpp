@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "flow/run.h"
 #include "headless.h"
 #include "pictures.h"
 #include "platform/SDLU.h"

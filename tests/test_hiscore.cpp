@@ -1,5 +1,7 @@
 // The best combo: which combos become the record, the replay of the stored
 // one, and the reset of a record that names no playable stage.
+#include "flow/run.h"
+#include "present/screen.h"
 #include "tutorialtable.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
 // A whole game by pad alone, headless: joystick events pushed through SDL's
 // queue pick a game on the start menu, pause it, switch the music off,
 // resume, and end it.
+#include "flow/run.h"
 #include "flowfixture.h"
 
 #include <deque>

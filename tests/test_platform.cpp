@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "flow/run.h"
 #include "headless.h"
 #include "platform/MTypes.h"
 #include "platform/SDLU.h"

@@ -332,7 +332,7 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
                                 "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr",
                                 "crdn", "pmap"};
     const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2, 128, 2};
-    for (int i = 0; i < kPrefCount; i++) {
+    for (size_t i = 0; i < std::size(keys); i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
         EXPECT_EQ(line.size(), 6 + digits[i]);
@@ -563,6 +563,56 @@ TEST_F(PrefsFile, SaveThenLoadReproducesEveryByte)
     EXPECT_EQ(loaded.musicLevel, saved.musicLevel);
     EXPECT_EQ(loaded.soundLevel, saved.soundLevel);
     EXPECT_EQ(loaded.preview, saved.preview);
+}
+
+// A file as the game writes it, every line with a value of its own: read and
+// written again elsewhere, it comes back byte for byte, and the same values
+// write the same bytes.
+TEST_F(PrefsFile, AFileComesBackByteForByte)
+{
+    static const char kKeptFile[] =
+        "\0mod: 00\n"
+        "\0sfx: 01\n"
+        "keys: 5A7FA4C9EE13385D82A7CCF1163B6085AACFF4193E6388ADD2F71C41668BB0D5\n"
+        "high: 658AAF00F91E43688DB2D7FC21466B90B5DAFF24496E93B8DD02274C7196BBE0052A4F7499BEE3082D52779CC1E60B"
+        "00557A9FC4E90E33587DA2C7EC11365B80A5CAEF14395E83A8CDF2173C6186ABD0F51A3F6489AED3F81D426700B1D6FB2045"
+        "6A8FB4D9FE23486D92B7DC01264B7095BADF04294E7398BDE2072C51769BC0E50A2F54799EC3000D32577CA1C6EB10355A7F"
+        "A4C9EE13385D82A7CCF1163B6085AACFF4193E6388ADD2F71C41668BB0D5FA1F00698EB3D8FD22476C91B6DB00254A6F94B9"
+        "DE03284D7297BCE1062B50759ABFE4092E53789DC2E70C31567B00C5EA0F34597EA3C8ED12375C81A6CBF0153A5F84A9CEF3"
+        "183D6287ACD1F61B40658AAFD4F91E43688DB2D70021466B90B5DAFF24496E93B8DD02274C7196BBE0052A4F7499BEE3082D"
+        "52779CC1E60B30557A9FC4E90E33007DA2C7EC11365B80A5CAEF14395E83A8CDF2173C6186ABD0F51A3F6489AED3F81D4267"
+        "8CB1D6FB20456A8F00D9FE23486D92B7DC01264B7095BADF04294E7398BDE2072C51769BC0E50A2F54799EC3E80D32577CA1"
+        "C6EB00355A7FA4C9EE13385D82A7CCF1163B6085AACFF4193E6388ADD2F71C41668BB0D5FA1F44698EB3D8\n"
+        "cmbx: 7095BADF04294E7398BDE2072C51769BC0E50A2F54799EC3E80D32577CA1C6EB10355A7FA4C9EE13385D82A7CCF116"
+        "3B6085AACFF4193E6388ADD2F71C41668BB0D5FA1F44698EB3D8FD22476C91B6DB00254A6F94B9DE03284D7297BCE1062B50"
+        "009ABFE4092E53789DC2E70C31567BA0C5EA0F34597EA3C8ED12375C81A6CBF0153A5F\n"
+        "scrn: 0000\n"
+        "keyx: 7BA0C5EA0F34597EA3C8ED12375C81A6\n"
+        "seen: 00\n"
+        "pads: 1A1F04090E13181D02070C11\n"
+        "opng: 01\n"
+        "mvol: 5A\n"
+        "svol: 27\n"
+        "prev: 01\n"
+        "rnds: 05000000\n"
+        "krpd: 0C\n"
+        "krpr: 0C\n";
+    // No coordinator named, and the router asked: those lines as a fresh game writes them.
+    const std::string kept =
+        std::string(kKeptFile, sizeof kKeptFile - 1) + "crdn: " + std::string(128, '0') + "\npmap: 01\n";
+    ScribbleEverything(0x5A);
+    roundsToWin = 5;
+    SavePrefs();
+    EXPECT_EQ(ReadFile(path), kept);
+
+    builtIn.Put();
+    LoadPrefs();
+    const std::string elsewhere = MakeTemporaryFolder();
+    ASSERT_FALSE(elsewhere.empty());
+    std::snprintf(PreferenceResource, kPathSize, "%s/", elsewhere.c_str());
+    SavePrefs();
+    EXPECT_EQ(ReadFile(elsewhere + "/Preferences.ini"), kept);
+    RemoveFolder(elsewhere);
 }
 
 // A file size limit makes the write fail after any number of bytes, as a full

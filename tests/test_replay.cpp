@@ -20,6 +20,7 @@
 #include "flow/netgame.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
+#include "flow/run.h"
 #include "flow/stepper.h"
 #include "match.h"
 #include "platform/gameticks.h"

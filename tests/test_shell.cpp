@@ -9,10 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "flow/run.h"
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
 #include "prefs/prefs.h"
+#include "present/screen.h"
+#include "render/graphics.h"
 #include "shell/hooks.h"
 #include "shell/main.h"
 
@@ -401,10 +405,10 @@ TEST(QuickFades, RampAllTheWayAndSetTheEndValueOnceMore)
 {
     fakeMilliseconds = 0;
     millisecondSource = RacingClock;
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     EXPECT_LE(s_brightness, 0.0f);
     EXPECT_EQ(s_brightnessRamp[255], 0);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     EXPECT_GE(s_brightness, 1.0f);
     EXPECT_EQ(s_brightnessRamp[255], 65535);
     UseRealClock();

@@ -1,5 +1,6 @@
 // The start menu, driven by a scripted mouse on a clock that moves on with
 // every reading: hovering, clicking, each item's action and leaving.
+#include "flow/run.h"
 #include "flowfixture.h"
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "flow/startmenu.h"
+#include "present/screen.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "control/keyselect.h"
+#include "present/keyselect.h"
 #include "flow/endings.h"
 #include "render/gworld.h"
 #include "flow/playback.h"

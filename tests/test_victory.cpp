@@ -2,6 +2,7 @@
 // and verdict, the winner's sweep and the time bonus.
 #include "boardfixture.h"
 #include "flow/matchend.h"
+#include "flow/run.h"
 #include "rules/input.h"
 #include "rules/matchstats.h"
 #include "rules/requests.h"

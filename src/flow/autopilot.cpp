@@ -9,7 +9,11 @@
 #include "rules/moving.h"
 #include "rules/players.h"
 #include "rules/random.h"
-#include "shell/main.h"
+#include "control/control.h"
+#include "flow/run.h"
+#include "platform/keypoll.h"
+#include "present/screen.h"
+#include "render/graphics.h"
 
 namespace {
 
@@ -173,7 +177,7 @@ void InitTutorial()
 
 void EndTutorial()
 {
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     showStartMenu = true;
 }
 

@@ -17,7 +17,10 @@
 #include "rules/stage.h"
 #include "rules/turn.h"
 #include "rules/view.h"
-#include "shell/main.h"
+#include "flow/run.h"
+#include "platform/keypoll.h"
+#include "present/screen.h"
+#include "render/graphics.h"
 
 // Drop the recorded pair where it stands, let the chain play out, and leave a
 // second later. The closing empty step is never reached.
@@ -86,7 +89,7 @@ bool PlayBestCombo()
     blobR[0] = best.rotation;
     boardView->PairDrawn(0, 0);
 
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     // The pair starts to fall once the fade is over, not in a rush of
     // ticks caught up for it.
     SetGameTickCount(steppedTick);

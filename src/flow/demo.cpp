@@ -7,17 +7,20 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
+#include "control/control.h"
 #include "flow/level.h"
 #include "flow/replay.h"
+#include "flow/run.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/pad.h"
 #include "present/hiscore.h"
 #include "present/opponent.h"
+#include "present/screen.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "rules/players.h"
-#include "shell/main.h"
 
 static const char* const kDemoText = "DEMO";
 // Between the boards, where a lone player's stage number would be.
@@ -70,7 +73,7 @@ void PlayDemo()
     recordsOpen = false;
     InitGame(kAIControl, kAIControl);
     BeginDemoRound();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     uint32_t afterDecision = 0;
     const TickInput nothing[2] = {kNoInput, kNoInput};
     while (!finished && !PlayerIsBack()) {
@@ -98,7 +101,7 @@ void PlayDemo()
         }
         SDLU_WaitForTick(MTickCount() + 1);
     }
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     ChooseMusic(kNoMusic);
     recordsOpen = true;
 }

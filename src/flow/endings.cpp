@@ -1,15 +1,18 @@
 #include "flow/endings.h"
 
 #include "audio/fmodmusic.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "prefs/prefs.h"
 #include "present/hiscore.h"
+#include "present/screen.h"
 #include "render/blitter.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/score.h"
-#include "shell/main.h"
 
 const CreditGroup gameCredits[kCreditGroups] = {
     {"Programming By:", {"Tavik", "", "", "", ""}},
@@ -177,6 +180,13 @@ static void DrawPanel(const EndingSequence& sequence, int page, const PagePositi
                          weight);
 }
 
+static bool ExitKeyIsPressed()
+{
+    SavePrefs();
+    SDLU_PumpEvents();
+    return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
+}
+
 // Waits for the frame due at tick, answering clicks, Escape and keys
 // meanwhile; true when the sequence is to end now.
 static bool WaitForFrame(const EndingSequence& sequence, uint32_t tick, Uint32 pressesBefore)
@@ -256,7 +266,7 @@ static void PlayPages(const EndingSequence& sequence)
 
         DrawPICTInSurface(tall, kFirstEndingPicture + page);
         CopyToScreen(tall, windowY);
-        QuickFadeIn(nullptr);
+        QuickFadeIn();
 
         uint32_t tick = MTickCount();
         for (int frame = 0; frame < kPageFrames; frame++) {
@@ -271,7 +281,7 @@ static void PlayPages(const EndingSequence& sequence)
             }
         }
         if (sequence.fadeAfterPage)
-            QuickFadeOut(nullptr);
+            QuickFadeOut();
     }
 
     SDL_FreeSurface(tall);
@@ -299,16 +309,16 @@ static void ShowEndOfGamePicture(int picture)
 {
     const Uint32 pressesBefore = SDLU_PressCount();
     const uint32_t deadline = MTickCount() + 1000;
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     DrawPICTInSurface(frontSurface, picture);
     SDLU_Flip(frontSurface);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     while (MTickCount() <= deadline && !quitRequested) {
         SDLU_Yield();
         if (SDLU_FreshPress(pressesBefore) || SDLU_Button())
             break;
     }
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
 }
 
 void ShowGameOverScreen()
@@ -327,7 +337,7 @@ void TotalVictory()
     if (!recordsOpen)
         return;
     AddHiscore(score[0]);
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     DoFullRepaint = NoPaint;
     FinalVictory();
     // The roll belongs to the game won, and to nothing else.
@@ -394,7 +404,7 @@ void ClosingCredits()
     SDL_Rect from = onScreen, to = strip;
     SDLU_BlitSurface(frontSurface, &from, backup, &to);
 
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     ChooseMusic(kLoadingMusic);
     uint32_t tick = MTickCount();
     int originY = 450;
@@ -426,7 +436,7 @@ void ClosingCredits()
         ExitKeyIsPressed();
     }
 
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     SDL_FreeSurface(backup);
     SDL_FreeSurface(work);
 }

@@ -18,6 +18,7 @@
 #include "present/opponent.h"
 #include "present/results.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
@@ -30,7 +31,6 @@
 #include "rules/weigh.h"
 #include "rules/view.h"
 #include "rules/zap.h"
-#include "shell/main.h"
 #include "rules/match.h"
 
 MRect stageWindowZRect;

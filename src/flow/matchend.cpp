@@ -4,16 +4,19 @@
 #include <string>
 
 #include "audio/fmodmusic.h"
+#include "control/control.h"
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/playback.h"
 #include "flow/recorder.h"
+#include "flow/run.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
 #include "present/boardview.h"
+#include "present/results.h"
+#include "render/graphics.h"
 #include "rules/matchstats.h"
 #include "rules/players.h"
-#include "shell/main.h"
 
 static bool s_due = false;
 static MatchEnding s_ending = MatchEnding::kLost;
@@ -72,7 +75,7 @@ static void PlayAgain(int control0, int control1, int stage)
     ResetMatchStats();
     RecordMatchToReplays();
     BeginRound(1);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 }
 
 bool TakeAskedResults(MatchEnding* ending)

@@ -14,6 +14,7 @@
 #include "flow/level.h"
 #include "flow/matchend.h"
 #include "flow/recorder.h"
+#include "flow/run.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
@@ -24,10 +25,10 @@
 #include "present/pause.h"
 #include "present/results.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "rules/digest.h"
 #include "rules/matchstats.h"
 #include "rules/stage.h"
-#include "shell/main.h"
 
 bool networkMatch = false;
 char coordinatorAddress[kCoordinatorAddressSize];
@@ -239,7 +240,7 @@ Connection AwaitPeer(NetPeer& peer, const NetGameRequest& request, const PortMap
     };
     routerSaidMore();
     ShowConnecting(request, router, invite, note);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     for (;;) {
         peer.Service(10, NowMs());
         if (finished || EscapeHeld())
@@ -494,7 +495,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
         }
         BeginNetworkRound(m.settings, m.round, firstOfMatch);
         if (firstOfMatch)
-            QuickFadeIn(nullptr);
+            QuickFadeIn();
         firstOfMatch = false;
         m.clock.Start(NowMs());
         m.roundBegun = m.matchWon = false;
@@ -562,13 +563,13 @@ void PlayNetworkGame(const NetGameRequest& request)
     }
     if (!request.code.empty() && !why.empty()) {
         ShowEndMessage("This game cannot join: " + why + ".");
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         return;
     }
     why.clear();
     if (!peer.Open(request.host, request.address, request.port, HostSettings(), &why)) {
         ShowEndMessage((request.host ? "This game cannot host: " : "This game cannot join: ") + why);
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         return;
     }
     // Asked once the port is ours; the mapping goes with this, however the
@@ -582,7 +583,7 @@ void PlayNetworkGame(const NetGameRequest& request)
         if (connection == Connection::kFailed)
             ShowEndMessage(why);
         peer.Close();
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         return;
     }
 
@@ -612,7 +613,7 @@ void PlayNetworkGame(const NetGameRequest& request)
     // the other player.
     if (end != NetEnd::kLeft && end != NetEnd::kMatchOver)
         ShowEndMessage(NetEndMessage(end));
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     showStartMenu = true;
 }
 
@@ -632,7 +633,7 @@ void PlayChosenNetworkGame()
         if (!ReadInviteCode(networkAddress, &request.code) &&
             !ParseNetAddress(networkAddress, &request.address, &request.port, &problem)) {
             ShowEndMessage("This game cannot join: " + problem);
-            QuickFadeOut(nullptr);
+            QuickFadeOut();
             return;
         }
     } else {

@@ -7,15 +7,17 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "flow/replay.h"
+#include "flow/run.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
 #include "present/opponent.h"
+#include "present/screen.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "rules/players.h"
 #include "rules/stage.h"
-#include "shell/main.h"
 
 // What is shown of a round after it was decided: the loser's columns
 // falling, up to just before the game would give its verdict.
@@ -172,9 +174,9 @@ void WatchReplay(const ReplayFile& file, const std::function<void()>& alongside)
         BeginRecordedRound(setUp, 1);
         shown.paused = false;
         ShowReplayOverlay(shown);
-        QuickFadeIn(nullptr);
+        QuickFadeIn();
         const RoundEnd end = WatchRound(round, presses, shown, alongside);
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         if (end == RoundEnd::kLeft)
             break;
     }

@@ -150,11 +150,6 @@ const std::string& LastReplayRecorded()
     return s_lastPath;
 }
 
-bool RecordingMatch()
-{
-    return s_sink != nullptr;
-}
-
 void RecordRoundBegins(const RoundSeeds& seeds)
 {
     if (!s_sink)

@@ -43,7 +43,6 @@ void RecordMatch(MatchSink* sink);
 void RecordMatchToReplays();
 // Starts recording into a file of that name, which must not exist yet.
 bool RecordMatchToFile(const std::string& path);
-bool RecordingMatch();
 // The file in the replays folder the latest match went to; empty when it
 // went nowhere, or elsewhere.
 const std::string& LastReplayRecorded();

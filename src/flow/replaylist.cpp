@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "flow/playback.h"
-#include "flow/startmenu.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
+#include "platform/folders.h"
 #include "prefs/prefs.h"
 #include "prefs/replayfile.h"
 #include "present/menufocus.h"
+#include "present/screen.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
-#include "shell/main.h"
 
 static const int kLinesShown = 10;
 static const int kFirstLineTop = 90;
@@ -82,15 +83,11 @@ const std::string& ReplayList::Line(int index)
 
 namespace {
 
-struct ListScreen {
+struct ListScreen : CanvasScreen {
     ReplayList entries{ReplayFolder()};
     int chosen = 0;
     int first = 0;
     std::string message;
-    SDL_Surface* backdrop = nullptr;
-    SDL_Surface* canvas = nullptr;
-    SDL_Surface* cursorSave = nullptr;
-    MPoint mouse = {0, 0};
 };
 
 void DrawText(DuroveziFont* font, const std::string& text, int top, int left, int r, int g, int b)
@@ -167,7 +164,7 @@ void Watch(ListScreen& screen)
         return;
     }
     screen.message.clear();
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     WatchReplay(file);
     SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
     SDL_FillRect(frontSurface, &whole, 0);
@@ -180,17 +177,12 @@ void Watch(ListScreen& screen)
 void ShowReplayList()
 {
     ListScreen screen;
-    screen.backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
+    OpenCanvasScreen(screen);
     // The pale sky darkened where the list is written, so its light text reads.
     ShadeForText(screen.backdrop, kListArea);
-    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
-    screen.canvas = SDLU_InitSurface(&whole, 16);
-    SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
-    screen.cursorSave = SDLU_InitSurface(&cursor, 16);
-    SDLU_GetMouse(&screen.mouse);
     Compose(screen);
     Present(screen);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     SDLU_StartWatchingTyping();
 
     bool leave = false, wasDown = SDLU_Button() != 0;
@@ -243,7 +235,6 @@ void ShowReplayList()
         SDLU_Yield();
     }
     SDLU_StopWatchingTyping();
-    QuickFadeOut(nullptr);
-    for (SDL_Surface* surface : {screen.backdrop, screen.canvas, screen.cursorSave})
-        SDL_FreeSurface(surface);
+    QuickFadeOut();
+    CloseCanvasScreen(screen);
 }

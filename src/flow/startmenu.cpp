@@ -10,20 +10,25 @@
 #include "audio/fmodsoundfx.h"
 #include "flow/autopilot.h"
 #include "flow/bestcombo.h"
+#include "control/control.h"
 #include "flow/demo.h"
+#include "flow/dialogaction.h"
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/netgame.h"
 #include "flow/recorder.h"
 #include "flow/replaylist.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
 #include "platform/pad.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "present/menufocus.h"
 #include "present/pause.h"
 #include "present/results.h"
+#include "present/screen.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -33,7 +38,6 @@
 #include "rules/matchstats.h"
 #include "rules/random.h"
 #include "rules/zap.h"
-#include "shell/main.h"
 
 int titleGlow[kTitleItems] = {24, 24, 24, 24, 24, 24, 24, 24, 24, 24};
 
@@ -129,36 +133,6 @@ static void Restore(MenuVisit& visit, const MRect& rect)
 void GameStartMenuRepaint()
 {
     shouldFullRepaint = true;
-}
-
-void InsertCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
-{
-    SDL_Rect from = {where.h, where.v, kCursorWidth, kCursorHeight};
-    SDL_Rect to = {0, 0, kCursorWidth, kCursorHeight};
-    SDLU_BlitSurface(canvas, &from, save, &to);
-
-    DuroveziFont* font = GetFont(kSmallFont);
-    SDLU_AcquireSurface(canvas);
-    MPoint pen = where;
-    SurfaceBlitCharacter(font, kCursorOutlineGlyph, &pen, 0, 0, 0, 0);
-    pen = where;
-    SurfaceBlitCharacter(font, kCursorFillGlyph, &pen, 31, 31, 31, 0);
-    SDLU_ReleaseSurface(canvas);
-}
-
-void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas)
-{
-    SDL_Rect from = {0, 0, kCursorWidth, kCursorHeight};
-    SDL_Rect to = {where.h, where.v, kCursorWidth, kCursorHeight};
-    SDLU_BlitSurface(save, &from, canvas, &to);
-}
-
-void PresentWithCursor(SDL_Surface* canvas, MPoint mouse, SDL_Surface* save)
-{
-    InsertCursor(mouse, save, canvas);
-    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight}, to = whole;
-    SDLU_BlitFrontSurface(canvas, &whole, &to);
-    RemoveCursor(mouse, save, canvas);
 }
 
 // Every item's rectangle, left edges rounded down to a byte of the mask.
@@ -371,7 +345,7 @@ static bool EnterMenu(MenuVisit& visit)
 
     WaitForRelease();
     SDLU_StartWatchingTyping();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     DoFullRepaint = GameStartMenuRepaint;
     startMenuTime = static_cast<int>(MTickCount());
     return true;
@@ -631,7 +605,7 @@ static void StartGame(int control0, int control1)
     ResetMatchStats();
     RecordMatchToReplays();
     BeginRound(1);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 }
 
 // The key settings, the settings and the network game's choice open over a stage of their own.
@@ -642,9 +616,9 @@ static void ShowDialogOverStage(int kind)
     DrawPICTInSurface(boardSurface[0], BoardPicture(stage));
     DrawPICTInSurface(frontSurface, BackdropPicture(stage));
     SDLU_Flip(frontSurface);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     HandleDialog(kind);
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
 }
 
 void GameStartMenu()
@@ -664,7 +638,7 @@ void GameStartMenu()
         }
         if (idle) {
             LeaveMenu(visit);
-            QuickFadeOut(nullptr);
+            QuickFadeOut();
             PlayDemo();
             continue;
         }
@@ -675,7 +649,7 @@ void GameStartMenu()
         if (!finished && item <= kMenuSolo)
             PlayMono(kSoundStart);
         LeaveMenu(visit);
-        QuickFadeOut(nullptr);
+        QuickFadeOut();
         // A window close is not the Quit item: it ends the program without the credits.
         if (finished)
             return;
@@ -686,7 +660,7 @@ void GameStartMenu()
             level = kTutorialStage;
             BeginRound(1);
             InitTutorial();
-            QuickFadeIn(nullptr);
+            QuickFadeIn();
             return;
         case kMenuAgainstComputer:
             StartGame(kPlayerControl, kAIControl);

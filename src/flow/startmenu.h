@@ -8,8 +8,6 @@
 #include "platform/MTypes.h"
 
 const int kSplatSlots = 16;
-const int kCursorWidth = 32;
-const int kCursorHeight = 32;
 
 // A slot's splatState: free, falling, or bursting (odd steps 1 to 19).
 const int kSplatFree = -2;
@@ -34,8 +32,3 @@ extern bool shouldFullRepaint;
 
 void GameStartMenu();
 void GameStartMenuRepaint();
-void InsertCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas);
-void RemoveCursor(MPoint where, SDL_Surface* save, SDL_Surface* canvas);
-// Shows the whole of a screen composed on `canvas` with the arrow over it,
-// and leaves the canvas without the arrow.
-void PresentWithCursor(SDL_Surface* canvas, MPoint mouse, SDL_Surface* save);

@@ -4,10 +4,10 @@
 #include "control/keyrepeat.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
+#include "flow/run.h"
 #include "flow/verdicts.h"
 #include "platform/gameticks.h"
 #include "rules/match.h"
-#include "shell/main.h"
 
 uint32_t& steppedTick = matchState.tick;
 

@@ -1,5 +1,6 @@
 #include "flow/verdicts.h"
 
+#include "flow/dialogaction.h"
 #include "flow/endings.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
@@ -7,7 +8,6 @@
 #include "present/pause.h"
 #include "rules/requests.h"
 #include "rules/turn.h"
-#include "shell/main.h"
 
 void HandlePlayers()
 {

@@ -68,15 +68,6 @@ SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out)
     return out;
 }
 
-MRect* SDLU_SDLRectToMRect(const SDL_Rect* in, MRect* out)
-{
-    out->top = in->y;
-    out->left = in->x;
-    out->bottom = static_cast<int16_t>(in->y + in->h);
-    out->right = static_cast<int16_t>(in->x + in->w);
-    return out;
-}
-
 void SDLUi_SetGrayscaleColors(SDL_Surface* surface)
 {
     SDL_Color colors[256];

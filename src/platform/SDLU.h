@@ -29,7 +29,6 @@ extern SDL_Surface* s_videoSurface;
 extern Placement s_placement;
 
 SDL_Rect* SDLU_MRectToSDLRect(const MRect* in, SDL_Rect* out);
-MRect* SDLU_SDLRectToMRect(const SDL_Rect* in, MRect* out);
 
 SDL_Surface* SDLU_InitSurface(SDL_Rect* rect, int depth);
 int SDLU_BlitSurface(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);

@@ -18,6 +18,7 @@ enum { kPadLeft = 1, kPadRight = 2, kPadUp = 4, kPadDown = 8 };
 int PadOpenAll();
 // Closes the pads and SDL's joystick subsystem.
 void PadCloseAll();
+// How many pads are open.
 int PadCount();
 
 // Takes a joystick event into the pads' state. Returns the key a menu reads

@@ -11,63 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "audio/fmodmusic.h"
-#include "audio/fmodsoundfx.h"
-#include "control/control.h"
-#include "control/keyrepeat.h"
-#include "flow/netgame.h"
-#include "platform/display.h"
-#include "platform/portmap.h"
-#include "present/hiscore.h"
-#include "present/tweak.h"
-#include "rules/stage.h"
-#include "shell/main.h"
-#include "shell/opening.h"
-#include "shell/splash.h"
-
-static constexpr uint32_t Key(char a, char b, char c, char d)
-{
-    return static_cast<uint32_t>(static_cast<unsigned char>(a)) << 24 |
-           static_cast<uint32_t>(static_cast<unsigned char>(b)) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(c)) << 8 | static_cast<uint32_t>(static_cast<unsigned char>(d));
-}
-
-const PrefEntry prefList[kPrefCount] = {
-    {Key('\0', 'm', 'o', 'd'), &musicOn, sizeof musicOn},
-    {Key('\0', 's', 'f', 'x'), &soundOn, sizeof soundOn},
-    {Key('k', 'e', 'y', 's'), playerKeys, sizeof playerKeys},
-    {Key('h', 'i', 'g', 'h'), scores, sizeof scores},
-    {Key('c', 'm', 'b', 'x'), &best, sizeof best},
-    // Newer lines follow the older ones, so the lines before them read as
-    // they always did.
-    {Key('s', 'c', 'r', 'n'), &displayChoice, sizeof displayChoice},
-    {Key('k', 'e', 'y', 'x'), extraKeys, sizeof extraKeys},
-    {Key('s', 'e', 'e', 'n'), &splashSeen, sizeof splashSeen},
-    {Key('p', 'a', 'd', 's'), padButtons, sizeof padButtons},
-    {Key('o', 'p', 'n', 'g'), &openingSeen, sizeof openingSeen},
-    {Key('m', 'v', 'o', 'l'), &musicVolume, sizeof musicVolume},
-    {Key('s', 'v', 'o', 'l'), &soundVolume, sizeof soundVolume},
-    {Key('p', 'r', 'e', 'v'), &dropPreview, sizeof dropPreview},
-    {Key('r', 'n', 'd', 's'), &roundsToWin, sizeof roundsToWin},
-    {Key('k', 'r', 'p', 'd'), &keyRepeatDelay, sizeof keyRepeatDelay},
-    {Key('k', 'r', 'p', 'r'), &keyRepeatRate, sizeof keyRepeatRate},
-    {Key('c', 'r', 'd', 'n'), coordinatorAddress, sizeof coordinatorAddress},
-    {Key('p', 'm', 'a', 'p'), &portMapping, sizeof portMapping},
-};
-
-static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
-static_assert(sizeof playerKeys == 32, "eight 32-bit key codes");
-static_assert(sizeof scores == 440, "ten names with their scores");
-static_assert(sizeof displayChoice == 2, "window or fullscreen, then the scale");
-static_assert(sizeof extraKeys == 16, "four 32-bit key codes");
-static_assert(sizeof splashSeen == 1, "the splash flag is stored as one byte");
-static_assert(sizeof padButtons == 12, "six pad buttons a player, one byte each");
-static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof soundVolume == 1 && sizeof dropPreview == 1,
-              "the opening flag, the volumes and the drop preview are stored as one byte each");
-static_assert(sizeof roundsToWin == 4, "the rounds a two-player match is played to, a 32-bit count");
-static_assert(sizeof portMapping == 1, "whether a host asks its router to forward its port, one byte");
-static_assert(sizeof keyRepeatDelay == 1 && sizeof keyRepeatRate == 1, "the key repeat's delay and rate, in ticks");
-static_assert(sizeof coordinatorAddress == 64, "the coordinator's HOST[:PORT], padded with zero bytes");
+#include "platform/folders.h"
 
 static bool IsHexDigit(char c)
 {
@@ -110,18 +54,41 @@ static int HexValue(char c)
 }
 
 // A hand-edited byte other than 00 or 01 would leave a bool holding neither value.
-static void NormaliseSwitch(bool* flag)
+void NormaliseSwitch(void* flag)
 {
     unsigned char raw;
     std::memcpy(&raw, flag, 1);
-    *flag = raw != 0;
+    *static_cast<bool*>(flag) = raw != 0;
 }
 
-// A volume past full, from a hand-edited file, plays at full.
-static void NormaliseVolume(uint8_t* percent)
+void NormaliseVolume(void* percent)
 {
-    if (*percent > 100)
-        *percent = 100;
+    uint8_t* const volume = static_cast<uint8_t*>(percent);
+    if (*volume > 100)
+        *volume = 100;
+}
+
+// Kept in a function, so the wiring may register lines before main().
+static std::vector<PrefEntry>& RegisteredLines()
+{
+    static std::vector<PrefEntry> lines;
+    return lines;
+}
+
+void RegisterPrefLine(uint32_t key, void* value, uint16_t size, void (*mend)(void* value))
+{
+    for (PrefEntry& entry : RegisteredLines()) {
+        if (entry.itemName == key) {
+            entry = {key, value, size, mend};
+            return;
+        }
+    }
+    RegisteredLines().push_back({key, value, size, mend});
+}
+
+const std::vector<PrefEntry>& PrefLines()
+{
+    return RegisteredLines();
 }
 
 namespace {
@@ -264,7 +231,7 @@ std::string PrefsText()
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string text;
-    for (const PrefEntry& entry : prefList) {
+    for (const PrefEntry& entry : PrefLines()) {
         for (int i = 0; i < 4; i++)
             text += static_cast<char>(KeyByte(entry.itemName, i));
         text += ": ";
@@ -350,7 +317,7 @@ void LoadPrefs()
         s_knownBytes.assign(buffer, static_cast<size_t>(length));
     }
 
-    for (const PrefEntry& entry : prefList) {
+    for (const PrefEntry& entry : PrefLines()) {
         const char* value = FindPrefsLine(buffer, length, entry.itemName, entry.size);
         if (value == nullptr)
             continue;
@@ -358,21 +325,10 @@ void LoadPrefs()
         for (int i = 0; i < entry.size; i++)
             target[i] = static_cast<unsigned char>(16 * HexValue(value[2 * i]) + HexValue(value[2 * i + 1]));
     }
-    NormaliseSwitch(&musicOn);
-    NormaliseSwitch(&soundOn);
-    NormaliseSwitch(&splashSeen);
-    NormaliseSwitch(&openingSeen);
-    NormaliseSwitch(&dropPreview);
-    NormaliseSwitch(&portMapping);
-    NormaliseVolume(&musicVolume);
-    NormaliseVolume(&soundVolume);
-    // A hand-edited address without its end still ends.
-    coordinatorAddress[sizeof coordinatorAddress - 1] = '\0';
-    NormaliseDisplayChoice(&displayChoice);
-    NormalisePadButtons();
-    NormaliseKeyRepeat();
-    if (roundsToWin < 1 || roundsToWin > kMostRoundsToWin)
-        roundsToWin = kDefaultRoundsToWin;
+    for (const PrefEntry& entry : PrefLines()) {
+        if (entry.mend != nullptr)
+            entry.mend(entry.itemPointer);
+    }
 
     std::free(buffer);
     std::fclose(file);

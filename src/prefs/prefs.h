@@ -1,26 +1,40 @@
 #pragma once
-// The preferences file: music and sound switches, key bindings, hall of fame,
-// best combo, the choice of window or fullscreen with its scale, the turn
-// back and hard drop keys, whether the splash was ever seen, the pad
-// buttons, whether the opening pages were ever seen, the music and sound volumes,
-// the drop preview, the rounds two players play to, the key repeat's delay
-// and rate, the coordinator that hands out invite codes, whether a host asks its router to forward its port,
-// each kept as a hex dump of its bytes behind a four-character key,
-// one line per value.
+// The preferences file: each value a module registers is kept as a hex dump
+// of its bytes behind a four-character key, one line per value, in the order
+// the values were registered.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A line's key from its four characters, the first in the top byte.
+constexpr uint32_t PrefKey(char a, char b, char c, char d)
+{
+    return static_cast<uint32_t>(static_cast<unsigned char>(a)) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(b)) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(c)) << 8 | static_cast<uint32_t>(static_cast<unsigned char>(d));
+}
 
 struct PrefEntry {
     uint32_t itemName;  // the key, its first character in the top byte
     void* itemPointer;
     uint16_t size;
+    // Sets right what a damaged or hand-edited line left in the value, once
+    // every line is read; none where any bytes will do.
+    void (*mend)(void* value);
 };
 
-const int kPrefCount = 18;
 // The reader never looks further into the file than this.
 const long kPrefsReadLimit = 0x10000;
 
-extern const PrefEntry prefList[kPrefCount];
+// Adds a line after those registered before it; a key registered again keeps
+// its place and takes the new value.
+void RegisterPrefLine(uint32_t key, void* value, uint16_t size, void (*mend)(void* value) = nullptr);
+// The lines registered, in the order the file holds them.
+const std::vector<PrefEntry>& PrefLines();
+// Menders for the common kinds of value: a switch byte other than 00 means
+// on; a volume past full plays at full.
+void NormaliseSwitch(void* flag);
+void NormaliseVolume(void* percent);
 
 // Also takes the Configuration folder for this run. A file that is there but
 // cannot be read or written, or a folder another copy of the game holds,

@@ -16,6 +16,7 @@
 #include "present/nextwindow.h"
 #include "present/opponent.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
 #include "render/blitter.h"
@@ -25,7 +26,6 @@
 #include "rules/players.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
-#include "shell/main.h"
 
 GameView gameView;
 

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
 #include "prefs/prefs.h"
 #include "present/pause.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -18,7 +21,6 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
-#include "shell/main.h"
 
 // Column 2 holds three of colour 1 over two of colour 2, column 3 two more of
 // colour 1: the pair of 2s dropped beside them in column 1 clears the 2s, and
@@ -117,7 +119,7 @@ void AddHiscore(long points)
 
     // One name for both records. A quit during the entry keeps the record
     // under what was typed so far.
-    HandleDialog(kHiScoreDialog);
+    RunDialog(kHiScoreDialog);
     if (highScoreName[0] == '\0')
         std::strcpy(highScoreName, DEFAULT_NAME);
     highScoreName[kRecordNameLength] = '\0';

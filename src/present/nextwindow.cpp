@@ -1,5 +1,6 @@
 #include "present/nextwindow.h"
 
+#include "control/control.h"
 #include "platform/SDLU.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
@@ -8,7 +9,6 @@
 #include "rules/match.h"
 #include "rules/players.h"
 #include "rules/random.h"
-#include "shell/main.h"
 
 MRect nextWindowZRect;
 MRect nextWindowRect[2];

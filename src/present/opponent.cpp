@@ -7,10 +7,10 @@
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "render/blitter.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/random.h"
-#include "shell/main.h"
 
 SDL_Surface* opponentSurface = nullptr;
 SDL_Surface* opponentMaskSurface = nullptr;

@@ -5,23 +5,23 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
-#include "control/keyselect.h"
-#include "flow/level.h"
-#include "flow/matchend.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
 #include "present/dialogs.h"
 #include "present/hiscore.h"
+#include "present/keyselect.h"
 #include "present/menufocus.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "present/settings.h"
 #include "render/blitter.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/random.h"
 #include "rules/score.h"
-#include "shell/main.h"
 
 int dialogType;
 int dialogStage;
@@ -267,7 +267,7 @@ void DrawDialogFocus(const DialogItems& items, int item, int margin)
                     static_cast<int16_t>(area.bottom + margin), static_cast<int16_t>(area.right + margin)});
 }
 
-void HandleDialog(int kind)
+int RunDialog(int kind)
 {
     OpenDialog(kind);
     while (DialogIsRunning()) {
@@ -275,7 +275,7 @@ void HandleDialog(int kind)
         PaceDialogFrame();
     }
     CloseDialog();
-    PerformDialogAction();
+    return dialogItem;
 }
 
 void OpenDialog(int kind)
@@ -406,42 +406,6 @@ void CloseDialog()
     ShowWholeSurface(backSurface);
     for (SDL_Surface** surface : {&backSurface, &drawSurface, &logoSurface, &logoAlphaSurface, &logoMaskSurface})
         FreeSurface(surface);
-}
-
-void PerformDialogAction()
-{
-    switch (dialogItem) {
-    case kEndGameItem:
-        ChooseMusic(kNoMusic);
-        // The tutorial skipped is no match: straight back to the start menu.
-        if (level == kTutorialStage) {
-            QuickFadeOut(nullptr);
-            showStartMenu = true;
-            break;
-        }
-        AddHiscore(score[0]);
-        // Ended from the pause dialog the player chose to stop; from the
-        // continue dialog they ran out of tries.
-        AskForResults(dialogType == kPauseDialog && players < 2 ? MatchEnding::kEndedByChoice
-                      : players < 2                             ? MatchEnding::kLost
-                                                                : MatchEnding::kDecided);
-        break;
-    case kControlsItem:
-        HandleDialog(kControlsDialog);
-        HandleDialog(kPauseDialog);
-        break;
-    case kSettingsItem:
-        HandleDialog(kSettingsDialog);
-        HandleDialog(kPauseDialog);
-        break;
-    case kYesItem:
-        score[0] = displayedScore[0] = roundStartScore[0];
-        ShowScore(0);
-        BeginRound(1);
-        break;
-    default:
-        break;
-    }
 }
 
 bool DrawDialogBox(signed char withLogo, int stage, int* target, int skip, float* colorWrap, float colorInc,

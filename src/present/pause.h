@@ -46,7 +46,9 @@ extern DuroveziFont* bigFont;
 extern DuroveziFont* dashedLineFont;
 extern DuroveziFont* continueFont;
 
-void HandleDialog(int kind);
+// Opens a dialog and runs it until the player has chosen; returns the item
+// chosen, for the caller to carry out.
+int RunDialog(int kind);
 
 // A dialog's items: the rectangle each takes in the box and its number.
 struct DialogItems {
@@ -68,13 +70,12 @@ int DialogItemUnderMouse(const DialogItems& items);
 // Marks the highlighted item with a frame around its rectangle, grown by `margin`.
 void DrawDialogFocus(const DialogItems& items, int item, int margin);
 
-// HandleDialog step by step, for callers that drive the frames themselves.
+// RunDialog step by step, for callers that drive the frames themselves.
 void OpenDialog(int kind);
 bool DialogIsRunning();
 void RunDialogFrame();
 void PaceDialogFrame();
 void CloseDialog();
-void PerformDialogAction();
 
 bool DrawDialogBox(signed char withLogo, int stage, int* target, int skip, float* colorWrap, float colorInc,
                    MRect* rect);

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flow/startmenu.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
+#include "present/screen.h"
 #include "render/blitter.h"
 #include "render/font.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/stage.h"
-#include "shell/main.h"
 
 namespace {
 
@@ -44,15 +45,11 @@ const int kDim[3] = {24, 24, 26};
 const int kLit[3] = {31, 29, 6};
 const int kBoardColour[2][3] = {{31, 18, 10}, {10, 26, 31}};
 
-struct Screen {
+struct Screen : CanvasScreen {
     const ResultsShown& shown;
     bool usable[kResultsChoices];
     std::string note;
     int lit = 0;
-    SDL_Surface* backdrop = nullptr;
-    SDL_Surface* canvas = nullptr;
-    SDL_Surface* cursorSave = nullptr;
-    MPoint mouse = {0, 0};
 };
 
 void Fill(SDL_Surface* surface, int left, int top, int width, int height, const int rgb[3])
@@ -270,17 +267,12 @@ int StepRoundsToWin(int rounds, SDLKey key)
 
 bool ChooseRoundsToWin(int* rounds)
 {
-    SDL_Surface* backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
-    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
-    SDL_Surface* canvas = SDLU_InitSurface(&whole, 16);
-    SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
-    SDL_Surface* cursorSave = SDLU_InitSurface(&cursor, 16);
-    MPoint mouse;
-    SDLU_GetMouse(&mouse);
+    CanvasScreen screen;
+    OpenCanvasScreen(screen);
     int chosen = std::clamp(*rounds, 1, kMostRoundsToWin);
-    ComposeSetUp(canvas, backdrop, chosen);
+    ComposeSetUp(screen.canvas, screen.backdrop, chosen);
     SDLU_StartWatchingTyping();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 
     int answer = -1;
     bool wasDown = SDLU_Button() != 0;
@@ -296,26 +288,25 @@ bool ChooseRoundsToWin(int* rounds)
             else
                 chosen = StepRoundsToWin(chosen, key);
         }
-        SDLU_GetMouse(&mouse);
+        SDLU_GetMouse(&screen.mouse);
         const bool down = SDLU_Button() != 0;
         if (down && !wasDown && answer < 0) {
-            if (Inside(kFewer, mouse))
+            if (Inside(kFewer, screen.mouse))
                 chosen = StepRoundsToWin(chosen, SDLK_LEFT);
-            else if (Inside(kMore, mouse))
+            else if (Inside(kMore, screen.mouse))
                 chosen = StepRoundsToWin(chosen, SDLK_RIGHT);
-            else if (Inside(StartArea(), mouse))
+            else if (Inside(StartArea(), screen.mouse))
                 answer = 1;
         }
         wasDown = down;
         if (chosen != before)
-            ComposeSetUp(canvas, backdrop, chosen);
-        PresentWithCursor(canvas, mouse, cursorSave);
+            ComposeSetUp(screen.canvas, screen.backdrop, chosen);
+        PresentWithCursor(screen.canvas, screen.mouse, screen.cursorSave);
         SDLU_Yield();
     }
     SDLU_StopWatchingTyping();
-    QuickFadeOut(nullptr);
-    for (SDL_Surface* surface : {backdrop, canvas, cursorSave})
-        SDL_FreeSurface(surface);
+    QuickFadeOut();
+    CloseCanvasScreen(screen);
     if (answer == 1)
         *rounds = chosen;
     return answer == 1;
@@ -358,20 +349,15 @@ bool Hear(Screen& screen, const ResultsNews& news)
 
 ResultsChoice ShowResults(const ResultsShown& shown, const ResultsPartner& partner)
 {
-    Screen screen{shown, {true, shown.replay, true}, ""};
+    Screen screen{{}, shown, {true, shown.replay, true}, ""};
     if (partner)
         Hear(screen, partner(-1));
-    screen.backdrop = LoadRequiredPICT(BackdropPicture(0), 16, kPictureWidth, kPictureHeight);
-    SDL_Rect whole = {0, 0, kPictureWidth, kPictureHeight};
-    screen.canvas = SDLU_InitSurface(&whole, 16);
-    SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
-    screen.cursorSave = SDLU_InitSurface(&cursor, 16);
-    SDLU_GetMouse(&screen.mouse);
+    OpenCanvasScreen(screen);
     Compose(screen);
     Present(screen);
     // A pick made while the screen still fades in counts.
     SDLU_StartWatchingTyping();
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
 
     int picked = -1;
     bool wasDown = SDLU_Button() != 0;
@@ -410,8 +396,7 @@ ResultsChoice ShowResults(const ResultsShown& shown, const ResultsPartner& partn
     SDLU_StopWatchingTyping();
     // Playing again is what the player is waiting for: no fade holds it up.
     if (picked != static_cast<int>(ResultsChoice::kPlayAgain))
-        QuickFadeOut(nullptr);
-    for (SDL_Surface* surface : {screen.backdrop, screen.canvas, screen.cursorSave})
-        SDL_FreeSurface(surface);
+        QuickFadeOut();
+    CloseCanvasScreen(screen);
     return picked < 0 ? ResultsChoice::kMenu : static_cast<ResultsChoice>(picked);
 }

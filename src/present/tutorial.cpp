@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "control/control.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/opponent.h"
@@ -11,7 +12,6 @@
 #include "render/graphics.h"
 #include "render/picture_numbers.h"
 #include "rules/players.h"
-#include "shell/main.h"
 
 DuroveziFont* balloonFont = nullptr;
 SDL_Surface* balloonSurface = nullptr;

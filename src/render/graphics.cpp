@@ -160,3 +160,43 @@ void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to)
             break;
     }
 }
+
+static void RampBrightness(float from, float to)
+{
+    const float step = to > from ? 0.04f : -0.04f;
+    float brightness = from;
+    for (;;) {
+        const bool reached = step > 0 ? brightness >= to : brightness <= to;
+        if (reached)
+            break;
+        SDLU_SetBrightness(brightness);
+        const uint32_t tick = MTickCount();
+        do {
+            SDLU_Yield();
+        } while (MTickCount() == tick);
+        brightness += step;
+    }
+    SDLU_SetBrightness(brightness);
+}
+
+void QuickFadeIn()
+{
+    RampBrightness(0.0f, 1.0f);
+}
+
+void QuickFadeOut()
+{
+    RampBrightness(1.0f, 0.0f);
+}
+
+void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV)
+{
+    const int width = rect->right - rect->left;
+    const int height = rect->bottom - rect->top;
+    const int left = static_cast<int>((kPictureWidth - width) * fractionH) & ~3;
+    const int top = static_cast<int>((kPictureHeight - height) * fractionV);
+    rect->left = static_cast<int16_t>(left);
+    rect->top = static_cast<int16_t>(top);
+    rect->right = static_cast<int16_t>(left + width);
+    rect->bottom = static_cast<int16_t>(top + height);
+}

@@ -23,3 +23,7 @@ void CleanSpriteArea(int player, const MRect* rect);
 void InitBackdrop();
 void DrawBackdrop();
 void FadeScreen(SDL_Surface* source, SDL_Surface* work, int from, int to);
+void QuickFadeIn();
+void QuickFadeOut();
+// Places a rectangle on the screen by fractions of the room left around it.
+void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV);

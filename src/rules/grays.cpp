@@ -4,7 +4,6 @@
 #include "rules/random.h"
 #include "rules/sound_numbers.h"
 #include "rules/view.h"
-#include "rules/weigh.h"
 #include "rules/match.h"
 
 int (&unallocatedGrays)[2] = matchState.unallocatedGrays;

@@ -3,12 +3,12 @@
 #include <cstdint>
 
 #include "rules/grays.h"
+#include "rules/groups.h"
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/stage.h"
 #include "rules/view.h"
 #include "rules/weigh.h"
-#include "rules/zap.h"
 #include "rules/match.h"
 
 static const int kHintTicks = 3;

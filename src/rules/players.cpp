@@ -65,3 +65,12 @@ void CheckSettledBoard(int player, BoardFaultReport report)
         }
     }
 }
+
+int GetRowHeight(int player, int x)
+{
+    for (int y = kGridDown - 1; y > 0; y--) {
+        if (grid[player][x][y] == kEmpty)
+            return y;
+    }
+    return 0;
+}

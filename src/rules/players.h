@@ -111,3 +111,5 @@ extern MRect playerWindowRect[2];
 using BoardFaultReport = void (*)(int player, const char* what, int x, int y, int value);
 void CheckSettledBoard(int player, BoardFaultReport report);
 
+// The lowest empty row of a column, 0 when only the hidden top row is left.
+int GetRowHeight(int player, int x);

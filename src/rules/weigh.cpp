@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "rules/zap.h"
+#include "rules/groups.h"
 #include "rules/match.h"
 
 signed char tempGrid[kGridAcross][kGridDown];
@@ -28,15 +28,6 @@ static const int neighbourBonus[10][3] = {
     {1, -1, 20}, {-1, 1, 10}, {1, 1, 10},  {0, 2, 10},  {0, -2, 10},
 };
 
-int GetRowHeight(int player, int x)
-{
-    for (int y = kGridDown - 1; y > 0; y--) {
-        if (grid[player][x][y] == kEmpty)
-            return y;
-    }
-    return 0;
-}
-
 // base × 10^steps, held at the largest int once it no longer fits, so that
 // a longer chain is never worth less than a shorter one.
 static int64_t ChainBonus(int64_t base, int steps)
@@ -56,23 +47,6 @@ static int SaturatedValue(int score, int64_t bonus)
 int WithChainBonus(int value, int base, int steps)
 {
     return SaturatedValue(value, ChainBonus(base, steps));
-}
-
-void QuickRemove(signed char board[kGridAcross][kGridDown], int x, int y, int color)
-{
-    if (!InsideBoard(x, y))
-        return;
-    if (board[x][y] == kGray) {
-        board[x][y] = kEmpty;
-        return;
-    }
-    if (board[x][y] != color)
-        return;
-    board[x][y] = kEmpty;
-    QuickRemove(board, x - 1, y, color);
-    QuickRemove(board, x + 1, y, color);
-    QuickRemove(board, x, y - 1, color);
-    QuickRemove(board, x, y + 1, color);
 }
 
 static void SettleTemporaryGrid()

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "rules/combo.h"
+#include "rules/groups.h"
 #include "rules/matchstats.h"
 #include "rules/grays.h"
 #include "rules/requests.h"
@@ -61,46 +62,6 @@ static const int fountainArc[3][kZapSteps] = {
 static int ChunkFrame(int step)
 {
     return 19 + step / 5;
-}
-
-int GetChainSize(signed char board[kGridAcross][kGridDown], int x, int y, int color)
-{
-    if (!InsideBoard(x, y) || board[x][y] != color)
-        return 0;
-    board[x][y] = static_cast<signed char>(-color);
-    return 1 + GetChainSize(board, x - 1, y, color) + GetChainSize(board, x + 1, y, color) +
-           GetChainSize(board, x, y - 1, color) + GetChainSize(board, x, y + 1, color);
-}
-
-void CleanSize(signed char board[kGridAcross][kGridDown], int x, int y, int color)
-{
-    if (!InsideBoard(x, y) || board[x][y] != -color)
-        return;
-    board[x][y] = static_cast<signed char>(color);
-    CleanSize(board, x - 1, y, color);
-    CleanSize(board, x + 1, y, color);
-    CleanSize(board, x, y - 1, color);
-    CleanSize(board, x, y + 1, color);
-}
-
-void CleanWithPolish(signed char board[kGridAcross][kGridDown], signed char polish[kGridAcross][kGridDown], int x,
-                     int y, int color)
-{
-    if (!InsideBoard(x, y) || board[x][y] != -color)
-        return;
-    board[x][y] = static_cast<signed char>(color);
-    polish[x][y] = 1;
-    CleanWithPolish(board, polish, x - 1, y, color);
-    CleanWithPolish(board, polish, x + 1, y, color);
-    CleanWithPolish(board, polish, x, y - 1, color);
-    CleanWithPolish(board, polish, x, y + 1, color);
-}
-
-int SizeUp(signed char board[kGridAcross][kGridDown], int x, int y, int color)
-{
-    const int size = GetChainSize(board, x, y, color);
-    CleanSize(board, x, y, color);
-    return size;
 }
 
 void RemoveBlobs(int player, int x, int y, int color, int delay)

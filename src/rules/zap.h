@@ -1,7 +1,6 @@
 #pragma once
-// Matching, clearing and chains: the group measure, the scan that scores and
-// marks groups, the vaporize animation with its chunks and floating score,
-// and the bomb blast.
+// Matching, clearing and chains: the scan that scores and marks groups, the
+// vaporize animation with its chunks and floating score, and the bomb blast.
 #include "platform/MTypes.h"
 #include "rules/players.h"
 
@@ -25,12 +24,6 @@ extern MRect (&grenadeRect)[2];
 void ZapBlobs(int player);
 void KillBlobs(int player);
 void RemoveBlobs(int player, int x, int y, int color, int delay);
-
-int SizeUp(signed char board[kGridAcross][kGridDown], int x, int y, int color);
-int GetChainSize(signed char board[kGridAcross][kGridDown], int x, int y, int color);
-void CleanSize(signed char board[kGridAcross][kGridDown], int x, int y, int color);
-void CleanWithPolish(signed char board[kGridAcross][kGridDown], signed char polish[kGridAcross][kGridDown], int x,
-                     int y, int color);
 
 void ZapScoreDisplay(int player, int points, int multiplier, int x, int y, int color);
 

@@ -1,8 +1,10 @@
 #include "shell/hooks.h"
 
 #include "audio/fmodmusic.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "present/screen.h"
 #include "shell/main.h"
 
 // A window close, Alt+F4 or a quit signal ends every screen at once.

@@ -13,15 +13,18 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/dialogaction.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
 #include "flow/netgame.h"
 #include "flow/playback.h"
 #include "flow/recorder.h"
+#include "flow/run.h"
 #include "flow/startmenu.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
 #include "platform/messagebox.h"
 #include "platform/pad.h"
 #include "prefs/prefs.h"
@@ -31,6 +34,7 @@
 #include "present/opponent.h"
 #include "present/pause.h"
 #include "present/scorewindow.h"
+#include "present/screen.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
@@ -48,13 +52,8 @@
 #include "shell/hooks.h"
 #include "shell/opening.h"
 #include "shell/options.h"
+#include "shell/preflines.h"
 #include "shell/splash.h"
-
-bool finished = false;
-bool quitRequested = false;
-bool showStartMenu = true;
-bool needsRefresh = false;
-void (*DoFullRepaint)() = NoPaint;
 
 void Error(const char* message)
 {
@@ -154,138 +153,6 @@ void ReserveMonitor()
     SDL_WM_SetCaption("Tavik's Sugarquake!", "Sugarquake!");
 }
 
-void ReleaseMonitor()
-{
-}
-
-bool AnyKeyIsPressed()
-{
-    SDLU_PumpEvents();
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyState(&count);
-    if (count > 128)
-        count = 128;
-    for (int key = 0; key < count; key++) {
-        if (keys[key])
-            return true;
-    }
-    return PadAnyButtonHeld();
-}
-
-bool OptionKeyIsPressed()
-{
-    SDLU_PumpEvents();
-    const Uint8* keys = SDL_GetKeyState(nullptr);
-    return keys[SDLK_LALT] || keys[SDLK_RALT];
-}
-
-bool ExitKeyIsPressed()
-{
-    SavePrefs();
-    SDLU_PumpEvents();
-    return SDL_GetKeyState(nullptr)[SDLK_ESCAPE] != 0;
-}
-
-void WaitForRelease()
-{
-    do {
-        SDLU_Yield();
-    } while (AnyKeyIsPressed() || SDLU_Button());
-}
-
-void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV)
-{
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
-    const int left = static_cast<int>((kPictureWidth - width) * fractionH) & ~3;
-    const int top = static_cast<int>((kPictureHeight - height) * fractionV);
-    rect->left = static_cast<int16_t>(left);
-    rect->top = static_cast<int16_t>(top);
-    rect->right = static_cast<int16_t>(left + width);
-    rect->bottom = static_cast<int16_t>(top + height);
-}
-
-static void RampBrightness(float from, float to)
-{
-    const float step = to > from ? 0.04f : -0.04f;
-    float brightness = from;
-    for (;;) {
-        const bool reached = step > 0 ? brightness >= to : brightness <= to;
-        if (reached)
-            break;
-        SDLU_SetBrightness(brightness);
-        const uint32_t tick = MTickCount();
-        do {
-            SDLU_Yield();
-        } while (MTickCount() == tick);
-        brightness += step;
-    }
-    SDLU_SetBrightness(brightness);
-}
-
-void QuickFadeIn(const MRGBColor*)
-{
-    RampBrightness(0.0f, 1.0f);
-}
-
-void QuickFadeOut(const MRGBColor*)
-{
-    RampBrightness(1.0f, 0.0f);
-}
-
-void MaskRect(const MRect* rect)
-{
-    SDL_Rect from, to;
-    SDLU_MRectToSDLRect(rect, &from);
-    to = from;
-    SDLU_BlitFrontSurface(backdropSurface, &from, &to);
-}
-
-void RefreshPlayerWindow(int player)
-{
-    if (control[player] == kNobodyControl) {
-        MaskRect(&playerWindowRect[player]);
-        return;
-    }
-    const MRect board = {0, 0, 312, 144};
-    SetUpdateRect(player, &board);
-    UpdatePlayerWindow(player);
-}
-
-void RefreshAll()
-{
-    DrawBackdrop();
-    ShowGrayMonitor(0);
-    ShowGrayMonitor(1);
-    // Drawn as they stand: a repaint never restarts the bounce.
-    ShowNext(0);
-    ShowNext(1);
-    RefreshPlayerWindow(0);
-    RefreshPlayerWindow(1);
-    DrawFrozenOpponent();
-    DrawStage();
-    ShowScore(0);
-    ShowScore(1);
-}
-
-void NeedRefresh()
-{
-    needsRefresh = true;
-}
-
-void NoPaint()
-{
-}
-
-void WaitForRegainFocus()
-{
-    do {
-        SDLU_PumpEvents();
-        SDL_Delay(50);
-    } while (!SDLU_IsForeground());
-    DoFullRepaint();
-}
-
 // The boards are hidden while paused, so the pause cannot be used to study them.
 static void Pause()
 {
@@ -300,22 +167,6 @@ static void Pause()
     RefreshPlayerWindow(1);
     ResumeMusic();
     UnfreezeGameTickCount();
-}
-
-bool PlayPass(void (*stepBoards)())
-{
-    DoFullRepaint = NeedRefresh;
-    ScanKeys();
-    stepBoards();
-    UpdateOpponent();
-    UpdateBalloon();
-    UpdateSound();
-    DoFullRepaint = NoPaint;
-    if (!needsRefresh)
-        return false;
-    RefreshAll();
-    needsRefresh = false;
-    return true;
 }
 
 static void StepKeyboardTicks()
@@ -365,6 +216,7 @@ int SDL_main(const LaunchOptions& options)
 {
     // First of all: a missing data folder is already told through Error.
     InstallPlatformHooks();
+    RegisterPrefLines();
     ReplayFile replay;
     const bool watching = !options.replay.empty();
     if (watching && !ReadReplayToWatch(options.replay, &replay))
@@ -415,6 +267,5 @@ int SDL_main(const LaunchOptions& options)
     MainLoop();
     EndMatchRecording();
     SavePrefs();
-    ReleaseMonitor();
     return 0;
 }

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include "audio/fmodmusic.h"
+#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
+#include "platform/keypoll.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "shell/main.h"
@@ -26,7 +29,7 @@ void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
     const Uint32 pressesBefore = SDLU_PressCount();
     DrawPICTInSurface(frontSurface, picture);
     SDLU_Flip(frontSurface);
-    QuickFadeIn(nullptr);
+    QuickFadeIn();
     const Uint32 deadline = MTickCount() + displayTicks;
     // A request to quit (window closed, Alt+F4) cuts every screen short.
     if (end == kEndsWhenLoaded) {
@@ -39,7 +42,7 @@ void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
             SDLU_Yield();
     }
     WaitForRelease();
-    QuickFadeOut(nullptr);
+    QuickFadeOut();
     SDL_FillRect(frontSurface, nullptr, 0);
     SDLU_Flip(frontSurface);
 }

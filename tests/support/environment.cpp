@@ -6,6 +6,7 @@
 #include "shell/main.h"
 
 #include "shell/hooks.h"
+#include "shell/preflines.h"
 
 // Every test program runs headless on SDL's dummy drivers, whatever the shell
 // that started it has set: a test that reached a real display or sound card
@@ -18,6 +19,7 @@ static const bool s_headless = [] {
     // As the game does at start-up: quits, focus changes and fatal errors
     // reported by the platform mean to the tests what they mean to the game.
     InstallPlatformHooks();
+    RegisterPrefLines();
     return true;
 }();
 

@@ -3,9 +3,12 @@
 // the fixture font strips, the window sizes start-up loading sets, and a
 // clock that runs on by itself while a screen waits for it.
 #include "boardfixture.h"
+#include "flow/dialogaction.h"
 #include "flow/level.h"
+#include "flow/run.h"
 #include "pictures.h"
 #include "present/nextwindow.h"
+#include "present/screen.h"
 #include "present/scorewindow.h"
 #include "present/zapshow.h"
 #include "render/font.h"

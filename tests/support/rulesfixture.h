@@ -20,6 +20,7 @@
 #include "present/boardview.h"
 #include "rules/combo.h"
 #include "rules/grays.h"
+#include "rules/groups.h"
 #include "rules/match.h"
 #include "rules/moving.h"
 #include "rules/players.h"

@@ -16,6 +16,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "flow/level.h"
+#include "flow/run.h"
 #include "flow/stepper.h"
 #include "flow/verdicts.h"
 #include "headless.h"

@@ -1,4 +1,4 @@
-#include "control/keyselect.h"
+#include "present/keyselect.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "platform/SDLU.h"
+#include "platform/keypoll.h"
 #include "platform/pad.h"
 #include "present/dialog_items.h"
 #include "present/pause.h"
 #include "render/blitter.h"
-#include "shell/main.h"
 
 int controlToReplace = -1;
 int padToReplace = -1;
