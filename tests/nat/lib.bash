@@ -57,28 +57,11 @@ finish() {
   rm -rf "$WORK"
 }
 trap finish EXIT
-
-fail() {
-  echo "FAILED: $*"
-  local f
-  for f in "$WORK"/*.out "$WORK"/*.err; do
-    [ -e "$f" ] && { echo "--- $(basename "$f")"; tail -n 8 "$f"; }
-  done
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/netscript.bash"
 
 skip() {
   echo "SKIPPED: $*"
   exit 77
-}
-
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
 }
 
 on() {
