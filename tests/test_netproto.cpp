@@ -24,7 +24,7 @@ NetPacket Settings()
 {
     NetPacket p;
     p.type = NetPacketType::kSettings;
-    p.settings = {{0xDEADBEEFu, 7u}, {50, 110}, 3};
+    p.settings = {{0xDEADBEEFu, 7u}, {50, 110}, 3, NetNetcode::kLockstep};
     return p;
 }
 

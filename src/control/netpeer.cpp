@@ -90,6 +90,7 @@ void NetPeer::Greet(int peer, uint32_t nowMs)
     std::unique_ptr<Sender> sender(new Sender(&link_, peer));
     std::unique_ptr<LockstepSession> session(new LockstepSession(host_, sender.get(), FreshNonce(), nowMs));
     session->SetSettings(settings_);
+    session->SetNetcode(netcode_, localDelay_);
     if (host_) {
         candidates_.push_back({peer, std::move(sender), std::move(session)});
     } else {

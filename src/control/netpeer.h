@@ -31,6 +31,13 @@ public:
     // used that way. A joiner's trouble finding its host comes later.
     bool Open(bool host, const std::string& address, uint16_t port, const NetSettings& settings,
               std::string* problem);
+    // How this side would keep in step with the peer (see LockstepSession);
+    // before Open.
+    void SetNetcode(NetNetcode wanted, int localDelay)
+    {
+        netcode_ = wanted;
+        localDelay_ = localDelay;
+    }
     // Hands every waiting event to the sessions, waiting up to `waitMs` for
     // the first, and lets them greet, ping and watch the clock.
     void Service(uint32_t waitMs, uint32_t nowMs);
@@ -71,6 +78,8 @@ private:
     bool host_ = false;
     int peer_ = -1;
     NetSettings settings_ = {};
+    NetNetcode netcode_ = NetNetcode::kRollback;
+    int localDelay_ = 0;
     std::unique_ptr<Sender> sender_;
     std::unique_ptr<LockstepSession> session_;
     std::vector<Candidate> candidates_;

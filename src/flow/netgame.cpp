@@ -3,13 +3,16 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "control/control.h"
 #include "control/keyrepeat.h"
 #include "control/netpeer.h"
+#include "control/rollback.h"
 #include "flow/level.h"
+#include "flow/netboards.h"
 #include "flow/recorder.h"
 #include "flow/stepper.h"
 #include "platform/SDLU.h"
@@ -26,6 +29,8 @@
 #include "shell/main.h"
 
 bool networkMatch = false;
+NetNetcode netcodeWanted = NetNetcode::kRollback;
+int netInputDelay = 0;
 
 RoundSeeds NetRoundSeeds(const NetSettings& settings, int round)
 {
@@ -224,6 +229,9 @@ struct Match {
     LockstepClock clock;
     int round = 0;
     bool roundBegun = false; // the game began the next round during the last tick
+    // Under rollback.
+    std::unique_ptr<NetworkBoards> boards;
+    std::unique_ptr<RollbackTimeline> timeline;
 };
 
 Match* s_match = nullptr;
@@ -258,6 +266,30 @@ void StepLockstepTicks()
             session.RecordHash(session.NextTick(), BoardsDigest());
         m.roundBegun = NetworkRoundHasBegun(m.settings, m.round + 1);
     }
+}
+
+// Plays the ticks due at once, the peer's inputs guessed where they are not
+// yet in; a correction is drawn in the same pass. Stops once a confirmed
+// tick began the next round.
+void StepRollbackTicks()
+{
+    Match& m = *s_match;
+    RollbackTimeline& timeline = *m.timeline;
+    m.peer->Service(0, NowMs());
+    if (m.roundBegun || m.peer->Failed())
+        return;
+    if (timeline.AheadOfPeer()) {
+        m.clock.Waiting(NowMs(), timeline.Head());
+        timeline.HeldBack();
+    }
+    timeline.Advance(m.clock.Due(NowMs()), [](uint32_t) { return static_cast<uint8_t>(LocalInput()); });
+    if (timeline.Waiting())
+        m.clock.Waiting(NowMs(), timeline.Head());
+    else
+        m.clock.Moving(NowMs());
+    if (timeline.Corrected())
+        RedrawAfterCorrection();
+    m.roundBegun = timeline.RoundOver();
 }
 
 // The words over the match: who is who, a wait for the peer, and the way out.
@@ -327,6 +359,11 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     s_match = &m;
 
     SetUpNetworkMatch(m.settings);
+    if (session.Rollback()) {
+        m.boards = std::make_unique<NetworkBoards>(m.settings);
+        m.timeline = std::make_unique<RollbackTimeline>(&session, m.boards.get());
+    }
+    void (*const stepBoards)() = m.timeline ? StepRollbackTicks : StepLockstepTicks;
 
     Overlay overlay(host ? 0 : 1);
     // Each screen names its own player's result.
@@ -351,13 +388,17 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             RecordMatchToReplays();
         }
         BeginNetworkRound(m.settings, m.round);
+        if (m.timeline) {
+            m.boards->SetRound(m.round);
+            m.timeline->BeginRound();
+        }
         if (m.round == 1)
             QuickFadeIn(nullptr);
         m.clock.Start(NowMs());
         m.roundBegun = false;
         bool repainted = true;
         while (!m.roundBegun) {
-            repainted = PlayPass(StepLockstepTicks) || repainted;
+            repainted = PlayPass(stepBoards) || repainted;
             if (peer.Failed())
                 return session.Ended();
             if (finished)
@@ -378,6 +419,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
 void PlayNetworkGame(const NetGameRequest& request)
 {
     NetPeer peer;
+    peer.SetNetcode(netcodeWanted, netInputDelay);
     std::string why;
     if (!peer.Open(request.host, request.address, request.port, HostSettings(), &why)) {
         ShowEndMessage((request.host ? "This game cannot host: " : "This game cannot join: ") + why);

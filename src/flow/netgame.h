@@ -1,7 +1,8 @@
 #pragma once
 // A two-player match against someone on another machine: the host plays the
 // left board and the joiner the right, both screens laid out as on one
-// keyboard, each board fed by its own player's keys through the lockstep.
+// keyboard, each board fed by its own player's keys, kept in step by
+// rollback or by lockstep.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,12 @@ struct NetGameRequest {
     std::string address; // the host to join
     uint16_t port = 0;
 };
+
+// How this side would keep in step with the other player (rollback is
+// played when both sides want it), and how many ticks its own keys wait
+// under rollback (0 to kNetMaxLocalDelay): from the command line.
+extern NetNetcode netcodeWanted;
+extern int netInputDelay;
 
 // True while a network match is played: it is recorded as one, and keeps
 // clear of the records (half of it was played on someone else's keys, and

@@ -14,6 +14,7 @@
 #                           runs COMMAND every tenth of a second until it
 #                           succeeds; false once SECONDS have passed
 #   figures NAME            the network's figures that NAME printed
+#   NET_ARGS                more options for both sides (a --netcode, say)
 set -u
 MATCH="$1"
 IMPAIR="${2:-}"
@@ -66,7 +67,7 @@ start_host() {
   local name=$1 tries
   for tries in 1 2 3 4 5; do
     PORT=$(free_port)
-    "$MATCH" --script "$2" --rounds "$3" --host "$PORT" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    "$MATCH" --script "$2" --rounds "$3" --host "$PORT" ${NET_ARGS:-} >"$WORK/$name.out" 2>"$WORK/$name.err" &
     local pid=$!
     STARTED+=("$pid")
     if wait_until 10 grep -qs "hosting on port" "$WORK/$name.err"; then
@@ -80,13 +81,13 @@ start_host() {
 
 start_join() {
   local name=$1
-  "$MATCH" --script "$2" --rounds "$3" --join "127.0.0.1:$4" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  "$MATCH" --script "$2" --rounds "$3" --join "127.0.0.1:$4" ${NET_ARGS:-} >"$WORK/$name.out" 2>"$WORK/$name.err" &
   STARTED+=("$!")
   printf -v "${name}_PID" %s "$!"
 }
 
 figures() {
-  grep -E "input delay|stalls" "$WORK/$1.err" | sed "s/^/$1: /"
+  grep -E "input delay|stalls|corrections" "$WORK/$1.err" | sed "s/^/$1: /"
 }
 
 # Both sides printed the reference, round for round, and then the end; what

@@ -4,7 +4,8 @@
 // speed and tells whether every round ended as it was recorded.
 // sugarquake-match --record FILE --kind KIND [--stage S --seed N --rounds R]:
 // records a match of scripted keyboard players, as the game records one.
-// sugarquake-match --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]:
+// sugarquake-match --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]
+//                  [--netcode rollback|lockstep] [--input-delay 0-3]:
 // plays R two-player rounds with presses scripted from SEED, on this machine
 // alone, or over the network with a second process hosting or joining.
 #include <cstdio>
@@ -30,7 +31,8 @@ static int Usage(const char* program)
                  "usage: %s [--seed N] [--rounds R] [--stage 1-12]\n"
                  "       %s --replay FILE --verify\n"
                  "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n"
-                 "       %s --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]\n",
+                 "       %s --script SEED [--rounds R] [--host PORT | --join HOST[:PORT]]\n"
+                 "                 [--netcode rollback|lockstep] [--input-delay 0-3]\n",
                  program, program, program, program);
     return 2;
 }
@@ -162,6 +164,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s\n", problem.c_str());
             port = joinPort;
             match.side = ScriptedMatch::kJoin;
+        } else if (std::strcmp(argv[i - 1], "--netcode") == 0) {
+            ok = ParseNetcode(value, &match.netcode);
+        } else if (std::strcmp(argv[i - 1], "--input-delay") == 0) {
+            long delay = 0;
+            ok = ReadNumber(value, 0, kNetMaxLocalDelay, &delay);
+            match.inputDelay = static_cast<int>(delay);
         } else
             ok = false;
         if (!ok)
