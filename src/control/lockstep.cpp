@@ -452,6 +452,9 @@ void LockstepClock::Start(uint32_t nowMs)
 
 uint32_t LockstepClock::Due(uint32_t nowMs) const
 {
+    // Held back past the round's very start: nothing is due yet.
+    if (static_cast<int32_t>(nowMs - start_) < 0)
+        return 0;
     return static_cast<uint32_t>((uint64_t(nowMs - start_) * 60) / 1000);
 }
 

@@ -171,6 +171,9 @@ public:
     void Waiting(uint32_t nowMs, uint32_t tick);
     // A tick was played.
     void Moving(uint32_t nowMs);
+    // Every tick falls due a tick later from now on: a side that ran ahead
+    // of its peer lets it catch up, too little for anyone to see.
+    void HoldBackATick() { start_ += 17; }
     bool IsWaiting() const { return waiting_; }
     int Stalls() const { return stalls_; }
     uint32_t LongestMs() const { return longest_; }

@@ -11,7 +11,7 @@ static const uint32_t kHoldBackEvery = 20;
 
 void RollbackTimeline::BeginRound()
 {
-    head_ = 0;
+    head_ = shownEnd_ = 0;
     waiting_ = roundOver_ = false;
     lastDepth_ = lastReplayed_ = 0;
 }
@@ -30,23 +30,20 @@ bool RollbackTimeline::AheadOfPeer() const
 // Both inputs of the session's next tick are known: plays it as the
 // confirmed tick it is, hashes the boards where due, and sees whether the
 // round ended with it. A tick played again unseen that turns out to begin
-// the next round is shown after all: the new round's stage must be put up.
+// the next round, which its guess did not, has the new round shown.
 void RollbackTimeline::StepConfirmed(bool shown)
 {
     uint8_t held[2];
     session_->TakeTick(held);
-    if (!shown && boards_->MayTurn()) {
-        SaveMatch(&tried_);
-        boards_->Step(held, false, false);
-        shown = boards_->RoundTurned();
-        boards_->Restore(tried_);
-    }
     boards_->Step(held, shown, true);
     const uint32_t ticks = session_->NextTick();
     if (ticks % kNetHashInterval == 0)
         session_->RecordHash(ticks, boards_->Digest());
-    if (boards_->RoundTurned())
+    if (boards_->RoundTurned()) {
         roundOver_ = true;
+        if (!shown)
+            boards_->RoundBegunUnseen();
+    }
 }
 
 // A guessed tick may not begin the next round: the round's set-up shows a
@@ -81,7 +78,7 @@ void RollbackTimeline::ConfirmKnown()
             break;
         }
     }
-    const uint32_t from = session_->NextTick();
+    const uint32_t from = session_->NextTick(), shown = head_;
     boards_->Restore(confirmed_);
     while (!roundOver_ && session_->TickReady() && session_->NextTick() < head_)
         StepConfirmed(false);
@@ -102,12 +99,32 @@ void RollbackTimeline::ConfirmKnown()
         lastReplayed_ = tick - from;
         head_ = tick;
     }
-    if (wrong < head_ || roundOver_) {
-        lastDepth_ = std::max<uint32_t>(head_ - std::min(wrong, head_), 1);
+    // A round's end found sooner than the guesses had it also takes back
+    // what was shown.
+    if (wrong < shown || head_ < shown) {
+        lastDepth_ = shown - std::min(wrong, head_);
         corrections_++;
         depthTotal_ += lastDepth_;
         worstDepth_ = std::max(worstDepth_, lastDepth_);
     }
+}
+
+void RollbackTimeline::Pass(LockstepClock* clock, uint32_t nowMs, const std::function<uint8_t(uint32_t tick)>& local)
+{
+    if (roundOver_)
+        return;
+    if (AheadOfPeer()) {
+        clock->HoldBackATick();
+        sinceHeldBack_ = 0;
+    }
+    const uint32_t head = head_;
+    Advance(clock->Due(nowMs), local);
+    // As in lockstep, the wait lasts from the first pass that could not play
+    // a tick due to the first that plays one.
+    if (waiting_)
+        clock->Waiting(nowMs, head_);
+    else if (head_ != head)
+        clock->Moving(nowMs);
 }
 
 void RollbackTimeline::Advance(uint32_t due, const std::function<uint8_t(uint32_t tick)>& local)
@@ -122,16 +139,20 @@ void RollbackTimeline::Advance(uint32_t due, const std::function<uint8_t(uint32_
             session_->SubmitLocal(local(session_->LocalTick()));
         uint8_t held[2];
         const bool known = session_->InputsAt(head_, held);
+        // A tick shown once, then taken back by a round's end guessed
+        // sooner, is not heard again.
+        const bool shown = head_ >= shownEnd_;
         if (known && session_->NextTick() == head_) {
-            StepConfirmed(true);
+            StepConfirmed(shown);
         } else {
             if (session_->NextTick() == head_)
                 SaveMatch(&confirmed_);
             guessed_[head_ % kSlots] = held[RemoteBoard()];
-            if (!StepGuessed(held, true))
+            if (!StepGuessed(held, shown))
                 break;
         }
         head_++;
+        shownEnd_ = std::max(shownEnd_, head_);
         sinceHeldBack_++;
     }
     waiting_ = !roundOver_ && head_ < due;

@@ -28,6 +28,9 @@ public:
     virtual uint64_t Digest() = 0;
     // Puts the match back as it was saved.
     virtual void Restore(const MatchState& saved) { RestoreMatch(saved); }
+    // A confirmed tick played again after a correction began the next round,
+    // unseen: its stage and music are to be put up now.
+    virtual void RoundBegunUnseen() {}
 };
 
 class RollbackTimeline {
@@ -54,11 +57,10 @@ public:
     bool Waiting() const { return waiting_; }
     // A confirmed tick began the next round; this one is over.
     bool RoundOver() const { return roundOver_; }
-    // This side has run ahead of the peer: its clock should stand still a tick.
-    bool AheadOfPeer() const;
-    // The clock was held back a tick; it is not asked again for a while, so
-    // a single late packet does not slow the game.
-    void HeldBack() { sinceHeldBack_ = 0; }
+    // A pass of the game's loop: Advance to what `clock` says is due, the
+    // clock held back a tick first when this side has run ahead of the
+    // peer, and told when play waits and when it moves again.
+    void Pass(LockstepClock* clock, uint32_t nowMs, const std::function<uint8_t(uint32_t tick)>& local);
 
     // The last Advance went back: the ticks it played again because a guess
     // was wrong (0 when none was), and what is shown must be drawn afresh.
@@ -75,6 +77,7 @@ public:
 private:
     static constexpr uint32_t kSlots = 32;
 
+    bool AheadOfPeer() const;
     void ConfirmKnown();
     void StepConfirmed(bool shown);
     bool StepGuessed(const uint8_t held[2], bool shown);
@@ -88,6 +91,7 @@ private:
     MatchState tried_ = {};
     uint8_t guessed_[kSlots] = {};
     uint32_t head_ = 0;
+    uint32_t shownEnd_ = 0; // ticks of the round shown so far
     bool waiting_ = false, roundOver_ = false;
     uint32_t lastDepth_ = 0, lastReplayed_ = 0;
     uint32_t sinceHeldBack_ = 0;

@@ -7,7 +7,9 @@
 #include "present/tweak.h"
 #include "render/graphics.h"
 #include "rules/digest.h"
+#include "rules/match.h"
 #include "rules/players.h"
+#include "rules/stage.h"
 #include "rules/turn.h"
 #include "rules/view.h"
 #include "shell/main.h"
@@ -46,6 +48,14 @@ bool NetworkBoards::MayTurn()
 uint64_t NetworkBoards::Digest()
 {
     return BoardsDigest();
+}
+
+// The stage's pictures redraw the whole screen from the match as it stands.
+void NetworkBoards::RoundBegunUnseen()
+{
+    boardView->StagePicturesChosen(character[1].picture);
+    if (matchState.roundMusic)
+        boardView->MusicChosen(character[1].music);
 }
 
 // The roles in which a board's pair is in the air, drawn on its sprite layer.

@@ -17,6 +17,7 @@ public:
     bool RoundTurned() override;
     bool MayTurn() override;
     uint64_t Digest() override;
+    void RoundBegunUnseen() override;
 
 protected:
     // A confirmed tick; the headless runner watches these for the results.

@@ -278,15 +278,7 @@ void StepRollbackTicks()
     m.peer->Service(0, NowMs());
     if (m.roundBegun || m.peer->Failed())
         return;
-    if (timeline.AheadOfPeer()) {
-        m.clock.Waiting(NowMs(), timeline.Head());
-        timeline.HeldBack();
-    }
-    timeline.Advance(m.clock.Due(NowMs()), [](uint32_t) { return static_cast<uint8_t>(LocalInput()); });
-    if (timeline.Waiting())
-        m.clock.Waiting(NowMs(), timeline.Head());
-    else
-        m.clock.Moving(NowMs());
+    timeline.Pass(&m.clock, NowMs(), [](uint32_t) { return static_cast<uint8_t>(LocalInput()); });
     if (timeline.Corrected())
         RedrawAfterCorrection();
     m.roundBegun = timeline.RoundOver();

@@ -266,18 +266,10 @@ static RoundEnd PlayRollbackRound(NetPeer& c, LockstepClock& clock, ScriptedRoun
         Service(c, 1);
         if (c.Failed())
             return RoundEnd::kFailed;
-        if (timeline.AheadOfPeer()) {
-            clock.Waiting(NowMs(), timeline.Head());
-            timeline.HeldBack();
-        }
         const uint32_t before = NowMicros();
-        timeline.Advance(clock.Due(NowMs()), local);
+        timeline.Pass(&clock, NowMs(), local);
         if (timeline.LastReplayed() > 0)
             figures.replayMicros.push_back(NowMicros() - before);
-        if (timeline.Waiting())
-            clock.Waiting(NowMs(), timeline.Head());
-        else
-            clock.Moving(NowMs());
         if (boards.Over())
             return RoundEnd::kOver;
         if (played.TooLong())
