@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/netgame.h"
 #include "platform/display.h"
 #include "shell/options.h"
 
@@ -134,6 +135,42 @@ TEST(CommandLineNetwork, HostOrJoinWithTheirPorts)
         EXPECT_EQ(options.net, c.net) << where;
         EXPECT_EQ(options.netHost, c.host) << where;
         EXPECT_EQ(options.netPort, c.port) << where;
+    }
+}
+
+// The netcode and the input delay under rollback: what is taken, what is
+// refused, and that a choice given overrides the remembered one.
+TEST(CommandLineNetwork, NetcodeAndInputDelayOverrideTheRememberedChoice)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool played;
+        NetChoice expected; // from a remembered lockstep with a delay of 1
+    };
+    const Case cases[] = {
+        {{"--window"}, true, {NetNetcode::kLockstep, 1}},
+        {{"--netcode", "rollback"}, true, {NetNetcode::kRollback, 1}},
+        {{"--netcode", "lockstep", "--input-delay", "0"}, true, {NetNetcode::kLockstep, 0}},
+        {{"--host", "--input-delay", "3"}, true, {NetNetcode::kLockstep, 3}},
+        {{"--netcode"}, false, {}},
+        {{"--netcode", "fast"}, false, {}},
+        {{"--input-delay"}, false, {}},
+        {{"--input-delay", "4"}, false, {}},
+        {{"--input-delay", "-1"}, false, {}},
+        {{"--input-delay", "12"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"sugarquake"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string where = c.arguments[0] + std::string(c.arguments.size() > 1 ? c.arguments[1] : "");
+        ASSERT_EQ(options.action, c.played ? LaunchAction::kPlay : LaunchAction::kBadUsage) << where;
+        if (!c.played)
+            continue;
+        NetChoice choice = {NetNetcode::kLockstep, 1};
+        ApplyToNetChoice(options, &choice);
+        EXPECT_EQ(choice.netcode, c.expected.netcode) << where;
+        EXPECT_EQ(choice.inputDelay, c.expected.inputDelay) << where;
     }
 }
 

@@ -27,6 +27,7 @@
 #include "headless.h"
 #include "platform/display.h"
 #include "platform/pad.h"
+#include "flow/netgame.h"
 #include "prefs/prefs.h"
 #include "control/keyrepeat.h"
 #include "present/hiscore.h"
@@ -261,7 +262,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(text.substr(0, older.size()), older);
     EXPECT_EQ(text.substr(older.size()),
               "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
-              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n");
+              "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\nnetc: 0100\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -319,8 +320,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::istringstream lines(text);
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
-                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2};
+                                "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr", "netc"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2, 4};
     for (int i = 0; i < kPrefCount; i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -334,9 +335,10 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     // No button for the steering; X drops, A and B turn and Y drops hard, for either player.
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
     // The opening pages not yet seen, both volumes full, no drop preview, two
-    // players play to two won rounds, and a held key repeats at the boards' pace.
-    EXPECT_EQ(text.substr(text.size() - 70),
-              "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n");
+    // players play to two won rounds, a held key repeats at the boards' pace,
+    // and network matches are played by rollback with the keys at once.
+    EXPECT_EQ(text.substr(text.size() - 81),
+              "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\nnetc: 0100\n");
 }
 
 // The volumes are a percent each; a file without their lines plays at full,
@@ -385,6 +387,32 @@ TEST_F(PrefsFile, KeyRepeatLinesMayBeAbsentOrDamaged)
         EXPECT_EQ(keyRepeatDelay, c.delay) << c.lines;
         EXPECT_EQ(keyRepeatRate, c.rate) << c.lines;
     }
+}
+
+// The netcode line: rollback or lockstep, then the input delay under
+// rollback; no line, or a damaged one, is rollback with the keys at once.
+TEST_F(PrefsFile, NetcodeLineMayBeAbsentOrDamaged)
+{
+    const struct {
+        const char* line;
+        NetNetcode netcode;
+        int delay;
+    } cases[] = {
+        {"", NetNetcode::kRollback, 0},
+        {"netc: 0003\n", NetNetcode::kLockstep, 3},
+        {"netc: 0102\n", NetNetcode::kRollback, 2},
+        {"netc: 0704\n", NetNetcode::kRollback, 0},
+        {"netc: 01\n", NetNetcode::kRollback, 0},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        netChoice = {NetNetcode::kRollback, 0};
+        WriteFile(std::string("seen: 01\n") + c.line);
+        LoadPrefs();
+        EXPECT_EQ(netChoice.netcode, c.netcode) << c.line;
+        EXPECT_EQ(netChoice.inputDelay, c.delay) << c.line;
+    }
+    netChoice = {NetNetcode::kRollback, 0};
 }
 
 TEST_F(PrefsFile, RoundsToWinOutsideOneToNineReadAsTwo)

@@ -29,8 +29,15 @@
 #include "shell/main.h"
 
 bool networkMatch = false;
-NetNetcode netcodeWanted = NetNetcode::kRollback;
-int netInputDelay = 0;
+NetChoice netChoice = {NetNetcode::kRollback, 0};
+
+void NormaliseNetChoice(NetChoice* choice)
+{
+    if (choice->netcode != NetNetcode::kLockstep)
+        choice->netcode = NetNetcode::kRollback;
+    if (choice->inputDelay > kNetMaxLocalDelay)
+        choice->inputDelay = 0;
+}
 
 RoundSeeds NetRoundSeeds(const NetSettings& settings, int round)
 {
@@ -411,7 +418,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
 void PlayNetworkGame(const NetGameRequest& request)
 {
     NetPeer peer;
-    peer.SetNetcode(netcodeWanted, netInputDelay);
+    peer.SetNetcode(netChoice.netcode, netChoice.inputDelay);
     std::string why;
     if (!peer.Open(request.host, request.address, request.port, HostSettings(), &why)) {
         ShowEndMessage((request.host ? "This game cannot host: " : "This game cannot join: ") + why);

@@ -15,6 +15,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "control/keyrepeat.h"
+#include "flow/netgame.h"
 #include "platform/display.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"
@@ -49,6 +50,7 @@ const PrefEntry prefList[kPrefCount] = {
     {Key('r', 'n', 'd', 's'), &roundsToWin, sizeof roundsToWin},
     {Key('k', 'r', 'p', 'd'), &keyRepeatDelay, sizeof keyRepeatDelay},
     {Key('k', 'r', 'p', 'r'), &keyRepeatRate, sizeof keyRepeatRate},
+    {Key('n', 'e', 't', 'c'), &netChoice, sizeof netChoice},
 };
 
 static_assert(sizeof musicOn == 1 && sizeof soundOn == 1, "the switches are stored as one byte each");
@@ -62,6 +64,7 @@ static_assert(sizeof openingSeen == 1 && sizeof musicVolume == 1 && sizeof sound
               "the opening flag, the volumes and the drop preview are stored as one byte each");
 static_assert(sizeof roundsToWin == 4, "the rounds a two-player match is played to, a 32-bit count");
 static_assert(sizeof keyRepeatDelay == 1 && sizeof keyRepeatRate == 1, "the key repeat's delay and rate, in ticks");
+static_assert(sizeof netChoice == 2, "the netcode wanted, then the input delay under rollback");
 
 static bool IsHexDigit(char c)
 {
@@ -362,6 +365,7 @@ void LoadPrefs()
     NormaliseDisplayChoice(&displayChoice);
     NormalisePadButtons();
     NormaliseKeyRepeat();
+    NormaliseNetChoice(&netChoice);
     if (roundsToWin < 1 || roundsToWin > kMostRoundsToWin)
         roundsToWin = kDefaultRoundsToWin;
 

@@ -4,7 +4,7 @@
 // back and hard drop keys, whether the splash was ever seen, the pad
 // buttons, whether the opening pages were ever seen, the music and sound volumes,
 // the drop preview, the rounds two players play to, the key repeat's delay
-// and rate, each kept as a hex dump of its bytes behind a four-character key,
+// and rate, the way network matches keep in step, each kept as a hex dump of its bytes behind a four-character key,
 // one line per value.
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ struct PrefEntry {
     uint16_t size;
 };
 
-const int kPrefCount = 16;
+const int kPrefCount = 17;
 // The reader never looks further into the file than this.
 const long kPrefsReadLimit = 0x10000;
 

@@ -379,6 +379,7 @@ int SDL_main(const LaunchOptions& options)
     MakeConfigurationFolder();
     LoadPrefs();
     ApplyToDisplayChoice(options, &displayChoice);
+    ApplyToNetChoice(options, &netChoice);
 
     KeepSplashUp(splashShown);
     splash.CloseSplash();

@@ -16,12 +16,19 @@ struct LaunchOptions {
     enum class Net { kNone, kHost, kJoin } net = Net::kNone;
     std::string netHost;
     uint16_t netPort = 0;
+    // How network matches keep in step (a NetNetcode), and how many ticks
+    // this side's keys wait under rollback; -1 when not given.
+    int netcode = -1;
+    int inputDelay = -1;
 };
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv);
 // The command line's choices override the remembered ones, and are remembered in turn.
 struct DisplayChoice;
 void ApplyToDisplayChoice(const LaunchOptions& options, DisplayChoice* choice);
+// The same for the way network matches are played.
+struct NetChoice;
+void ApplyToNetChoice(const LaunchOptions& options, NetChoice* choice);
 std::string UsageText();
 const char* VersionText();
 // Settles the options against the remembered choice and runs what was asked
