@@ -222,11 +222,10 @@ TEST_P(RollbackOverLinks, BothSidesConfirmWhatOneMachinePlaysWithoutEverWaiting)
     EXPECT_EQ(match.joiner.boards.confirmed, match.host.boards.confirmed);
     ExpectShownOnceInOrder(match.host);
     ExpectShownOnceInOrder(match.joiner);
-    // The window is wide enough for this round trip: play stood still only
-    // where a round's end waited to be confirmed (here it hangs on the
-    // joiner's keys, so both sides wait for them), once a round at most.
-    EXPECT_LE(match.host.clock.Stalls(), 3);
-    EXPECT_LE(match.joiner.clock.Stalls(), 3);
+    // The window is wide enough for this round trip: play never stood still
+    // for the peer's keys (a round's end waiting to be confirmed is no stall).
+    EXPECT_EQ(match.host.clock.Stalls(), 0);
+    EXPECT_EQ(match.joiner.clock.Stalls(), 0);
     EXPECT_LE(match.host.timeline.WorstDepth(), RollbackTimeline::kWindow);
     if (GetParam().delayMs > 0) {
         EXPECT_GT(match.host.timeline.Corrections() + match.joiner.timeline.Corrections(), 0);

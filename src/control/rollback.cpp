@@ -7,12 +7,12 @@
 // ticks: enough to close a gap of a round trip's half within a second or
 // two, too little for anyone to see.
 static const int kAheadSlack = 2;
-static const uint32_t kHoldBackEvery = 20;
+static const uint32_t kHoldBackEvery = 10;
 
 void RollbackTimeline::BeginRound()
 {
     head_ = shownEnd_ = 0;
-    waiting_ = roundOver_ = false;
+    waiting_ = roundOver_ = heldAtTurn_ = false;
     lastDepth_ = lastReplayed_ = 0;
 }
 
@@ -117,11 +117,14 @@ void RollbackTimeline::Pass(LockstepClock* clock, uint32_t nowMs, const std::fun
         clock->HoldBackATick();
         sinceHeldBack_ = 0;
     }
-    const uint32_t head = head_;
-    Advance(clock->Due(nowMs), local);
+    const uint32_t head = head_, due = clock->Due(nowMs);
+    Advance(due, local);
     // As in lockstep, the wait lasts from the first pass that could not play
-    // a tick due to the first that plays one.
-    if (waiting_)
+    // a tick due to the first that plays one. A round's end held until it
+    // is confirmed is no wait for the peer's keys in play, as the wait for a
+    // round's beginning is not (the clock starts afresh with the next
+    // round), unless it lasts longer than the window.
+    if (waiting_ && !(heldAtTurn_ && due - head_ <= kWindow))
         clock->Waiting(nowMs, head_);
     else if (head_ != head)
         clock->Moving(nowMs);
@@ -130,6 +133,7 @@ void RollbackTimeline::Pass(LockstepClock* clock, uint32_t nowMs, const std::fun
 void RollbackTimeline::Advance(uint32_t due, const std::function<uint8_t(uint32_t tick)>& local)
 {
     lastDepth_ = lastReplayed_ = 0;
+    heldAtTurn_ = false;
     if (roundOver_)
         return;
     if (session_->NextTick() < head_ && session_->TickReady())
@@ -148,12 +152,15 @@ void RollbackTimeline::Advance(uint32_t due, const std::function<uint8_t(uint32_
             if (session_->NextTick() == head_)
                 SaveMatch(&confirmed_);
             guessed_[head_ % kSlots] = held[RemoteBoard()];
-            if (!StepGuessed(held, shown))
+            if (!StepGuessed(held, shown)) {
+                heldAtTurn_ = true;
                 break;
+            }
         }
         head_++;
         shownEnd_ = std::max(shownEnd_, head_);
         sinceHeldBack_++;
     }
     waiting_ = !roundOver_ && head_ < due;
+    heldAtTurn_ = heldAtTurn_ && waiting_;
 }

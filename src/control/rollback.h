@@ -53,8 +53,9 @@ public:
     // Ticks of the round played, guessed ones too.
     uint32_t Head() const { return head_; }
     // Ticks due were held back: the window is full, or the tick that begins
-    // the next round waits to be confirmed.
+    // the next round waits to be confirmed (HeldAtTurn).
     bool Waiting() const { return waiting_; }
+    bool HeldAtTurn() const { return heldAtTurn_; }
     // A confirmed tick began the next round; this one is over.
     bool RoundOver() const { return roundOver_; }
     // A pass of the game's loop: Advance to what `clock` says is due, the
@@ -93,6 +94,7 @@ private:
     uint32_t head_ = 0;
     uint32_t shownEnd_ = 0; // ticks of the round shown so far
     bool waiting_ = false, roundOver_ = false;
+    bool heldAtTurn_ = false; // what waits is a round's end, to be confirmed
     uint32_t lastDepth_ = 0, lastReplayed_ = 0;
     uint32_t sinceHeldBack_ = 0;
     int corrections_ = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -311,17 +312,75 @@ public:
         }
         if (repainted || waitShown != waitShown_)
             ShowText(kWaitingStrip, GetFont(kSmallFont), waitShown ? kWaitingText : "");
-        if (repainted || leavePrompt != leavePrompt_)
-            ShowText(kLeaveStrip, GetFont(kSmallFont), leavePrompt ? kLeaveText : "");
+        // The network's figures share the bottom strip; the prompt goes first.
+        const std::string bottom = leavePrompt ? kLeaveText : figures;
+        if (repainted || bottom != bottom_)
+            ShowText(kLeaveStrip, GetFont(kSmallFont), bottom.c_str());
         waitShown_ = waitShown;
-        leavePrompt_ = leavePrompt;
+        bottom_ = bottom;
     }
+
+    // The figures shown while asked for; empty for none.
+    std::string figures;
 
 private:
     int localBoard_;
     uint32_t waitingSince_ = 0;
-    bool waitShown_ = false, leavePrompt_ = false;
+    bool waitShown_ = false;
+    std::string bottom_;
 };
+
+// The network's figures, as players of such games expect them, for the
+// overlay while the figures key (F3) has them shown: the round trip, and
+// under rollback the deepest correction of the last second and the
+// corrections of the last ten seconds as a rate a minute; under lockstep
+// how late the keys act. Worked out afresh once a second.
+class NetFigures {
+public:
+    void Update(const Match& m, uint32_t now)
+    {
+        if (m.timeline)
+            deepest_ = std::max(deepest_, m.timeline->LastDepth());
+        if (now - lastAt_ < 1000 && !text_.empty())
+            return;
+        lastAt_ = now;
+        const int roundTrip = std::max(m.session->RoundTripMs(), 0);
+        char text[96];
+        if (m.timeline) {
+            const int corrections = m.timeline->Corrections();
+            // The count as it stood ten samples ago, or at the start.
+            const int before = corrections_[samples_ % kSamples];
+            corrections_[samples_ % kSamples] = corrections;
+            samples_++;
+            const int seconds = std::clamp(samples_ - 1, 1, kSamples);
+            const int perMinute = (corrections - before) * 60 / seconds;
+            std::snprintf(text, sizeof text, "Round trip %d ms, rollback %u ticks, %d corrections a minute",
+                          roundTrip, deepest_, perMinute);
+        } else {
+            std::snprintf(text, sizeof text, "Round trip %d ms, lockstep, keys %d ticks late", roundTrip,
+                          m.session->Delay());
+        }
+        deepest_ = 0;
+        text_ = text;
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    static constexpr int kSamples = 10;
+    uint32_t lastAt_ = 0;
+    uint32_t deepest_ = 0;
+    int corrections_[kSamples] = {};
+    int samples_ = 0;
+    std::string text_;
+};
+
+// The key that shows and hides the network's figures.
+const SDLKey kFiguresKey = SDLK_F3;
+
+bool FiguresKeyHeld()
+{
+    return SDL_GetKeyState(nullptr)[kFiguresKey] != 0;
+}
 
 // Escape offers a way out instead of the pause, which one side cannot take
 // without stopping the other: a first press asks, a second within the
@@ -358,6 +417,7 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     s_match = &m;
 
     SetUpNetworkMatch(m.settings);
+    std::fprintf(stderr, "Sugarquake: the match is kept in step by %s\n", NetcodeName(m.settings.netcode));
     if (session.Rollback()) {
         m.boards = std::make_unique<NetworkBoards>(m.settings);
         m.timeline = std::make_unique<RollbackTimeline>(&session, m.boards.get());
@@ -368,6 +428,9 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     // Each screen names its own player's result.
     localBoard = host ? 0 : 1;
     LeaveKey leave;
+    NetFigures figures;
+    static bool figuresShown = false;
+    bool figuresKeyWasHeld = true;
     for (m.round = 1;; m.round++) {
         // The joiner waits for the host's word that the round begins: before
         // the first, on the screen that says Escape cancels, where Escape
@@ -405,6 +468,12 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             const uint32_t now = NowMs();
             if (leave.Leaves(pauseKey, now))
                 return NetEnd::kLeft;
+            const bool figuresKeyHeld = FiguresKeyHeld();
+            if (figuresKeyHeld && !figuresKeyWasHeld)
+                figuresShown = !figuresShown;
+            figuresKeyWasHeld = figuresKeyHeld;
+            figures.Update(m, now);
+            overlay.figures = figuresShown ? figures.Text() : "";
             overlay.Update(repainted, m.clock.IsWaiting(), leave.Prompting(now));
             repainted = false;
             SDLU_ShowFrame();

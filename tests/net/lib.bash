@@ -92,14 +92,18 @@ figures() {
 
 # Both sides printed the reference, round for round, and then the end; what
 # each saw of the network is shown beside the verdict.
+# Other names than host and join may follow the reference.
 same_match() {
   local expected="$1" name
-  for name in host join; do
+  shift
+  local names=("${@:-host join}")
+  for name in ${names[*]}; do
     diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
       fail "$name did not play the match as it goes on one machine"
   done
-  figures host
-  figures join
+  for name in ${names[*]}; do
+    figures "$name"
+  done
   echo "both sides played the match as on one machine"
 }
 

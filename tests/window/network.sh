@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Two games on two displays play one match over the loopback network: one
-# hosts from the command line, the other joins through the start menu's
-# dialog, each steers its own board, both screens show the
+# Two games on two displays play one match over the loopback network, kept
+# in step by rollback: one hosts from the command line, the other joins
+# through the start menu's dialog, each steers its own board, both screens show the
 # same boards, and when the joiner leaves the host says so and returns to
 # the menu. Both keep the match as a replay that verifies.
 set -u
@@ -83,9 +83,13 @@ no_match() {
 wait_until 60 you_over 76 || no_match "the host's match never showed YOU over the left board"
 on "$JOIN_DISPLAY" wait_until 30 you_over 416 || no_match "the joiner's match never showed YOU over the right board"
 screenshot network-start
+# Both games speak rollback and want it (the default): it is played.
+for err in host join; do
+  grep -q "kept in step by rollback" "$SCRATCH/$err.err" || fail "the $err did not play rollback: $(cat "$SCRATCH/$err.err")"
+done
 
 # Both screens at (almost) the same tick: the joiner stopped holds the host
-# up a tick or two later, waiting for its keys.
+# up at most the rollback window (12 ticks) later, waiting for its keys.
 snapshot_both() {
   kill -STOP "$JOIN_PID"
   sleep 1
