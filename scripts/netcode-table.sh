@@ -8,69 +8,51 @@
 # machine, or the script fails. From the build folder:
 #   ../scripts/netcode-table.sh [ROUNDS] [ROUND TRIPS...]
 # (2 rounds and 0 50 100 150 ms by default; about 40 s a run).
-set -u
 ROUNDS=${1:-2}
-shift || true
-TRIPS=("${@:-0 50 100 150}")
-TRIPS=(${TRIPS[*]})
-MATCH=./sugarquake-match
-IMPAIR=./sugarquake-netimpair
+shift
+TRIPS=("$@")
+[ ${#TRIPS[@]} -gt 0 ] || TRIPS=(0 50 100 150)
+# The network tests' helpers: free ports, the host and the joiner, the
+# comparison with the match on one machine.
+source "$(dirname "$0")/../tests/net/lib.bash" ./sugarquake-match ./sugarquake-netimpair
 SEED=41
-WORK=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$WORK"' EXIT
 
-free_port() {
-  local port
-  while :; do
-    port=$((20000 + RANDOM % 40000))
-    ss -Huln "sport = :$port" 2>/dev/null | grep -q . || { echo $port; return; }
-  done
+# The number before `after` on the first line of FILE that has both.
+number_before() {
+  grep -o -m1 -E "[0-9.]+ $2" "$1" | awk '{print $1}'
 }
-
-# The figure after `label` on the first line of FILE that has it.
-figure() {
+# The number after `label`.
+number_after() {
   grep -o -m1 -E "$2 [0-9.]+" "$1" | awk '{print $NF}'
 }
-per_minute() {
-  grep -o -m1 -E "$2 [0-9]+ [^(]*\(([0-9.]+) per minute" "$1" | grep -o -E "[0-9.]+ per" | awk '{print $1}'
+# The figure on both sides, host / joiner.
+both() {
+  echo "$($1 "$WORK/host.err" "$2") / $($1 "$WORK/join.err" "$2")"
 }
 
-"$MATCH" --script $SEED --rounds "$ROUNDS" >"$WORK/alone.out"
-printf 'match over\n' >>"$WORK/alone.out"
+expected="$(reference $SEED "$ROUNDS")"
 echo "| round trip | netcode | added input delay (ticks) | stalls per minute | corrections per minute | rollback depth mean / worst (ticks) | replaying frame median / 99th percentile (µs) |"
 echo "|---|---|---|---|---|---|---|"
 for rtt in "${TRIPS[@]}"; do
   for netcode in lockstep rollback; do
-    host=$(free_port) relay=$(free_port)
-    jitter=$((rtt > 0 ? 10 : 0))
-    "$IMPAIR" --listen "$relay" --to "$host" --delay $((rtt / 2)) --jitter $jitter --loss 2 --seed 3 --for 600 \
-      >/dev/null 2>&1 &
-    relayPid=$!
-    "$MATCH" --script $SEED --rounds "$ROUNDS" --host "$host" --netcode $netcode >"$WORK/host.out" 2>"$WORK/host.err" &
-    hostPid=$!
-    sleep 0.5
-    "$MATCH" --script $SEED --rounds "$ROUNDS" --join "127.0.0.1:$relay" --netcode $netcode \
-      >"$WORK/join.out" 2>"$WORK/join.err"
-    wait $hostPid
-    kill $relayPid 2>/dev/null
-    wait $relayPid 2>/dev/null
-    for side in host join; do
-      cmp -s "$WORK/alone.out" "$WORK/$side.out" || {
-        echo "FAILED: the $side's match at $rtt ms ($netcode) was not the one-machine match" >&2
-        cat "$WORK/$side.err" >&2
-        exit 1
-      }
-    done
-    row() { # the two sides' figure, host / joiner
-      echo "$($1 "$WORK/host.err" "$2") / $($1 "$WORK/join.err" "$2")"
-    }
+    NET_ARGS="--netcode $netcode"
+    start_host host $SEED "$ROUNDS"
+    relay=$(free_port)
+    "$IMPAIR" --listen "$relay" --to "$PORT" --delay $((rtt / 2)) --jitter $((rtt > 0 ? 10 : 0)) --loss 2 \
+      --seed 3 --for 600 >/dev/null 2>&1 &
+    STARTED+=("$!")
+    start_join join $SEED "$ROUNDS" "$relay"
+    both_ended
+    same_match "$expected" >/dev/null
     delay=$(grep -o -E "input delay [0-9]+" "$WORK/host.err" | awk '{print $3}' | sort -n | tail -1)
+    stalls=$(both number_before "per minute), longest")
     if [ $netcode = rollback ]; then
-      depth="$(figure "$WORK/host.err" "depth mean") / $(figure "$WORK/host.err" "worst"), $(figure "$WORK/join.err" "depth mean") / $(figure "$WORK/join.err" "worst")"
-      replay="$(figure "$WORK/host.err" "time median") / $(figure "$WORK/host.err" "percentile"), $(figure "$WORK/join.err" "time median") / $(figure "$WORK/join.err" "percentile")"
-      echo "| $rtt ms | rollback | $delay | $(row per_minute stalls) | $(row per_minute corrections) | $depth | $replay |"
+      corrections=$(both number_before "per minute), depth")
+      depth="$(both number_after "depth mean") mean, $(both number_after worst) worst"
+      replay="$(both number_after "time median") median, $(both number_after percentile) 99th"
+      echo "| $rtt ms | rollback | $delay | $stalls | $corrections | $depth | $replay |"
     else
-      echo "| $rtt ms | lockstep | $delay | $(row per_minute stalls) | 0 | 0 | none |"
+      echo "| $rtt ms | lockstep | $delay | $stalls | 0 | 0 | none |"
     fi
   done
 done

@@ -92,9 +92,7 @@ public:
 
     bool Connect()
     {
-        for (int ms = 0; ms < 5000 && !(host.session.Connected() && joiner.session.Connected()); ms++)
-            Step();
-        return host.session.Connected() && joiner.session.Connected();
+        return StepUntilConnected(host.session, joiner.session, [this] { Step(); });
     }
 
     // Plays rounds of ticksPerRound ticks each, each side moving on to the

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/netgame.h"
+#include "control/netpeer.h"
 #include "platform/display.h"
 #include "shell/options.h"
 

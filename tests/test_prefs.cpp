@@ -27,7 +27,7 @@
 #include "headless.h"
 #include "platform/display.h"
 #include "platform/pad.h"
-#include "flow/netgame.h"
+#include "control/netpeer.h"
 #include "prefs/prefs.h"
 #include "control/keyrepeat.h"
 #include "present/hiscore.h"

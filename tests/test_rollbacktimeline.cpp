@@ -141,9 +141,7 @@ public:
 
     bool Connect()
     {
-        for (int ms = 0; ms < 5000 && !(host.session.Connected() && joiner.session.Connected()); ms++)
-            Step();
-        return host.session.Connected() && joiner.session.Connected();
+        return StepUntilConnected(host.session, joiner.session, [this] { Step(); });
     }
 
     // Plays `rounds` rounds, each side beginning the next once a confirmed
@@ -154,8 +152,7 @@ public:
         auto moveOn = [&](Side& side) {
             const int round = side.session.Round();
             if (round < rounds && (round == 0 || side.timeline.RoundOver()) && side.session.BeginRound(round + 1)) {
-                side.timeline.BeginRound();
-                side.clock.Start(now);
+                side.timeline.BeginRound(&side.clock, now);
             }
         };
         for (;;) {
@@ -267,8 +264,7 @@ TEST(Rollback, PastTheWindowPlayWaitsForThePeer)
     Match match({20, 0, 0.0});
     ASSERT_TRUE(match.Connect());
     match.host.session.BeginRound(1);
-    match.host.timeline.BeginRound();
-    match.host.clock.Start(match.now);
+    match.host.timeline.BeginRound(&match.host.clock, match.now);
     match.toHost.cut = true; // the joiner's inputs never arrive
     for (int ms = 0; ms < 1000; ms++)
         match.Step();

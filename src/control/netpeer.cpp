@@ -3,6 +3,16 @@
 #include <chrono>
 #include <unistd.h>
 
+NetChoice netChoice = {NetNetcode::kRollback, 0};
+
+void NormaliseNetChoice(NetChoice* choice)
+{
+    if (choice->netcode != NetNetcode::kLockstep)
+        choice->netcode = NetNetcode::kRollback;
+    if (choice->inputDelay > kNetMaxLocalDelay)
+        choice->inputDelay = 0;
+}
+
 class NetPeer::Sender : public NetSender {
 public:
     Sender(NetLink* link, int peer) : link_(link), peer_(peer) {}

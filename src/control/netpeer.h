@@ -19,6 +19,18 @@
 const uint32_t kNetLookupMs = 8000;
 const uint32_t kNetAnswerMs = 6000;
 
+// How this side would keep in step with the other player (rollback is
+// played when both sides want it), and how many ticks its own keys wait
+// under rollback (0 to kNetMaxLocalDelay). Kept in the preferences, set on
+// the command line and in the settings.
+struct NetChoice {
+    NetNetcode netcode;
+    uint8_t inputDelay;
+};
+extern NetChoice netChoice;
+// A choice read from a damaged file is set right.
+void NormaliseNetChoice(NetChoice* choice);
+
 class NetPeer {
 public:
     explicit NetPeer(NetResolver resolver = ResolveNetName);

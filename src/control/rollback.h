@@ -42,8 +42,11 @@ public:
     RollbackTimeline(LockstepSession* session, RollbackBoards* boards) : session_(session), boards_(boards) {}
 
     // The session's round `NextTick() == 0` has begun, and the match as it
-    // stands is where both sides are.
-    void BeginRound();
+    // stands is where both sides are; `clock` starts the round's pace. The
+    // joiner hears of a round half a round trip after the host began it, so
+    // its round is taken to have begun that long ago: neither side then
+    // starts out ahead of the other.
+    void BeginRound(LockstepClock* clock, uint32_t nowMs);
     // Plays the round on towards `due` ticks: corrects what a late input of
     // the peer's proved wrong, confirms every tick both inputs are known
     // for, and guesses on within the window. `local` gives this side's

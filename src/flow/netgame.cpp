@@ -30,15 +30,6 @@
 #include "shell/main.h"
 
 bool networkMatch = false;
-NetChoice netChoice = {NetNetcode::kRollback, 0};
-
-void NormaliseNetChoice(NetChoice* choice)
-{
-    if (choice->netcode != NetNetcode::kLockstep)
-        choice->netcode = NetNetcode::kRollback;
-    if (choice->inputDelay > kNetMaxLocalDelay)
-        choice->inputDelay = 0;
-}
 
 RoundSeeds NetRoundSeeds(const NetSettings& settings, int round)
 {
@@ -450,13 +441,14 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             RecordMatchToReplays();
         }
         BeginNetworkRound(m.settings, m.round);
-        if (m.timeline) {
-            m.boards->SetRound(m.round);
-            m.timeline->BeginRound();
-        }
         if (m.round == 1)
             QuickFadeIn(nullptr);
-        m.clock.Start(NowMs());
+        if (m.timeline) {
+            m.boards->SetRound(m.round);
+            m.timeline->BeginRound(&m.clock, NowMs());
+        } else {
+            m.clock.Start(NowMs());
+        }
         m.roundBegun = false;
         bool repainted = true;
         while (!m.roundBegun) {

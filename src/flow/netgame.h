@@ -15,17 +15,6 @@ struct NetGameRequest {
     uint16_t port = 0;
 };
 
-// How this side would keep in step with the other player (rollback is
-// played when both sides want it), and how many ticks its own keys wait
-// under rollback (0 to kNetMaxLocalDelay). Kept in the preferences.
-struct NetChoice {
-    NetNetcode netcode;
-    uint8_t inputDelay;
-};
-extern NetChoice netChoice;
-// A choice read from a damaged file is set right.
-void NormaliseNetChoice(NetChoice* choice);
-
 // True while a network match is played: it is recorded as one, and keeps
 // clear of the records (half of it was played on someone else's keys, and
 // a name typed in would stall the other player).

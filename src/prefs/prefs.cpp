@@ -15,7 +15,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "control/keyrepeat.h"
-#include "flow/netgame.h"
+#include "control/netpeer.h"
 #include "platform/display.h"
 #include "present/hiscore.h"
 #include "present/tweak.h"

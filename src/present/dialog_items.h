@@ -33,5 +33,6 @@ enum {
     kSettingsItem = 49,
     kDropPreviewItem = 50,
     kRepeatDelayItem = 51,
-    kRepeatRateItem = 52
+    kRepeatRateItem = 52,
+    kNetPlayItem = 53
 };

@@ -6,6 +6,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/keyrepeat.h"
+#include "control/netpeer.h"
 #include "platform/SDLU.h"
 #include "platform/display.h"
 #include "present/dialog_items.h"
@@ -17,9 +18,9 @@ namespace {
 
 const unsigned char kEscapeTyped = 27;
 
-const int kLines = 7;
+const int kLines = 8;
 const int kFirstLineTop = 166;
-const int kLineStep = 22;
+const int kLineStep = 20;
 const int kLabelLeft = 120;
 const int kValueCentre = 420;
 // The arrows either side of a value; a click this near the left one steps back.
@@ -36,13 +37,24 @@ const MRect kSettingsAreas[kLines + 1] = {
     {kFirstLineTop + 4 * kLineStep, 110, kFirstLineTop + 4 * kLineStep + 20, 530},
     {kFirstLineTop + 5 * kLineStep, 110, kFirstLineTop + 5 * kLineStep + 20, 530},
     {kFirstLineTop + 6 * kLineStep, 110, kFirstLineTop + 6 * kLineStep + 20, 530},
+    {kFirstLineTop + 7 * kLineStep, 110, kFirstLineTop + 7 * kLineStep + 20, 530},
     {328, 285, 348, 355},
 };
-const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kRepeatDelayItem, kRepeatRateItem,
-                                              kDropPreviewItem, kDisplayItem,     kScaleItem,       kDoneItem};
+const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kRepeatDelayItem,
+                                              kRepeatRateItem,  kDropPreviewItem, kDisplayItem,
+                                              kScaleItem,       kNetPlayItem,     kDoneItem};
 const DialogItems kSettingsList = {kSettingsAreas, kSettingsItemNumbers, kLines + 1};
 const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Key repeat delay", "Key repeat rate",
-                                     "Drop preview", "Display",      "Scale"};
+                                     "Drop preview", "Display",      "Scale",            "Network play"};
+
+// Network play's choices in order: rollback with the keys 0 to 3 ticks
+// late, then lockstep.
+const int kNetPlayChoices = kNetMaxLocalDelay + 2;
+
+int NetPlayIndex()
+{
+    return netChoice.netcode == NetNetcode::kLockstep ? kNetPlayChoices - 1 : netChoice.inputDelay;
+}
 
 bool IsValueItem(int item)
 {
@@ -106,6 +118,14 @@ void ChangeSetting(int item, int step, bool round)
         displayChoice.scale = static_cast<uint8_t>(Stepped(displayChoice.scale, step, 0, SDLU_LargestScale(), round));
         SDLU_ReopenScreen();
         break;
+    case kNetPlayItem: {
+        PlayMono(kSoundClick);
+        const int index = Stepped(NetPlayIndex(), step, 0, kNetPlayChoices - 1, round);
+        const bool lockstep = index == kNetPlayChoices - 1;
+        netChoice = {lockstep ? NetNetcode::kLockstep : NetNetcode::kRollback,
+                     static_cast<uint8_t>(lockstep ? 0 : index)};
+        break;
+    }
     default:
         break;
     }
@@ -131,6 +151,14 @@ void ValueText(int item, char* text, size_t size)
         break;
     case kDisplayItem:
         std::snprintf(text, size, "%s", displayChoice.windowed != 0 ? "Window" : "Fullscreen");
+        break;
+    case kNetPlayItem:
+        if (netChoice.netcode == NetNetcode::kLockstep)
+            std::snprintf(text, size, "Lockstep");
+        else if (netChoice.inputDelay == 0)
+            std::snprintf(text, size, "Rollback");
+        else
+            std::snprintf(text, size, "Rollback +%d", netChoice.inputDelay);
         break;
     default:
         if (displayChoice.scale == 0)

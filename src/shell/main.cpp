@@ -13,6 +13,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "control/netpeer.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
 #include "flow/netgame.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "control/netproto.h"
-#include "flow/netgame.h"
+#include "control/netpeer.h"
 #include "platform/display.h"
 #include "platform/netlink.h"
 #include "shell/main.h"

@@ -68,3 +68,11 @@ private:
     uint32_t lastReliable_ = 0;
 };
 
+// Moves the test's clock on a millisecond at a time with `step` until both
+// sessions are connected, for five seconds at most; true once they are.
+template <typename Step> bool StepUntilConnected(const LockstepSession& host, const LockstepSession& joiner, Step step)
+{
+    for (int ms = 0; ms < 5000 && !(host.Connected() && joiner.Connected()); ms++)
+        step();
+    return host.Connected() && joiner.Connected();
+}

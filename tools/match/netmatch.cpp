@@ -314,8 +314,10 @@ static int PlayOverNetwork(const ScriptedMatch& match)
                          netcode, session.RoundTripMs());
         ScriptedRound played(settings, round, round == rounds);
         boards.Play(&played, round);
-        timeline.BeginRound();
-        clock.Start(NowMs());
+        if (rollback)
+            timeline.BeginRound(&clock, NowMs());
+        else
+            clock.Start(NowMs());
         const RoundEnd end = rollback ? PlayRollbackRound(c, clock, played, boards, timeline, figures, seed, round)
                                       : PlayLockstepRound(c, clock, played, seed, round);
         if (end == RoundEnd::kFailed)
