@@ -325,10 +325,14 @@ void LockstepSession::Leave(NetByeReason reason)
 
 int LockstepSession::RoundTripMs() const
 {
-    if (roundTripCount_ == 0)
-        return -1;
-    const int count = std::min(roundTripCount_, kRoundTrips);
-    return *std::max_element(roundTrips_, roundTrips_ + count);
+    const int* end = roundTrips_ + std::min(roundTripCount_, kRoundTrips);
+    return roundTripCount_ == 0 ? -1 : *std::max_element(roundTrips_, end);
+}
+
+int LockstepSession::BestRoundTripMs() const
+{
+    const int* end = roundTrips_ + std::min(roundTripCount_, kRoundTrips);
+    return roundTripCount_ == 0 ? -1 : *std::min_element(roundTrips_, end);
 }
 
 bool LockstepSession::BeginRound(int round)

@@ -70,6 +70,8 @@ public:
     uint32_t Dropped() const { return dropped_; }
     // The worst of the recent round trips, or -1 before the first.
     int RoundTripMs() const;
+    // The best of them: the way there and back without the hiccups.
+    int BestRoundTripMs() const;
 
     // Starts round `round` (from 1). The host chooses the delay and tells
     // the joiner; the joiner returns false until the host's word is in.

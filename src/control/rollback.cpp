@@ -12,7 +12,7 @@ static const uint32_t kHoldBackEvery = 10;
 void RollbackTimeline::BeginRound(LockstepClock* clock, uint32_t nowMs)
 {
     const bool joiner = session_->LocalBoard() == 1;
-    clock->Start(nowMs - (joiner ? static_cast<uint32_t>(std::max(session_->RoundTripMs(), 0)) / 2 : 0));
+    clock->Start(nowMs - (joiner ? static_cast<uint32_t>(std::max(session_->BestRoundTripMs(), 0)) / 2 : 0));
     head_ = shownEnd_ = 0;
     waiting_ = roundOver_ = heldAtTurn_ = false;
     lastDepth_ = lastReplayed_ = 0;

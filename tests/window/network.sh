@@ -88,14 +88,14 @@ for err in host join; do
   grep -q "kept in step by rollback" "$SCRATCH/$err.err" || fail "the $err did not play rollback: $(cat "$SCRATCH/$err.err")"
 done
 
-# Both screens at (almost) the same tick: the joiner stopped holds the host
-# up at most the rollback window (12 ticks) later, waiting for its keys.
+# Both screens at (almost) the same tick: both games stopped at once. (The
+# joiner stopped alone would let the host play on its guesses for 12 ticks.)
 snapshot_both() {
-  kill -STOP "$JOIN_PID"
-  sleep 1
+  kill -STOP "$JOIN_PID" "$GAME_PID"
+  sleep 0.3
   screenshot "network-$1-host"
   on "$JOIN_DISPLAY" screenshot "network-$1-joiner"
-  kill -CONT "$JOIN_PID"
+  kill -CONT "$JOIN_PID" "$GAME_PID"
 }
 # Pixels that differ between the two screens in the board at x.
 board_difference() {
@@ -148,9 +148,15 @@ for x in 76 416; do
   played=$(region_distance "$SHOTS/network-playing-host.png" "$x" 96 144 288 "$SHOTS/network-start.png")
   below 0.02 "$played" || fail "the board at x $x looks as it did at the start (distance $played)"
 done
-# The host, held up, said it is waiting; the strip is the same backdrop on
-# the joiner's screen, which was not waiting.
-waiting=$(region_distance "$SHOTS/network-playing-host.png" 228 12 184 32 "$SHOTS/network-playing-joiner.png")
+# The joiner stopped alone holds the host up once its 12 guessed ticks are
+# played: the host says it is waiting; the strip is the same backdrop on the
+# joiner's screen, which was not waiting.
+kill -STOP "$JOIN_PID"
+sleep 1
+screenshot network-held-host
+on "$JOIN_DISPLAY" screenshot network-held-joiner
+kill -CONT "$JOIN_PID"
+waiting=$(region_distance "$SHOTS/network-held-host.png" 228 12 184 32 "$SHOTS/network-held-joiner.png")
 below 0.02 "$waiting" || fail "the held-up host showed no waiting marker (distance $waiting)"
 
 # The joiner leaves: Escape asks, a second Escape leaves.
