@@ -274,9 +274,6 @@ static void SetEndMarker(int player, int column, signed char marker)
     grid[player][column][kChooserRow] = kGray;
     suction[player][column][kChooserRow] = marker;
     charred[player][column][kChooserRow] = 0;
-    MRect rect;
-    CalcBlobRect(column, kChooserRow, &rect);
-    SurfaceDrawBlob(player, &rect, kGray, marker, 0);
 }
 
 // Where a digit of the chooser is drawn in a row: the score glyphs are
@@ -305,6 +302,32 @@ static void ShowChosenDigit(int player, int from, int to)
     CleanSpriteArea(player, &chosen);
 }
 
+// The chooser's board as the match holds it: its picture, the end markers
+// and the digits, drawn into the board's layer.
+static void DrawChooserBoard(int player)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+    SurfaceDrawBoard(player, &kWholeBoard);
+    for (int column = 0; column < kGridAcross; column += kGridAcross - 1) {
+        MRect rect;
+        CalcBlobRect(column, kChooserRow, &rect);
+        SurfaceDrawBlob(player, &rect, kGray, suction[player][column][kChooserRow], 0);
+    }
+    for (int column = 1; column <= 4; column++) {
+        const MRect digit = DigitRect(column, kChooserRow);
+        DrawCharacter(difficultyColumn[column].digit, &digit);
+    }
+    SDLU_ReleaseSurface(playerSurface[player]);
+}
+
+void RedrawChooser(int player)
+{
+    DrawChooserBoard(player);
+    CleanSpriteArea(player, &kWholeBoard);
+    DrawSpriteBlobs(player, 0);
+    ShowChosenDigit(player, 0, blobX[player]);
+}
+
 void InitDifficulty()
 {
     const int now = static_cast<int>(MatchTick());
@@ -321,16 +344,9 @@ void InitDifficulty()
         shadowDepth[player] = 6;
 
         DrawPICTInSurface(boardSurface[player], ChooserBoardPicture(backgroundID / kPictureSetSpacing));
-        SDLU_AcquireSurface(playerSurface[player]);
-        SurfaceDrawBoard(player, &kWholeBoard);
         SetEndMarker(player, 0, kLeftEndMarker);
         SetEndMarker(player, kGridAcross - 1, kRightEndMarker);
-
-        for (int column = 1; column <= 4; column++) {
-            const MRect digit = DigitRect(column, kChooserRow);
-            DrawCharacter(difficultyColumn[column].digit, &digit);
-        }
-        SDLU_ReleaseSurface(playerSurface[player]);
+        DrawChooserBoard(player);
 
         DrawSpriteBlobs(player, 0);
         CleanSpriteArea(player, &kWholeBoard);

@@ -25,6 +25,9 @@ void SelectRandomLevel();
 void PrepareStageGraphics(int pictureSet);
 
 void InitDifficulty();
+// A board in the difficulty chooser drawn afresh from the match as it
+// stands, as after a network correction.
+void RedrawChooser(int player);
 void ChooseDifficulty(int player);
 
 void InitStage();

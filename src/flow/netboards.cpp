@@ -1,5 +1,6 @@
 #include "flow/netboards.h"
 
+#include "flow/level.h"
 #include "flow/netgame.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
@@ -68,10 +69,14 @@ void RedrawAfterCorrection()
 {
     for (int player = 0; player < 2; player++) {
         xTweak[player] = yTweak[player] = rTweak[player] = 0;
-        CleanSpriteArea(player, &kWholeBoard);
-        RedrawBoardContents(player);
-        if (PairInPlay(player))
-            boardView->PairDrawn(player, 0);
+        if (role[player] == kChooseDifficulty) {
+            RedrawChooser(player);
+        } else {
+            CleanSpriteArea(player, &kWholeBoard);
+            RedrawBoardContents(player);
+            if (PairInPlay(player))
+                boardView->PairDrawn(player, 0);
+        }
         boardView->NextShown(player);
         boardView->GrayMonitorChanged(player);
         boardView->BoardShown(player);
