@@ -159,6 +159,17 @@ kill -CONT "$JOIN_PID"
 waiting=$(region_distance "$SHOTS/network-held-host.png" 228 12 184 32 "$SHOTS/network-held-joiner.png")
 below 0.02 "$waiting" || fail "the held-up host showed no waiting marker (distance $waiting)"
 
+# F3 shows the network's figures in the strip at the bottom of the host's
+# screen, white letters over a shaded box; the joiner's shows the backdrop.
+key F3
+figures_shown() {
+  screenshot network-figures-host
+  on "$JOIN_DISPLAY" screenshot network-figures-joiner
+  below 0.02 "$(region_distance "$SHOTS/network-figures-host.png" 140 440 360 32 "$SHOTS/network-figures-joiner.png")" &&
+    below 0.02 "$(region_share "$SHOTS/network-figures-host.png" 360x32+140+440 "r>0.7&&g>0.7&&b>0.7")"
+}
+wait_until 10 figures_shown || fail "F3 showed no figures on the host's screen"
+
 # The joiner leaves: Escape asks, a second Escape leaves.
 on "$JOIN_DISPLAY" key Escape
 sleep 0.5
