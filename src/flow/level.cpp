@@ -320,8 +320,10 @@ static void DrawChooserBoard(int player)
     SDLU_ReleaseSurface(playerSurface[player]);
 }
 
-void RedrawChooser(int player)
+void RedrawChooser(int player, bool withPicture)
 {
+    if (withPicture)
+        DrawPICTInSurface(boardSurface[player], ChooserBoardPicture(backgroundID / kPictureSetSpacing));
     DrawChooserBoard(player);
     CleanSpriteArea(player, &kWholeBoard);
     DrawSpriteBlobs(player, 0);

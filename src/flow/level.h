@@ -26,8 +26,9 @@ void PrepareStageGraphics(int pictureSet);
 
 void InitDifficulty();
 // A board in the difficulty chooser drawn afresh from the match as it
-// stands, as after a network correction.
-void RedrawChooser(int player);
+// stands, as after a network correction; `withPicture` puts the chooser's
+// picture back behind it too, as after the stage's pictures were put up.
+void RedrawChooser(int player, bool withPicture);
 void ChooseDifficulty(int player);
 
 void InitStage();

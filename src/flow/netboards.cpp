@@ -51,12 +51,17 @@ uint64_t NetworkBoards::Digest()
     return BoardsDigest();
 }
 
-// The stage's pictures redraw the whole screen from the match as it stands.
+// The stage's pictures redraw the whole screen from the match as it stands,
+// save the chooser the new round opens with, which has a picture of its own.
 void NetworkBoards::RoundBegunUnseen()
 {
     boardView->StagePicturesChosen(character[1].picture);
     if (matchState.roundMusic)
         boardView->MusicChosen(character[1].music);
+    for (int player = 0; player < 2; player++) {
+        if (role[player] == kChooseDifficulty)
+            RedrawChooser(player, true);
+    }
 }
 
 // The roles in which a board's pair is in the air, drawn on its sprite layer.
@@ -70,7 +75,7 @@ void RedrawAfterCorrection()
     for (int player = 0; player < 2; player++) {
         xTweak[player] = yTweak[player] = rTweak[player] = 0;
         if (role[player] == kChooseDifficulty) {
-            RedrawChooser(player);
+            RedrawChooser(player, false);
         } else {
             CleanSpriteArea(player, &kWholeBoard);
             RedrawBoardContents(player);
