@@ -322,9 +322,9 @@ private:
 };
 
 // The network's figures, as players of such games expect them, for the
-// overlay while the figures key (F3) has them shown: the round trip, and
-// under rollback the deepest correction of the last second in ticks and
-// the corrections of the last ten seconds as a rate a minute; under
+// overlay while the figures key (F3) has them shown: the round trip (the
+// ping), and under rollback the deepest correction of the last second in
+// ticks and the corrections of the last ten seconds as a rate a minute; under
 // lockstep how many ticks late the keys act. Worked out afresh once a
 // second, on one line of the strip.
 class NetFigures {
@@ -346,10 +346,10 @@ public:
             samples_++;
             const int seconds = std::clamp(samples_ - 1, 1, kSamples);
             const int perMinute = (corrections - before) * 60 / seconds;
-            std::snprintf(text, sizeof text, "Round trip %d ms, rollback %u, %d/min", roundTrip, deepest_,
+            std::snprintf(text, sizeof text, "Ping %d ms, rollback %u, %d per minute", roundTrip, deepest_,
                           perMinute);
         } else {
-            std::snprintf(text, sizeof text, "Round trip %d ms, lockstep, delay %d", roundTrip, m.session->Delay());
+            std::snprintf(text, sizeof text, "Ping %d ms, lockstep, delay %d", roundTrip, m.session->Delay());
         }
         deepest_ = 0;
         text_ = text;
