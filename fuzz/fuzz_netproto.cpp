@@ -45,7 +45,7 @@ static void Connect(LockstepSession& session, bool host, uint32_t now)
     packet.acceptNonce = 1;
     session.Receive(bytes, EncodeNetPacket(packet, bytes), now);
     packet.type = NetPacketType::kSettings;
-    packet.settings = {{1, 2}, {90, 90}, 1};
+    packet.settings = {{1, 2}, {90, 90}, 1, NetNetcode::kLockstep};
     session.Receive(bytes, EncodeNetPacket(packet, bytes), now);
 }
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Nowhere wire;
     uint32_t now = 1000;
     LockstepSession session(host, &wire, 1, now);
-    session.SetSettings({{1, 2}, {90, 90}, 1});
+    session.SetSettings({{1, 2}, {90, 90}, 1, NetNetcode::kLockstep});
     Connect(session, host, now);
     if (!session.Connected() || (host && !session.BeginRound(1)))
         __builtin_trap();

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     p.refusal = NetRefusal::kBusy;
     packets.push_back(p);
     p.type = NetPacketType::kSettings;
-    p.settings = {{7, 8}, {70, 110}, 3};
+    p.settings = {{7, 8}, {70, 110}, 3, NetNetcode::kRollback};
     packets.push_back(p);
     p.type = NetPacketType::kRoundBegin;
     p.roundBegin = {1, 3};
@@ -54,6 +54,9 @@ int main(int argc, char** argv)
     packets.push_back(p);
     p.type = NetPacketType::kRematch;
     p.rematchRound = 1;
+    packets.push_back(p);
+    p.type = NetPacketType::kNetcode;
+    p.netcode = NetNetcode::kRollback;
     packets.push_back(p);
     p.type = NetPacketType::kBye;
     p.bye = NetByeReason::kLeft;

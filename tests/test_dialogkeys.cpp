@@ -5,6 +5,7 @@
 #include "dialogfixture.h"
 
 #include "control/keyrepeat.h"
+#include "control/netpeer.h"
 #include "platform/pad.h"
 #include "platform/portmap.h"
 #include "present/tweak.h"
@@ -427,13 +428,32 @@ TEST_F(DialogKeys, SettingsChangeAtOnceByKeysAndClicks)
     RunDialogFrame();
     EXPECT_EQ(soundVolume, 90);
 
-    // The last line switches port mapping, below it is Done.
+    // The port mapping line switches it; network play follows, then Done.
     for (int line = 0; line < 6; line++)
         Press(SDLK_DOWN);
     EXPECT_EQ(dialogItem, kPortMapItem);
     EXPECT_TRUE(portMapping);
     Press(SDLK_SPACE);
     EXPECT_FALSE(portMapping);
+    Press(SDLK_DOWN);
+    EXPECT_EQ(dialogItem, kNetPlayItem);
+    // Network play: rollback with the keys 0 to 3 ticks late, then lockstep.
+    netChoice = {NetNetcode::kRollback, 0};
+    const struct {
+        SDLKey key;
+        NetNetcode netcode;
+        int delay;
+    } netSteps[] = {
+        {SDLK_LEFT, NetNetcode::kRollback, 0},  {SDLK_RIGHT, NetNetcode::kRollback, 1},
+        {SDLK_RIGHT, NetNetcode::kRollback, 2}, {SDLK_RIGHT, NetNetcode::kRollback, 3},
+        {SDLK_RIGHT, NetNetcode::kLockstep, 0}, {SDLK_RIGHT, NetNetcode::kLockstep, 0},
+        {SDLK_RETURN, NetNetcode::kRollback, 0},
+    };
+    for (const auto& step : netSteps) {
+        Press(step.key);
+        EXPECT_EQ(netChoice.netcode, step.netcode);
+        EXPECT_EQ(netChoice.inputDelay, step.delay);
+    }
     Press(SDLK_DOWN);
     EXPECT_EQ(dialogItem, kDoneItem);
     Press(SDLK_RETURN);

@@ -10,66 +10,9 @@
 #include <vector>
 
 #include "control/lockstep.h"
+#include "fakewire.h"
 
 namespace {
-
-struct Flight {
-    uint32_t at;
-    std::vector<uint8_t> bytes;
-};
-
-// One direction of the network. Reliable packets always arrive, in order;
-// unreliable ones may be lost and overtake each other.
-class Wire : public NetSender {
-public:
-    Wire(uint32_t* clock, int delayMs, int jitterMs, double loss, unsigned seed)
-        : clock_(clock), delay_(delayMs), jitter_(jitterMs), loss_(loss), random_(seed)
-    {
-    }
-    void Send(const uint8_t* data, size_t size, bool reliable) override
-    {
-        if (cut)
-            return;
-        if (!reliable && *clock_ >= burstFrom && *clock_ < burstUntil)
-            return;
-        if (!reliable && lose && lose(data, size))
-            return;
-        if (!reliable && std::uniform_real_distribution<double>(0, 1)(random_) < loss_)
-            return;
-        uint32_t at = *clock_ + delay_ + (jitter_ ? random_() % (2 * jitter_ + 1) : 0) - jitter_;
-        if (reliable) {
-            at = std::max(at, lastReliable_);
-            lastReliable_ = at;
-        }
-        flights_.push_back({at, std::vector<uint8_t>(data, data + size)});
-    }
-    void Deliver(LockstepSession& to)
-    {
-        std::vector<Flight> due;
-        for (auto it = flights_.begin(); it != flights_.end();) {
-            if (it->at <= *clock_) {
-                due.push_back(*it);
-                it = flights_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        std::stable_sort(due.begin(), due.end(), [](const Flight& a, const Flight& b) { return a.at < b.at; });
-        for (const Flight& f : due)
-            to.Receive(f.bytes.data(), f.bytes.size(), *clock_);
-    }
-    bool cut = false; // the peer's machine is gone
-    uint32_t burstFrom = 0, burstUntil = 0; // every unreliable packet lost meanwhile
-    std::function<bool(const uint8_t*, size_t)> lose; // and every one this picks
-
-private:
-    uint32_t* clock_;
-    int delay_, jitter_;
-    double loss_;
-    std::mt19937 random_;
-    std::vector<Flight> flights_;
-    uint32_t lastReliable_ = 0;
-};
 
 // What a board's player presses at a tick of a round; any function of the
 // three does, as long as both sides of the test know it.
@@ -135,7 +78,7 @@ public:
           toHost(&now, link.delayMs, link.jitterMs, link.loss, seed + 1), host(true, &toJoiner, now),
           joiner(false, &toHost, now)
     {
-        host.session.SetSettings({{11, 22}, {90, 70}, 2});
+        host.session.SetSettings({{11, 22}, {90, 70}, 2, NetNetcode::kLockstep});
     }
 
     void Step()
@@ -149,9 +92,7 @@ public:
 
     bool Connect()
     {
-        for (int ms = 0; ms < 5000 && !(host.session.Connected() && joiner.session.Connected()); ms++)
-            Step();
-        return host.session.Connected() && joiner.session.Connected();
+        return StepUntilConnected(host.session, joiner.session, [this] { Step(); });
     }
 
     // Plays rounds of ticksPerRound ticks each, each side moving on to the
@@ -394,7 +335,7 @@ const Stranger kStrangers[] = {
              p.acceptNonce = 5;
              say->push_back(p);
              p.type = NetPacketType::kSettings;
-             p.settings = {{1, 2}, {90, 90}, 0};
+             p.settings = {{1, 2}, {90, 90}, 0, NetNetcode::kLockstep};
              say->push_back(p);
          } else if (ms % 250 == 0) {
              say->push_back(Ping(ms));
@@ -427,7 +368,7 @@ TEST(Lockstep, AStrangerHoldsNoSessionLongerThanTheSilenceAllows)
         uint32_t now = 0;
         Wire out(&now, 0, 0, 0, 1);
         LockstepSession session(stranger.testsHost, &out, 5, now);
-        session.SetSettings({{11, 22}, {90, 70}, 0});
+        session.SetSettings({{11, 22}, {90, 70}, 0, NetNetcode::kLockstep});
         uint8_t bytes[kNetMaxPacketBytes];
         for (; now <= 2 * kNetSilenceMs && session.Ended() == NetEnd::kNone; now++) {
             session.Update(now);
@@ -618,7 +559,7 @@ TEST(Lockstep, PacketsOutOfPlaceAreDroppedAndCountedAndChangeNothing)
     std::vector<NetPacket> bad;
     NetPacket p;
     p.type = NetPacketType::kSettings; // only the host sends settings
-    p.settings = {{1, 2}, {90, 90}, 1};
+    p.settings = {{1, 2}, {90, 90}, 1, NetNetcode::kLockstep};
     bad.push_back(p);
     p.type = NetPacketType::kHello; // already in
     p.hello = NetHelloPacket(2).hello;

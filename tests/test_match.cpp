@@ -81,7 +81,7 @@ TEST(Match, TwoPlayersChooseTheirHandicapsByKeysWithoutAScreen)
     NullView nothing;
     RecordingView recorder(&nothing);
     boardView = &recorder;
-    const NetSettings settings = {{5, 6}, {50, 110}, 1};
+    const NetSettings settings = {{5, 6}, {50, 110}, 1, NetNetcode::kLockstep};
     SetUpNetworkMatch(settings);
     BeginNetworkRound(settings, 1, true);
     ASSERT_EQ(role[0], kChooseDifficulty);

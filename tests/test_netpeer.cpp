@@ -20,7 +20,7 @@
 
 namespace {
 
-const NetSettings kSettings = {{11, 22}, {90, 70}, 0};
+const NetSettings kSettings = {{11, 22}, {90, 70}, 0, NetNetcode::kLockstep};
 
 uint32_t RealMs()
 {

@@ -20,11 +20,11 @@ Bytes Encode(const NetPacket& packet)
     return Bytes(buffer, buffer + size);
 }
 
-NetPacket Settings()
+NetPacket Settings(NetNetcode netcode = NetNetcode::kLockstep)
 {
     NetPacket p;
     p.type = NetPacketType::kSettings;
-    p.settings = {{0xDEADBEEFu, 7u}, {50, 110}, 3};
+    p.settings = {{0xDEADBEEFu, 7u}, {50, 110}, 3, netcode};
     return p;
 }
 
@@ -67,6 +67,9 @@ NetPacket Simple(NetPacketType type)
     case NetPacketType::kRematch:
         p.rematchRound = 1;
         break;
+    case NetPacketType::kNetcode:
+        p.netcode = NetNetcode::kRollback;
+        break;
     default:
         p.clock = 0xFFFFFFF0u;
         break;
@@ -81,6 +84,7 @@ std::vector<NetPacket> EveryKind()
             Simple(NetPacketType::kAccept),
             Simple(NetPacketType::kRefuse),
             Settings(),
+            Settings(NetNetcode::kRollback),
             Simple(NetPacketType::kRoundBegin),
             Input(1, 0, {0x3F}),
             Input(65535, kNetMaxTick - kNetInputWindow, std::vector<uint8_t>(kNetInputWindow, 0x21)),
@@ -88,7 +92,8 @@ std::vector<NetPacket> EveryKind()
             Simple(NetPacketType::kBye),
             Simple(NetPacketType::kPing),
             Simple(NetPacketType::kPong),
-            Simple(NetPacketType::kRematch)};
+            Simple(NetPacketType::kRematch),
+            Simple(NetPacketType::kNetcode)};
 }
 
 TEST(NetPackets, EveryKindSurvivesTheTrip)
@@ -113,6 +118,12 @@ TEST(NetPackets, FieldsComeBackAsSent)
     EXPECT_EQ(got.settings.difficulty[0], 50);
     EXPECT_EQ(got.settings.difficulty[1], 110);
     EXPECT_EQ(got.settings.rounds, 3);
+    // Lockstep goes without its byte, as from a host of the version before.
+    EXPECT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(got.settings.netcode, NetNetcode::kLockstep);
+    bytes = Encode(Settings(NetNetcode::kRollback));
+    ASSERT_TRUE(DecodeNetPacket(bytes.data(), bytes.size(), &got));
+    EXPECT_EQ(got.settings.netcode, NetNetcode::kRollback);
 
     bytes = Encode(Input(9, 1234, {1, 2, 0x3F}));
     ASSERT_TRUE(DecodeNetPacket(bytes.data(), bytes.size(), &got));
@@ -139,7 +150,9 @@ TEST(NetPackets, EveryShortenedOrLengthenedPacketIsRefused)
     for (const NetPacket& sent : EveryKind()) {
         Bytes bytes = Encode(sent);
         NetPacket got;
-        for (size_t size = 0; size < bytes.size(); size++)
+        // Rollback's settings without their last byte are a lockstep host's.
+        const bool optionalLast = sent.type == NetPacketType::kSettings && sent.settings.netcode == NetNetcode::kRollback;
+        for (size_t size = 0; size < bytes.size() - (optionalLast ? 1 : 0); size++)
             EXPECT_FALSE(DecodeNetPacket(bytes.data(), size, &got)) << "type " << int(sent.type) << " cut to " << size;
         bytes.push_back(0);
         EXPECT_FALSE(DecodeNetPacket(bytes.data(), bytes.size(), &got)) << "type " << int(sent.type) << " plus a byte";
@@ -185,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Mangled{"difficulty not on the chooser", Settings(), 9, 60},
                       Mangled{"second board's difficulty", Settings(), 10, 0},
                       Mangled{"too many rounds", Settings(), 11, kNetMaxRounds + 1},
+                      // Lockstep is said by leaving the byte out, never by a zero.
+                      Mangled{"settings saying lockstep aloud", Settings(NetNetcode::kRollback), 12, 0},
+                      Mangled{"settings of an unknown netcode", Settings(NetNetcode::kRollback), 12, 2},
+                      Mangled{"wish for an unknown netcode", Simple(NetPacketType::kNetcode), 1, 2},
                       Mangled{"round zero begins", Simple(NetPacketType::kRoundBegin), 1, 0},
                       Mangled{"delay too short", Simple(NetPacketType::kRoundBegin), 3, kNetMinDelay - 1},
                       Mangled{"delay too long", Simple(NetPacketType::kRoundBegin), 3, kNetMaxDelay + 1},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/netpeer.h"
 #include "platform/display.h"
 #include "flow/netgame.h"
 #include "shell/options.h"
@@ -184,6 +185,42 @@ TEST(CommandLineNetwork, InviteCodesAndTheCoordinator)
         char remembered[kCoordinatorAddressSize] = "10.9.9.9";
         ApplyToCoordinator(options, remembered, sizeof remembered);
         EXPECT_STREQ(remembered, *c.coordinator != '\0' ? c.coordinator : "10.9.9.9") << where;
+    }
+}
+
+// The netcode and the input delay under rollback: what is taken, what is
+// refused, and that a choice given overrides the remembered one.
+TEST(CommandLineNetwork, NetcodeAndInputDelayOverrideTheRememberedChoice)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool played;
+        NetChoice expected; // from a remembered lockstep with a delay of 1
+    };
+    const Case cases[] = {
+        {{"--window"}, true, {NetNetcode::kLockstep, 1}},
+        {{"--netcode", "rollback"}, true, {NetNetcode::kRollback, 1}},
+        {{"--netcode", "lockstep", "--input-delay", "0"}, true, {NetNetcode::kLockstep, 0}},
+        {{"--host", "--input-delay", "3"}, true, {NetNetcode::kLockstep, 3}},
+        {{"--netcode"}, false, {}},
+        {{"--netcode", "fast"}, false, {}},
+        {{"--input-delay"}, false, {}},
+        {{"--input-delay", "4"}, false, {}},
+        {{"--input-delay", "-1"}, false, {}},
+        {{"--input-delay", "12"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"sugarquake"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const LaunchOptions options = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string where = c.arguments[0] + std::string(c.arguments.size() > 1 ? c.arguments[1] : "");
+        ASSERT_EQ(options.action, c.played ? LaunchAction::kPlay : LaunchAction::kBadUsage) << where;
+        if (!c.played)
+            continue;
+        NetChoice choice = {NetNetcode::kLockstep, 1};
+        ApplyToNetChoice(options, &choice);
+        EXPECT_EQ(choice.netcode, c.expected.netcode) << where;
+        EXPECT_EQ(choice.inputDelay, c.expected.inputDelay) << where;
     }
 }
 

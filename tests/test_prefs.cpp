@@ -29,6 +29,7 @@
 #include "platform/display.h"
 #include "platform/pad.h"
 #include "platform/portmap.h"
+#include "control/netpeer.h"
 #include "prefs/prefs.h"
 #include "control/keyrepeat.h"
 #include "present/hiscore.h"
@@ -271,7 +272,7 @@ TEST_F(PrefsFile, FileWithoutTheNewerLinesReadsAsBefore)
     EXPECT_EQ(text.substr(older.size()),
               "keyx: 310100002F0100007700000030010000\nseen: 00\npads: FFFF02000103FFFF02000103\n"
               "opng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n" +
-                  kNoCoordinatorLine + "pmap: 01\n");
+                  kNoCoordinatorLine + "pmap: 01\nnetc: 0100\n");
 }
 
 TEST_F(PrefsFile, ModTypedWithoutZeroByteLeavesMusicOn)
@@ -330,8 +331,8 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     std::string line;
     const std::string keys[] = {std::string("\0mod", 4), std::string("\0sfx", 4), "keys", "high", "cmbx", "scrn",
                                 "keyx", "seen", "pads", "opng", "mvol", "svol", "prev", "rnds", "krpd", "krpr",
-                                "crdn", "pmap"};
-    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2, 128, 2};
+                                "crdn", "pmap", "netc"};
+    const size_t digits[] = {2, 2, 64, 880, 264, 4, 32, 2, 24, 2, 2, 2, 2, 8, 2, 2, 128, 2, 4};
     for (size_t i = 0; i < std::size(keys); i++) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line.substr(0, 6), keys[i] + ": ");
@@ -346,10 +347,11 @@ TEST_F(PrefsFile, WritesEachLineInTableOrder)
     EXPECT_NE(text.find("\npads: FFFF02000103FFFF02000103\n"), std::string::npos);
     // The opening pages not yet seen, both volumes full, no drop preview, two
     // players play to two won rounds, a held key repeats at the boards' pace,
-    // no coordinator is named, and a host asks its router to forward its port.
-    EXPECT_EQ(text.substr(text.size() - 79 - kNoCoordinatorLine.size()),
+    // no coordinator is named, a host asks its router to forward its port,
+    // and network matches are played by rollback with the keys at once.
+    EXPECT_EQ(text.substr(text.size() - 79 - kNoCoordinatorLine.size() - 11),
               "\nopng: 00\nmvol: 64\nsvol: 64\nprev: 00\nrnds: 02000000\nkrpd: 0C\nkrpr: 0C\n" + kNoCoordinatorLine +
-                  "pmap: 01\n");
+                  "pmap: 01\nnetc: 0100\n");
 }
 
 // The volumes are a percent each; a file without their lines plays at full,
@@ -440,6 +442,32 @@ TEST_F(PrefsFile, PortMappingIsOnUnlessTurnedOff)
         LoadPrefs();
         EXPECT_EQ(portMapping, c.on) << c.line;
     }
+}
+
+// The netcode line: rollback or lockstep, then the input delay under
+// rollback; no line, or a damaged one, is rollback with the keys at once.
+TEST_F(PrefsFile, NetcodeLineMayBeAbsentOrDamaged)
+{
+    const struct {
+        const char* line;
+        NetNetcode netcode;
+        int delay;
+    } cases[] = {
+        {"", NetNetcode::kRollback, 0},
+        {"netc: 0003\n", NetNetcode::kLockstep, 3},
+        {"netc: 0102\n", NetNetcode::kRollback, 2},
+        {"netc: 0704\n", NetNetcode::kRollback, 0},
+        {"netc: 01\n", NetNetcode::kRollback, 0},
+    };
+    for (const auto& c : cases) {
+        builtIn.Put();
+        netChoice = {NetNetcode::kRollback, 0};
+        WriteFile(std::string("seen: 01\n") + c.line);
+        LoadPrefs();
+        EXPECT_EQ(netChoice.netcode, c.netcode) << c.line;
+        EXPECT_EQ(netChoice.inputDelay, c.delay) << c.line;
+    }
+    netChoice = {NetNetcode::kRollback, 0};
 }
 
 TEST_F(PrefsFile, RoundsToWinOutsideOneToNineReadAsTwo)
@@ -597,9 +625,10 @@ TEST_F(PrefsFile, AFileComesBackByteForByte)
         "rnds: 05000000\n"
         "krpd: 0C\n"
         "krpr: 0C\n";
-    // No coordinator named, and the router asked: those lines as a fresh game writes them.
+    // No coordinator named, the router asked and rollback played: those lines
+    // as a fresh game writes them.
     const std::string kept =
-        std::string(kKeptFile, sizeof kKeptFile - 1) + "crdn: " + std::string(128, '0') + "\npmap: 01\n";
+        std::string(kKeptFile, sizeof kKeptFile - 1) + "crdn: " + std::string(128, '0') + "\npmap: 01\nnetc: 0100\n";
     ScribbleEverything(0x5A);
     roundsToWin = 5;
     SavePrefs();

@@ -275,7 +275,7 @@ TEST_F(Stepping, ANetworkRematchPlaysAgainAsRecorded)
     // As the game plays it: clear of the records, which would stop to ask for a name.
     networkMatch = true;
     recordsOpen = false;
-    const NetSettings settings = {{5, 6}, {90, 90}, 2};
+    const NetSettings settings = {{5, 6}, {90, 90}, 2, NetNetcode::kLockstep};
     ReplayFile first, rematch, left;
     const int last = PlayNetworkMatch(settings, 1, &first, kReplayRoundTickLimit);
     const int rematchLast = PlayNetworkMatch(settings, last + 1, &rematch, kReplayRoundTickLimit);

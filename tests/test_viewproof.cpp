@@ -300,7 +300,7 @@ TEST(ViewPurity, NoViewWritesTheMatchThroughAComputerMatchAtTheLastStage)
 TEST(ViewPurity, NoViewWritesTheMatchThroughTheDifficultyChooser)
 {
     ExpectNoViewWrites(4, [] {
-        const NetSettings settings = {{4, 5}, {70, 90}, 1};
+        const NetSettings settings = {{4, 5}, {70, 90}, 1, NetNetcode::kLockstep};
         SetUpNetworkMatch(settings);
         BeginNetworkRound(settings, 1, true);
         for (uint32_t tick = 1; tick <= kChooserTicks + 600; tick++) {

@@ -51,6 +51,12 @@ LockstepSession::LockstepSession(bool host, NetSender* sender, uint64_t nonce, u
 {
 }
 
+void LockstepSession::SetNetcode(NetNetcode wanted, int localDelay)
+{
+    wanted_ = wanted;
+    localDelay_ = std::clamp(localDelay, 0, kNetMaxLocalDelay);
+}
+
 void LockstepSession::Send(const NetPacket& packet, bool reliable)
 {
     uint8_t buffer[kNetMaxPacketBytes];
@@ -91,6 +97,11 @@ LockstepSession::Fate LockstepSession::Handle(const NetPacket& packet, uint32_t 
 {
     const auto heardIf = [](bool valid) { return valid ? Fate::kHeard : Fate::kDropped; };
     switch (packet.type) {
+    case NetPacketType::kNetcode:
+        if (!host_ || accepted_)
+            return Fate::kDropped;
+        peerWants_ = packet.netcode;
+        return Fate::kHeard;
     case NetPacketType::kHello:
         return heardIf(host_ && !accepted_ && HandleHello(packet.hello));
     case NetPacketType::kAccept:
@@ -155,6 +166,8 @@ bool LockstepSession::HandleHello(const NetHello& hello)
     accept.type = NetPacketType::kAccept;
     accept.acceptNonce = hello.nonce;
     Send(accept, true);
+    const bool rollback = wanted_ == NetNetcode::kRollback && peerWants_ == NetNetcode::kRollback;
+    settings_.netcode = rollback ? NetNetcode::kRollback : NetNetcode::kLockstep;
     NetPacket settings;
     settings.type = NetPacketType::kSettings;
     settings.settings = settings_;
@@ -271,6 +284,14 @@ void LockstepSession::Update(uint32_t nowMs)
     if (end_ != NetEnd::kNone)
         return;
     if (!host_ && !helloSent_) {
+        // Sent first, so that the host knows before the greeting; a host of
+        // the version before drops it as a packet it does not know.
+        if (wanted_ == NetNetcode::kRollback) {
+            NetPacket netcode;
+            netcode.type = NetPacketType::kNetcode;
+            netcode.netcode = wanted_;
+            Send(netcode, true);
+        }
         Send(NetHelloPacket(nonce_), true);
         helloSent_ = true;
     }
@@ -315,10 +336,14 @@ void LockstepSession::Leave(NetByeReason reason)
 
 int LockstepSession::RoundTripMs() const
 {
-    if (roundTripCount_ == 0)
-        return -1;
-    const int count = std::min(roundTripCount_, kRoundTrips);
-    return *std::max_element(roundTrips_, roundTrips_ + count);
+    const int* end = roundTrips_ + std::min(roundTripCount_, kRoundTrips);
+    return roundTripCount_ == 0 ? -1 : *std::max_element(roundTrips_, end);
+}
+
+int LockstepSession::BestRoundTripMs() const
+{
+    const int* end = roundTrips_ + std::min(roundTripCount_, kRoundTrips);
+    return roundTripCount_ == 0 ? -1 : *std::min_element(roundTrips_, end);
 }
 
 bool LockstepSession::BeginRound(int round)
@@ -337,6 +362,10 @@ bool LockstepSession::BeginRound(int round)
             return false;
         delay_ = announcedDelay_;
     }
+    // Under rollback each side chooses the wait of its own keys alone: the
+    // host's word only says the round begins.
+    if (Rollback())
+        delay_ = localDelay_;
     // The peer may still want the end of the round just over, if the last
     // packets carrying it were lost; it is sent again until the peer is
     // heard playing the new round.
@@ -349,15 +378,18 @@ bool LockstepSession::BeginRound(int round)
     std::memset(remote_, 0, sizeof remote_);
     std::memset(remoteKnown_, 0, sizeof remoteKnown_);
     // The first `delay` ticks of a round are empty on both boards: nobody
-    // could have pressed anything for them yet.
+    // could have pressed anything for them yet. Under rollback the peer's
+    // wait is its own; it sends its round from the first tick.
+    if (Rollback())
+        remoteEnd_ = 0;
     for (uint32_t tick = 0; tick < remoteEnd_; tick++)
         remoteKnown_[tick] = tick + 1;
     return true;
 }
 
-bool LockstepSession::NeedsLocalInput() const
+bool LockstepSession::NeedsLocalInputAt(uint32_t playing) const
 {
-    return round_ > 0 && end_ == NetEnd::kNone && localEnd_ <= next_ + static_cast<uint32_t>(delay_);
+    return round_ > 0 && end_ == NetEnd::kNone && localEnd_ <= playing + static_cast<uint32_t>(delay_);
 }
 
 void LockstepSession::SubmitLocal(uint8_t held)
@@ -369,7 +401,8 @@ void LockstepSession::SubmitLocal(uint8_t held)
 
 bool LockstepSession::InputPacket(NetPacket* packet) const
 {
-    const uint32_t first = std::max(static_cast<uint32_t>(delay_), localEnd_ - std::min<uint32_t>(localEnd_, kNetInputWindow));
+    const uint32_t firstSaid = Rollback() ? 0 : static_cast<uint32_t>(delay_);
+    const uint32_t first = std::max(firstSaid, localEnd_ - std::min<uint32_t>(localEnd_, kNetInputWindow));
     if (round_ == 0 || first >= localEnd_)
         return false;
     packet->type = NetPacketType::kInput;
@@ -399,6 +432,16 @@ void LockstepSession::TakeTick(uint8_t held[2])
     held[LocalBoard()] = local_[next_ % kRing];
     held[1 - LocalBoard()] = remote_[next_ % kRing];
     next_++;
+}
+
+bool LockstepSession::InputsAt(uint32_t tick, uint8_t held[2]) const
+{
+    held[LocalBoard()] = local_[tick % kRing];
+    const bool known = tick < remoteEnd_;
+    // Held keys are held on: the peer's last word is the best guess.
+    const uint32_t said = known ? tick : remoteEnd_ - 1;
+    held[1 - LocalBoard()] = known || remoteEnd_ > 0 ? remote_[said % kRing] : 0;
+    return known;
 }
 
 void LockstepSession::RecordHash(uint32_t ticks, uint64_t hash)
@@ -436,6 +479,9 @@ void LockstepClock::Start(uint32_t nowMs)
 
 uint32_t LockstepClock::Due(uint32_t nowMs) const
 {
+    // Held back past the round's very start: nothing is due yet.
+    if (static_cast<int32_t>(nowMs - start_) < 0)
+        return 0;
     return static_cast<uint32_t>((uint64_t(nowMs - start_) * 60) / 1000);
 }
 

@@ -45,6 +45,11 @@ public:
 
     // The host's match; sent to the joiner once it is let in.
     void SetSettings(const NetSettings& settings) { settings_ = settings; }
+    // The way of keeping in step this side would play, and, for rollback,
+    // how many ticks its own keys wait (0 to kNetMaxLocalDelay). Rollback
+    // is played only when both sides want it; the host tells which.
+    void SetNetcode(NetNetcode wanted, int localDelay);
+    bool Rollback() const { return settings_.netcode == NetNetcode::kRollback; }
     const NetSettings& Settings() const { return settings_; }
 
     // One packet from the peer; anything malformed or out of place is
@@ -65,6 +70,8 @@ public:
     uint32_t Dropped() const { return dropped_; }
     // The worst of the recent round trips, or -1 before the first.
     int RoundTripMs() const;
+    // The best of them: the way there and back without the hiccups.
+    int BestRoundTripMs() const;
 
     // Starts round `round` (from 1). The host chooses the delay and tells
     // the joiner; the joiner returns false until the host's word is in.
@@ -73,7 +80,9 @@ public:
     int Delay() const { return delay_; }
 
     // True when this side's input for LocalTick() is wanted now.
-    bool NeedsLocalInput() const;
+    bool NeedsLocalInput() const { return NeedsLocalInputAt(next_); }
+    // The same, for a side playing tick `playing` ahead of the known inputs.
+    bool NeedsLocalInputAt(uint32_t playing) const;
     uint32_t LocalTick() const { return localEnd_; }
     void SubmitLocal(uint8_t held);
 
@@ -82,6 +91,14 @@ public:
     uint32_t NextTick() const { return next_; }
     // Both boards' inputs of NextTick(), board 0 first; moves on a tick.
     void TakeTick(uint8_t held[2]);
+
+    // For rollback: the peer's inputs are known for every tick before
+    // RemoteEnd(); for a later tick its last known input is the guess.
+    uint32_t RemoteEnd() const { return remoteEnd_; }
+    // Both boards' inputs of `tick` (NextTick() or later, before LocalTick()),
+    // the peer's known or guessed; true when the peer's is known.
+    bool InputsAt(uint32_t tick, uint8_t held[2]) const;
+    int LocalBoard() const { return host_ ? 0 : 1; }
 
     // The hash of both boards after `ticks` ticks of the round, a multiple of
     // kNetHashInterval; a mismatch with the peer's ends the match.
@@ -123,12 +140,13 @@ private:
     bool HandleBye(NetByeReason reason);
     bool HandleRematch(uint16_t round);
     void Compare(const HashEntry& mine, const HashEntry& theirs);
-    int LocalBoard() const { return host_ ? 0 : 1; }
 
     bool host_;
     NetSender* sender_;
     uint64_t nonce_;
     NetSettings settings_ = {};
+    NetNetcode wanted_ = NetNetcode::kLockstep, peerWants_ = NetNetcode::kLockstep;
+    int localDelay_ = 0;
     bool helloSent_ = false, accepted_ = false, connected_ = false;
     bool peerFinished_ = false;
     NetEnd end_ = NetEnd::kNone;
@@ -167,6 +185,9 @@ public:
     void Waiting(uint32_t nowMs, uint32_t tick);
     // A tick was played.
     void Moving(uint32_t nowMs);
+    // Every tick falls due a tick later from now on: a side that ran ahead
+    // of its peer lets it catch up, too little for anyone to see.
+    void HoldBackATick() { start_ += 17; }
     bool IsWaiting() const { return waiting_; }
     int Stalls() const { return stalls_; }
     uint32_t LongestMs() const { return longest_; }

@@ -5,6 +5,16 @@
 
 #include "control/turn.h"
 
+NetChoice netChoice = {NetNetcode::kRollback, 0};
+
+void NormaliseNetChoice(NetChoice* choice)
+{
+    if (choice->netcode != NetNetcode::kLockstep)
+        choice->netcode = NetNetcode::kRollback;
+    if (choice->inputDelay > kNetMaxLocalDelay)
+        choice->inputDelay = 0;
+}
+
 class NetPeer::Sender : public NetSender {
 public:
     Sender(NetLink* link, int peer) : link_(link), peer_(peer) {}
@@ -213,6 +223,7 @@ void NetPeer::Greet(int peer, uint32_t nowMs)
     std::unique_ptr<Sender> sender(new Sender(&link_, peer));
     std::unique_ptr<LockstepSession> session(new LockstepSession(host_, sender.get(), FreshNonce(), nowMs));
     session->SetSettings(settings_);
+    session->SetNetcode(netcode_, localDelay_);
     if (host_) {
         candidates_.push_back({peer, std::move(sender), std::move(session)});
     } else {

@@ -20,6 +20,18 @@
 const uint32_t kNetLookupMs = 8000;
 const uint32_t kNetAnswerMs = 6000;
 
+// How this side would keep in step with the other player (rollback is
+// played when both sides want it), and how many ticks its own keys wait
+// under rollback (0 to kNetMaxLocalDelay). Kept in the preferences, set on
+// the command line and in the settings.
+struct NetChoice {
+    NetNetcode netcode;
+    uint8_t inputDelay;
+};
+extern NetChoice netChoice;
+// A choice read from a damaged file is set right.
+void NormaliseNetChoice(NetChoice* choice);
+
 class NetPeer {
 public:
     explicit NetPeer(NetResolver resolver = ResolveNetName);
@@ -36,6 +48,13 @@ public:
     // for an invite code; a joiner given a `code` (and no address) finds its
     // host through it and opens the way through both routers.
     void UseCoordinator(const std::string& name, uint16_t port, const std::string& code);
+    // How this side would keep in step with the peer (see LockstepSession);
+    // before Open.
+    void SetNetcode(NetNetcode wanted, int localDelay)
+    {
+        netcode_ = wanted;
+        localDelay_ = localDelay;
+    }
     // Hands every waiting event to the sessions, waiting up to `waitMs` for
     // the first, and lets them greet, ping and watch the clock.
     void Service(uint32_t waitMs, uint32_t nowMs);
@@ -85,6 +104,8 @@ private:
     bool host_ = false;
     int peer_ = -1;
     NetSettings settings_ = {};
+    NetNetcode netcode_ = NetNetcode::kRollback;
+    int localDelay_ = 0;
     std::unique_ptr<Sender> sender_;
     std::unique_ptr<LockstepSession> session_;
     std::vector<Candidate> candidates_;

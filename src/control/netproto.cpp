@@ -1,6 +1,7 @@
 #include "control/netproto.h"
 
 #include <cstring>
+#include <initializer_list>
 
 // Every number goes over the wire least significant byte first, whatever the
 // machines at either end.
@@ -99,12 +100,26 @@ bool DecodeHello(Reader& in, NetHello* hello)
            ValidVersion(hello->version) && in.Read(&hello->nonce);
 }
 
+bool DecodeNetcode(Reader& in, NetNetcode* netcode)
+{
+    uint8_t value;
+    if (!in.Read(&value) || value > static_cast<uint8_t>(NetNetcode::kRollback))
+        return false;
+    *netcode = static_cast<NetNetcode>(value);
+    return true;
+}
+
 bool DecodeSettings(Reader& in, NetSettings* settings)
 {
-    return in.Read(&settings->seeds[0]) && in.Read(&settings->seeds[1]) && in.Read(&settings->difficulty[0]) &&
-           in.Read(&settings->difficulty[1]) && in.Read(&settings->rounds) &&
-           ValidDifficulty(settings->difficulty[0]) && ValidDifficulty(settings->difficulty[1]) &&
-           settings->rounds <= kNetMaxRounds;
+    if (!(in.Read(&settings->seeds[0]) && in.Read(&settings->seeds[1]) && in.Read(&settings->difficulty[0]) &&
+          in.Read(&settings->difficulty[1]) && in.Read(&settings->rounds) &&
+          ValidDifficulty(settings->difficulty[0]) && ValidDifficulty(settings->difficulty[1]) &&
+          settings->rounds <= kNetMaxRounds))
+        return false;
+    // The host of the version before rollback sends no netcode byte; a
+    // host that chose lockstep leaves it out the same way.
+    settings->netcode = NetNetcode::kLockstep;
+    return in.AtEnd() || (DecodeNetcode(in, &settings->netcode) && settings->netcode == NetNetcode::kRollback);
 }
 
 bool DecodeInput(Reader& in, NetInput* input)
@@ -160,6 +175,8 @@ bool DecodeBody(Reader& in, NetPacket* out)
         return in.Read(&out->clock);
     case NetPacketType::kRematch:
         return in.Read(&out->rematchRound) && out->rematchRound > 0;
+    case NetPacketType::kNetcode:
+        return DecodeNetcode(in, &out->netcode);
     }
     return false;
 }
@@ -173,7 +190,7 @@ bool DecodeNetPacket(const uint8_t* data, size_t size, NetPacket* out)
     Reader in(data, size);
     uint8_t type;
     in.Read(&type);
-    if (type < static_cast<uint8_t>(NetPacketType::kHello) || type > static_cast<uint8_t>(NetPacketType::kRematch))
+    if (type < static_cast<uint8_t>(NetPacketType::kHello) || type > static_cast<uint8_t>(NetPacketType::kNetcode))
         return false;
     out->type = static_cast<NetPacketType>(type);
     // Trailing bytes make a packet as wrong as missing ones.
@@ -203,6 +220,8 @@ size_t EncodeNetPacket(const NetPacket& packet, uint8_t* buffer)
         out.Write(packet.settings.difficulty[0]);
         out.Write(packet.settings.difficulty[1]);
         out.Write(packet.settings.rounds);
+        if (packet.settings.netcode == NetNetcode::kRollback)
+            out.Write(static_cast<uint8_t>(packet.settings.netcode));
         break;
     case NetPacketType::kRoundBegin:
         out.Write(packet.roundBegin.round);
@@ -229,6 +248,9 @@ size_t EncodeNetPacket(const NetPacket& packet, uint8_t* buffer)
     case NetPacketType::kRematch:
         out.Write(packet.rematchRound);
         break;
+    case NetPacketType::kNetcode:
+        out.Write(static_cast<uint8_t>(packet.netcode));
+        break;
     }
     return out.Length();
 }
@@ -247,4 +269,20 @@ NetPacket NetHelloPacket(uint64_t nonce)
 bool NetVersionsMatch(const NetHello& hello)
 {
     return hello.protocol == kNetProtocolVersion && std::strcmp(hello.version, SUGARQUAKE_VERSION) == 0;
+}
+
+const char* NetcodeName(NetNetcode netcode)
+{
+    return netcode == NetNetcode::kRollback ? "rollback" : "lockstep";
+}
+
+bool ParseNetcode(const char* text, NetNetcode* out)
+{
+    for (NetNetcode netcode : {NetNetcode::kLockstep, NetNetcode::kRollback}) {
+        if (std::strcmp(text, NetcodeName(netcode)) == 0) {
+            *out = netcode;
+            return true;
+        }
+    }
+    return false;
 }

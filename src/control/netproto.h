@@ -23,6 +23,8 @@ const uint32_t kNetMaxTick = 60u * 60u * 60u * 24u;
 // The input delay, in ticks, that the host may choose for a round.
 const int kNetMinDelay = 2;
 const int kNetMaxDelay = 8;
+// Under rollback each side's own keys wait this many ticks at most.
+const int kNetMaxLocalDelay = 3;
 // The rounds that win a match; 0 plays on until a player leaves.
 const int kNetMaxRounds = 99;
 // An input byte holds one bit per action of the board, nothing more.
@@ -40,7 +42,16 @@ enum class NetPacketType : uint8_t {
     kPing = 9,       // both: the sender's clock, to be echoed
     kPong = 10,      // both: an echoed clock
     kRematch = 11,   // both: wants to play the match that ended in a round again
+    kNetcode = 12,   // joiner -> host, before the hello: it speaks rollback too, and which it wants
 };
+
+// How the two sides keep in step. A game of the version before rollback
+// knows only lockstep, never sends the netcode packet, and never gets the
+// settings' netcode byte.
+enum class NetNetcode : uint8_t { kLockstep = 0, kRollback = 1 };
+// "lockstep" or "rollback", as the command lines write them.
+const char* NetcodeName(NetNetcode netcode);
+bool ParseNetcode(const char* text, NetNetcode* out);
 
 enum class NetRefusal : uint8_t { kVersion = 1, kBusy = 2 };
 enum class NetByeReason : uint8_t { kLeft = 1, kDesync = 2, kMatchOver = 3 };
@@ -55,6 +66,7 @@ struct NetSettings {
     uint32_t seeds[2];    // the shared random stream's and the piece streams'
     uint8_t difficulty[2]; // each board's handicap: 50, 70, 90 or 110
     uint8_t rounds;       // that win the match, 0 to kNetMaxRounds
+    NetNetcode netcode;   // the host's choice; on the wire only when rollback
 };
 
 struct NetRoundBegin {
@@ -88,6 +100,7 @@ struct NetPacket {
         NetByeReason bye;
         uint32_t clock; // ping and pong
         uint16_t rematchRound; // the match's last round: a word of an older match is told apart
+        NetNetcode netcode; // the joiner's wish
     };
 };
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,8 +12,10 @@
 #include "control/control.h"
 #include "control/keyrepeat.h"
 #include "control/netpeer.h"
+#include "control/rollback.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
+#include "flow/netboards.h"
 #include "flow/recorder.h"
 #include "flow/run.h"
 #include "flow/stepper.h"
@@ -281,6 +284,9 @@ struct Match {
     int round = 0;
     bool roundBegun = false; // the game began the next round during the last tick
     bool matchWon = false;   // the game asked for the results during the last tick
+    // Under rollback.
+    std::unique_ptr<NetworkBoards> boards;
+    std::unique_ptr<RollbackTimeline> timeline;
 };
 
 Match* s_match = nullptr;
@@ -332,6 +338,24 @@ uint32_t MsUntilNextTick(const LockstepClock& clock, uint32_t nowMs)
     return wait;
 }
 
+// Plays the ticks due at once, the peer's inputs guessed where they are not
+// yet in; a correction is drawn in the same pass. Stops once a confirmed
+// tick began the next round.
+void StepRollbackTicks()
+{
+    Match& m = *s_match;
+    RollbackTimeline& timeline = *m.timeline;
+    m.peer->Service(0, NowMs());
+    if (m.roundBegun || m.matchWon || m.peer->Failed())
+        return;
+    timeline.Pass(&m.clock, NowMs(), [](uint32_t) { return static_cast<uint8_t>(LocalInput()); });
+    if (timeline.Corrected())
+        RedrawAfterCorrection();
+    NoteBoardsShown();
+    m.roundBegun = timeline.RoundOver();
+    m.matchWon = m.boards->MatchWon();
+}
+
 // The words over the match: who is who, a wait for the peer, and the way out.
 class Overlay {
 public:
@@ -359,12 +383,17 @@ public:
         }
         if (repainted || waitShown != waitShown_)
             ShowText(kWaitingStrip, GetFont(kSmallFont), waitShown ? kWaitingText : "");
-        const std::string bottom = leavePrompt ? kLeaveText : now < noteUntil_ ? note_ : "";
+        // The network's figures share the bottom strip with a passing note;
+        // the prompt goes first.
+        const std::string bottom = leavePrompt ? kLeaveText : now < noteUntil_ ? note_ : figures;
         if (repainted || bottom != bottom_)
             ShowText(kLeaveStrip, GetFont(kSmallFont), bottom.c_str());
         waitShown_ = waitShown;
         bottom_ = bottom;
     }
+
+    // The figures shown while asked for; empty for none.
+    std::string figures;
 
 private:
     int localBoard_;
@@ -382,6 +411,58 @@ std::string ConnectionText(NetPeer& peer)
                        : peer.Path() == NetPath::kPunched ? "Punched through the routers"
                                                           : "Relayed";
     return text + (roundTrip >= 0 ? ", round trip " + std::to_string(roundTrip) + " ms" : "");
+}
+
+// The network's figures, as players of such games expect them, for the
+// overlay while the figures key (F3) has them shown: the round trip (the
+// ping), and under rollback the deepest correction of the last second in
+// ticks and the corrections of the last ten seconds as a rate a minute; under
+// lockstep how many ticks late the keys act. Worked out afresh once a
+// second, on one line of the strip.
+class NetFigures {
+public:
+    void Update(const Match& m, uint32_t now)
+    {
+        if (m.timeline)
+            deepest_ = std::max(deepest_, m.timeline->LastDepth());
+        if (now - lastAt_ < 1000 && !text_.empty())
+            return;
+        lastAt_ = now;
+        const int roundTrip = std::max(m.session->RoundTripMs(), 0);
+        char text[96];
+        if (m.timeline) {
+            const int corrections = m.timeline->Corrections();
+            // The count as it stood ten samples ago, or at the start.
+            const int before = corrections_[samples_ % kSamples];
+            corrections_[samples_ % kSamples] = corrections;
+            samples_++;
+            const int seconds = std::clamp(samples_ - 1, 1, kSamples);
+            const int perMinute = (corrections - before) * 60 / seconds;
+            std::snprintf(text, sizeof text, "Ping %d ms, rollback %u, %d per minute", roundTrip, deepest_,
+                          perMinute);
+        } else {
+            std::snprintf(text, sizeof text, "Ping %d ms, lockstep, delay %d", roundTrip, m.session->Delay());
+        }
+        deepest_ = 0;
+        text_ = text;
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    static constexpr int kSamples = 10;
+    uint32_t lastAt_ = 0;
+    uint32_t deepest_ = 0;
+    int corrections_[kSamples] = {};
+    int samples_ = 0;
+    std::string text_;
+};
+
+// The key that shows and hides the network's figures.
+const SDLKey kFiguresKey = SDLK_F3;
+
+bool FiguresKeyHeld()
+{
+    return SDL_GetKeyState(nullptr)[kFiguresKey] != 0;
 }
 
 // Escape offers a way out instead of the pause, which one side cannot take
@@ -465,12 +546,21 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
     s_match = &m;
 
     SetUpNetworkMatch(m.settings);
+    std::fprintf(stderr, "Sugarquake: the match is kept in step by %s\n", NetcodeName(m.settings.netcode));
+    if (session.Rollback()) {
+        m.boards = std::make_unique<NetworkBoards>(m.settings);
+        m.timeline = std::make_unique<RollbackTimeline>(&session, m.boards.get());
+    }
+    void (*const stepBoards)() = m.timeline ? StepRollbackTicks : StepLockstepTicks;
 
     Overlay overlay(host ? 0 : 1);
     // Each screen names its own player's result.
     localBoard = host ? 0 : 1;
     LeaveKey leave;
     bool firstOfMatch = true;
+    NetFigures figures;
+    static bool figuresShown = false;
+    bool figuresKeyWasHeld = true;
     for (m.round = 1;; m.round++) {
         // The joiner waits for the host's word that the round begins: before
         // the first, on the screen that says Escape cancels, where Escape
@@ -497,11 +587,16 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
         if (firstOfMatch)
             QuickFadeIn();
         firstOfMatch = false;
-        m.clock.Start(NowMs());
+        if (m.timeline) {
+            m.boards->SetRound(m.round);
+            m.timeline->BeginRound(&m.clock, NowMs());
+        } else {
+            m.clock.Start(NowMs());
+        }
         m.roundBegun = m.matchWon = false;
         bool repainted = true;
         while (!m.roundBegun && !m.matchWon) {
-            repainted = PlayPass(StepLockstepTicks) || repainted;
+            repainted = PlayPass(stepBoards) || repainted;
             if (peer.Failed())
                 return session.Ended();
             if (finished)
@@ -509,6 +604,12 @@ NetEnd PlayMatch(NetPeer& peer, bool host)
             const uint32_t now = NowMs();
             if (leave.Leaves(pauseKey, now))
                 return NetEnd::kLeft;
+            const bool figuresKeyHeld = FiguresKeyHeld();
+            if (figuresKeyHeld && !figuresKeyWasHeld)
+                figuresShown = !figuresShown;
+            figuresKeyWasHeld = figuresKeyHeld;
+            figures.Update(m, now);
+            overlay.figures = figuresShown ? figures.Text() : "";
             overlay.Update(repainted, m.clock.IsWaiting(), leave.Prompting(now));
             repainted = false;
             SDLU_ShowFrame();
@@ -550,6 +651,7 @@ std::string PortMapLine(PortMap::State state, const std::string& text, uint16_t 
 void PlayNetworkGame(const NetGameRequest& request)
 {
     NetPeer peer;
+    peer.SetNetcode(netChoice.netcode, netChoice.inputDelay);
     std::string why;
     if (coordinatorAddress[0] != '\0') {
         std::string name;

@@ -1,7 +1,8 @@
 #pragma once
 // A two-player match against someone on another machine: the host plays the
 // left board and the joiner the right, both screens laid out as on one
-// keyboard, each board fed by its own player's keys through the lockstep.
+// keyboard, each board fed by its own player's keys, kept in step by
+// rollback or by lockstep.
 #include <cstdint>
 #include <string>
 

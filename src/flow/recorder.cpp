@@ -12,6 +12,7 @@
 
 static std::unique_ptr<MatchSink> s_sink;
 static bool s_roundOpen = false;
+static bool s_held = false;
 static uint32_t s_flags = 0;
 static std::string s_lastPath;
 
@@ -152,7 +153,7 @@ const std::string& LastReplayRecorded()
 
 void RecordRoundBegins(const RoundSeeds& seeds)
 {
-    if (!s_sink)
+    if (!s_sink || s_held)
         return;
     // A round left undecided (a continue refused, a game ended) closes as it stands.
     if (s_roundOpen)
@@ -161,9 +162,14 @@ void RecordRoundBegins(const RoundSeeds& seeds)
     s_roundOpen = true;
 }
 
+void HoldRecording(bool held)
+{
+    s_held = held;
+}
+
 void RecordTick(const TickInput input[2])
 {
-    if (!s_sink || !s_roundOpen)
+    if (!s_sink || !s_roundOpen || s_held)
         return;
     s_sink->AddTick(RecordedInput(0, input[0]), RecordedInput(1, input[1]));
     if (RoundDecided()) {

@@ -51,6 +51,9 @@ const std::string& LastReplayRecorded();
 void RecordRoundBegins(const RoundSeeds& seeds);
 // Called after every tick stepped, with the inputs the boards were fed.
 void RecordTick(const TickInput input[2]);
+// While held, ticks stepped are not recorded: under rollback a guessed tick
+// may be taken back, and only confirmed ones belong in the replay.
+void HoldRecording(bool held);
 // Adds trailer flags (kReplayFlagDesync and the like) to the match being recorded.
 void FlagMatchRecording(uint32_t flags);
 // The match is over: the round in play is closed as it stands, the file

@@ -34,5 +34,6 @@ enum {
     kDropPreviewItem = 50,
     kRepeatDelayItem = 51,
     kRepeatRateItem = 52,
-    kPortMapItem = 53
+    kPortMapItem = 53,
+    kNetPlayItem = 54
 };

@@ -6,6 +6,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/keyrepeat.h"
+#include "control/netpeer.h"
 #include "platform/SDLU.h"
 #include "platform/display.h"
 #include "platform/portmap.h"
@@ -18,9 +19,10 @@ namespace {
 
 const unsigned char kEscapeTyped = 27;
 
-const int kLines = 8;
+const int kLines = 9;
 const int kFirstLineTop = 166;
-const int kLineStep = 20;
+// The last line ends where Done begins.
+const int kLineStep = 18;
 const int kLabelLeft = 120;
 const int kValueCentre = 420;
 // The arrows either side of a value; a click this near the left one steps back.
@@ -30,22 +32,33 @@ const int kRaiseArrowLeft = 490;
 const int kVolumeStep = 10;
 
 const MRect kSettingsAreas[kLines + 1] = {
-    {kFirstLineTop, 110, kFirstLineTop + 20, 530},
-    {kFirstLineTop + kLineStep, 110, kFirstLineTop + kLineStep + 20, 530},
-    {kFirstLineTop + 2 * kLineStep, 110, kFirstLineTop + 2 * kLineStep + 20, 530},
-    {kFirstLineTop + 3 * kLineStep, 110, kFirstLineTop + 3 * kLineStep + 20, 530},
-    {kFirstLineTop + 4 * kLineStep, 110, kFirstLineTop + 4 * kLineStep + 20, 530},
-    {kFirstLineTop + 5 * kLineStep, 110, kFirstLineTop + 5 * kLineStep + 20, 530},
-    {kFirstLineTop + 6 * kLineStep, 110, kFirstLineTop + 6 * kLineStep + 20, 530},
-    {kFirstLineTop + 7 * kLineStep, 110, kFirstLineTop + 7 * kLineStep + 20, 530},
+    {kFirstLineTop, 110, kFirstLineTop + kLineStep, 530},
+    {kFirstLineTop + kLineStep, 110, kFirstLineTop + 2 * kLineStep, 530},
+    {kFirstLineTop + 2 * kLineStep, 110, kFirstLineTop + 3 * kLineStep, 530},
+    {kFirstLineTop + 3 * kLineStep, 110, kFirstLineTop + 4 * kLineStep, 530},
+    {kFirstLineTop + 4 * kLineStep, 110, kFirstLineTop + 5 * kLineStep, 530},
+    {kFirstLineTop + 5 * kLineStep, 110, kFirstLineTop + 6 * kLineStep, 530},
+    {kFirstLineTop + 6 * kLineStep, 110, kFirstLineTop + 7 * kLineStep, 530},
+    {kFirstLineTop + 7 * kLineStep, 110, kFirstLineTop + 8 * kLineStep, 530},
+    {kFirstLineTop + 8 * kLineStep, 110, kFirstLineTop + 9 * kLineStep, 530},
     {328, 285, 348, 355},
 };
 const int kSettingsItemNumbers[kLines + 1] = {kMusicVolumeItem, kSoundVolumeItem, kRepeatDelayItem,
                                               kRepeatRateItem,  kDropPreviewItem, kDisplayItem,
-                                              kScaleItem,       kPortMapItem,     kDoneItem};
+                                              kScaleItem,       kPortMapItem,     kNetPlayItem,
+                                              kDoneItem};
 const DialogItems kSettingsList = {kSettingsAreas, kSettingsItemNumbers, kLines + 1};
-const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Key repeat delay", "Key repeat rate",
-                                     "Drop preview", "Display",      "Scale",            "Port mapping"};
+const char* const kLabels[kLines] = {"Music volume", "Sound volume", "Key repeat delay", "Key repeat rate", "Drop preview",
+                                     "Display",      "Scale",        "Port mapping",     "Network play"};
+
+// Network play's choices in order: rollback with the keys 0 to 3 ticks
+// late, then lockstep.
+const int kNetPlayChoices = kNetMaxLocalDelay + 2;
+
+int NetPlayIndex()
+{
+    return netChoice.netcode == NetNetcode::kLockstep ? kNetPlayChoices - 1 : netChoice.inputDelay;
+}
 
 bool IsValueItem(int item)
 {
@@ -113,6 +126,14 @@ void ChangeSetting(int item, int step, bool round)
         displayChoice.scale = static_cast<uint8_t>(Stepped(displayChoice.scale, step, 0, SDLU_LargestScale(), round));
         SDLU_ReopenScreen();
         break;
+    case kNetPlayItem: {
+        PlayMono(kSoundClick);
+        const int index = Stepped(NetPlayIndex(), step, 0, kNetPlayChoices - 1, round);
+        const bool lockstep = index == kNetPlayChoices - 1;
+        netChoice = {lockstep ? NetNetcode::kLockstep : NetNetcode::kRollback,
+                     static_cast<uint8_t>(lockstep ? 0 : index)};
+        break;
+    }
     default:
         break;
     }
@@ -141,6 +162,14 @@ void ValueText(int item, char* text, size_t size)
         break;
     case kDisplayItem:
         std::snprintf(text, size, "%s", displayChoice.windowed != 0 ? "Window" : "Fullscreen");
+        break;
+    case kNetPlayItem:
+        if (netChoice.netcode == NetNetcode::kLockstep)
+            std::snprintf(text, size, "Lockstep");
+        else if (netChoice.inputDelay == 0)
+            std::snprintf(text, size, "Rollback");
+        else
+            std::snprintf(text, size, "Rollback +%d", netChoice.inputDelay);
         break;
     default:
         if (displayChoice.scale == 0)

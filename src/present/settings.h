@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog, from the start menu and the pause dialog: music and
-// sound volume, the drop preview, window or fullscreen, and the scale. Each line's value moves
+// sound volume, the key repeat, the drop preview, window or fullscreen, the
+// scale, and how network matches keep in step. Each line's value moves
 // with Left and Right, steps on with Return, Space or a click (a click on
 // its left arrow steps back), and takes effect at once.
 #include <SDL.h>

@@ -14,6 +14,7 @@
 #include "control/ai.h"
 #include "control/control.h"
 #include "flow/dialogaction.h"
+#include "control/netpeer.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
 #include "flow/netgame.h"
@@ -232,6 +233,7 @@ int SDL_main(const LaunchOptions& options)
     LoadPrefs();
     ApplyToDisplayChoice(options, &displayChoice);
     ApplyToCoordinator(options, coordinatorAddress, sizeof coordinatorAddress);
+    ApplyToNetChoice(options, &netChoice);
 
     KeepSplashUp(splashShown);
     splash.CloseSplash();

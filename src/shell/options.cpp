@@ -7,6 +7,8 @@
 #include "control/coordproto.h"
 #include "control/invite.h"
 #include "flow/netgame.h"
+#include "control/netproto.h"
+#include "control/netpeer.h"
 #include "platform/display.h"
 #include "platform/netlink.h"
 #include "shell/main.h"
@@ -19,6 +21,7 @@ std::string UsageText()
     return "Usage: sugarquake [--window | --fullscreen] [--scale N]\n"
            "                  [--replay FILE | --host [PORT] | --join HOST[:PORT] | --join CODE]\n"
            "                  [--coordinator HOST[:PORT]]\n"
+           "                  [--netcode rollback|lockstep] [--input-delay 0-" + std::to_string(kNetMaxLocalDelay) + "]\n"
            "       sugarquake --help | --version\n"
            "\n"
            "  --window      play in a window (Alt+Enter switches at any time)\n"
@@ -35,12 +38,20 @@ std::string UsageText()
            "  --coordinator HOST[:PORT]\n"
            "                the coordinator that hands out invite codes, on port " + coordinatorPort + "\n"
            "                unless another is named; remembered\n"
+           "  --netcode rollback|lockstep\n"
+           "                rollback (the default) plays your keys at once and corrects the other\n"
+           "                player's when they arrive; lockstep waits for them. Both players must\n"
+           "                choose rollback for it to be played\n"
+           "  --input-delay N\n"
+           "                under rollback, your keys act N ticks late (0, the default, to " + std::to_string(kNetMaxLocalDelay) + "):\n"
+           "                fewer corrections on a slow network\n"
            "  --replay FILE watch a recorded match and quit: P or Space pauses, F or Tab\n"
            "                doubles the speed, N skips to the next round, Escape leaves\n"
            "  --help        show this text and quit\n"
            "  --version     show the version and quit\n"
            "\n"
-           "The last choice of window or fullscreen, and of scale, is remembered.\n";
+           "The last choice of window or fullscreen, of scale, and of netcode and input delay\n"
+           "is remembered.\n";
 }
 
 const char* VersionText()
@@ -119,6 +130,17 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv)
                 return refuse("--coordinator: " + problem);
             if (options.coordinator.size() >= kCoordinatorAddressSize)
                 return refuse("--coordinator: '" + options.coordinator + "' is too long to remember");
+        } else if (argument == "--netcode") {
+            NetNetcode netcode;
+            if (i + 1 >= argc || !ParseNetcode(argv[i + 1], &netcode))
+                return refuse("--netcode wants rollback or lockstep");
+            i++;
+            options.netcode = static_cast<int>(netcode);
+        } else if (argument == "--input-delay") {
+            const char* value = i + 1 < argc ? argv[++i] : "";
+            if (value[0] < '0' || value[0] > '0' + kNetMaxLocalDelay || value[1] != '\0')
+                return refuse("--input-delay wants a number of ticks from 0 to " + std::to_string(kNetMaxLocalDelay));
+            options.inputDelay = value[0] - '0';
         } else if (argument == "--replay") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return refuse("--replay needs the replay file to watch");
@@ -144,6 +166,14 @@ void ApplyToCoordinator(const LaunchOptions& options, char* address, size_t size
 {
     if (!options.coordinator.empty())
         std::snprintf(address, size, "%s", options.coordinator.c_str());
+}
+
+void ApplyToNetChoice(const LaunchOptions& options, NetChoice* choice)
+{
+    if (options.netcode >= 0)
+        choice->netcode = static_cast<NetNetcode>(options.netcode);
+    if (options.inputDelay >= 0)
+        choice->inputDelay = static_cast<uint8_t>(options.inputDelay);
 }
 
 int RunFromCommandLine(int argc, const char* const* argv)

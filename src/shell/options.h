@@ -18,6 +18,10 @@ struct LaunchOptions {
     uint16_t netPort = 0;
     std::string netCode;     // --join CODE: the invite code to join by, in capitals
     std::string coordinator; // --coordinator HOST[:PORT], to be remembered; empty when not given
+    // How network matches keep in step (a NetNetcode), and how many ticks
+    // this side's keys wait under rollback; -1 when not given.
+    int netcode = -1;
+    int inputDelay = -1;
 };
 
 LaunchOptions ParseCommandLine(int argc, const char* const* argv);
@@ -25,6 +29,9 @@ LaunchOptions ParseCommandLine(int argc, const char* const* argv);
 struct DisplayChoice;
 void ApplyToDisplayChoice(const LaunchOptions& options, DisplayChoice* choice);
 void ApplyToCoordinator(const LaunchOptions& options, char* address, size_t size);
+// The same for the way network matches are played.
+struct NetChoice;
+void ApplyToNetChoice(const LaunchOptions& options, NetChoice* choice);
 std::string UsageText();
 const char* VersionText();
 // Settles the options against the remembered choice and runs what was asked

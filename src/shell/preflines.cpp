@@ -4,6 +4,7 @@
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
 #include "control/keyrepeat.h"
+#include "control/netpeer.h"
 #include "flow/netgame.h"
 #include "platform/display.h"
 #include "platform/portmap.h"
@@ -27,6 +28,7 @@ static_assert(sizeof roundsToWin == 4, "the rounds a two-player match is played 
 static_assert(sizeof keyRepeatDelay == 1 && sizeof keyRepeatRate == 1, "the key repeat's delay and rate, in ticks");
 static_assert(sizeof coordinatorAddress == 64, "the coordinator's HOST[:PORT], padded with zero bytes");
 static_assert(sizeof portMapping == 1, "whether a host asks its router to forward its port, one byte");
+static_assert(sizeof netChoice == 2, "the netcode wanted, then the input delay under rollback");
 
 static void MendDisplayChoice(void* choice)
 {
@@ -48,6 +50,11 @@ static void MendKeyRepeat(void*)
 static void MendCoordinatorAddress(void*)
 {
     coordinatorAddress[sizeof coordinatorAddress - 1] = '\0';
+}
+
+static void MendNetChoice(void* choice)
+{
+    NormaliseNetChoice(static_cast<NetChoice*>(choice));
 }
 
 static void MendRoundsToWin(void*)
@@ -79,4 +86,5 @@ void RegisterPrefLines()
     RegisterPrefLine(PrefKey('c', 'r', 'd', 'n'), coordinatorAddress, sizeof coordinatorAddress,
                      MendCoordinatorAddress);
     RegisterPrefLine(PrefKey('p', 'm', 'a', 'p'), &portMapping, sizeof portMapping, NormaliseSwitch);
+    RegisterPrefLine(PrefKey('n', 'e', 't', 'c'), &netChoice, sizeof netChoice, MendNetChoice);
 }

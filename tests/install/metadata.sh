@@ -45,7 +45,7 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "
 for section in OPTIONS KEYS GAMEPADS REPLAYS "NETWORK PLAY" FILES; do
   grep -q "^$section" "$WORK/page.txt" || fail "the manual page has no $section section"
 done
-for option in --window --fullscreen --scale --replay --host --join --help --version; do
+for option in --window --fullscreen --scale --replay --host --join --netcode --input-delay --help --version; do
   grep -q -- "$option" "$WORK/page.txt" || fail "the manual page does not document $option"
 done
 echo "PASS"

@@ -17,6 +17,7 @@
 #                           runs COMMAND every tenth of a second until it
 #                           succeeds; false once SECONDS have passed
 #   figures NAME            the network's figures that NAME printed
+#   NET_ARGS                more options for both sides (a --netcode, say)
 set -u
 MATCH="$1"
 IMPAIR="${2:-}"
@@ -53,7 +54,7 @@ start_host() {
   local name=$1 tries
   for tries in 1 2 3 4 5; do
     PORT=$(free_port)
-    "$MATCH" --script "$2" "$LENGTH" "$3" --host "$PORT" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    "$MATCH" --script "$2" "$LENGTH" "$3" --host "$PORT" ${NET_ARGS:-} >"$WORK/$name.out" 2>"$WORK/$name.err" &
     local pid=$!
     STARTED+=("$pid")
     if wait_until 10 grep -qs "hosting on port" "$WORK/$name.err"; then
@@ -67,25 +68,29 @@ start_host() {
 
 start_join() {
   local name=$1
-  "$MATCH" --script "$2" "$LENGTH" "$3" --join "127.0.0.1:$4" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+  "$MATCH" --script "$2" "$LENGTH" "$3" --join "127.0.0.1:$4" ${NET_ARGS:-} >"$WORK/$name.out" 2>"$WORK/$name.err" &
   STARTED+=("$!")
   printf -v "${name}_PID" %s "$!"
 }
 
 figures() {
-  grep -E "input delay|stalls" "$WORK/$1.err" | sed "s/^/$1: /"
+  grep -E "input delay|stalls|corrections" "$WORK/$1.err" | sed "s/^/$1: /"
 }
 
 # Both sides printed the reference, round for round, and then the end; what
 # each saw of the network is shown beside the verdict.
+# Other names than host and join may follow the reference.
 same_match() {
   local expected="$1" name
-  for name in host join; do
+  shift
+  local names=("${@:-host join}")
+  for name in ${names[*]}; do
     diff <(printf '%s\nmatch over\n' "$expected") "$WORK/$name.out" >/dev/null ||
       fail "$name did not play the match as it goes on one machine"
   done
-  figures host
-  figures join
+  for name in ${names[*]}; do
+    figures "$name"
+  done
   echo "both sides played the match as on one machine"
 }
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Two games on two displays play over the loopback network: one hosts from
-# the command line, the other joins through the start menu's dialog, each
-# steers its own board, and both screens show the same boards. The host's
-# match is won by the first to win two rounds: both screens show the results, the
-# joiner's Rematch waits for the host, the host hears it is wanted, and
-# once both want it the rematch begins on both. When the joiner leaves that
-# one the host says so and returns to the menu. Both keep the matches as
-# replays that verify.
+# Two games on two displays play over the loopback network, kept in step by
+# rollback: one hosts from the command line, the other joins through the
+# start menu's dialog, each steers its own board, and both screens show the
+# same boards. The host's match is won by the first to win two rounds: both
+# screens show the results, the joiner's Rematch waits for the host, the host
+# hears it is wanted, and once both want it the rematch begins on both. When
+# the joiner leaves that one the host says so and returns to the menu. Both
+# keep the matches as replays that verify.
 set -u
 . "$(dirname "$0")/lib.bash"
 . "$(dirname "$0")/network.bash"
@@ -89,15 +89,19 @@ no_match() {
 wait_until 60 you_over 76 || no_match "the host's match never showed YOU over the left board"
 on "$JOIN_DISPLAY" wait_until 30 you_over 416 || no_match "the joiner's match never showed YOU over the right board"
 screenshot network-start
+# Both games speak rollback and want it (the default): it is played.
+for err in host join; do
+  grep -q "kept in step by rollback" "$SCRATCH/$err.err" || fail "the $err did not play rollback: $(cat "$SCRATCH/$err.err")"
+done
 
-# Both screens at (almost) the same tick: the joiner stopped holds the host
-# up a tick or two later, waiting for its keys.
+# Both screens at (almost) the same tick: both games stopped at once. (The
+# joiner stopped alone would let the host play on its guesses for 12 ticks.)
 snapshot_both() {
-  kill -STOP "$JOIN_PID"
-  sleep 1
+  kill -STOP "$JOIN_PID" "$GAME_PID"
+  sleep 0.3
   screenshot "network-$1-host"
   on "$JOIN_DISPLAY" screenshot "network-$1-joiner"
-  kill -CONT "$JOIN_PID"
+  kill -CONT "$JOIN_PID" "$GAME_PID"
 }
 # Pixels that differ between the two screens in the board at x, below its
 # top rows: on a fast stage the round may be over by the time of a shot,
@@ -152,10 +156,27 @@ for x in 76 416; do
   played=$(region_distance "$SHOTS/network-playing-host.png" "$x" 96 144 288 "$SHOTS/network-start.png")
   below 0.02 "$played" || fail "the board at x $x looks as it did at the start (distance $played)"
 done
-# The host, held up, said it is waiting; the strip is the same backdrop on
-# the joiner's screen, which was not waiting.
-waiting=$(region_distance "$SHOTS/network-playing-host.png" 228 12 184 32 "$SHOTS/network-playing-joiner.png")
+# The joiner stopped alone holds the host up once its 12 guessed ticks are
+# played: the host says it is waiting; the strip is the same backdrop on the
+# joiner's screen, which was not waiting.
+kill -STOP "$JOIN_PID"
+sleep 1
+screenshot network-held-host
+on "$JOIN_DISPLAY" screenshot network-held-joiner
+kill -CONT "$JOIN_PID"
+waiting=$(region_distance "$SHOTS/network-held-host.png" 228 12 184 32 "$SHOTS/network-held-joiner.png")
 below 0.02 "$waiting" || fail "the held-up host showed no waiting marker (distance $waiting)"
+
+# F3 shows the network's figures in the strip at the bottom of the host's
+# screen, white letters over a shaded box; the joiner's shows the backdrop.
+key F3
+figures_shown() {
+  screenshot network-figures-host
+  on "$JOIN_DISPLAY" screenshot network-figures-joiner
+  below 0.02 "$(region_distance "$SHOTS/network-figures-host.png" 140 440 360 32 "$SHOTS/network-figures-joiner.png")" &&
+    below 0.02 "$(region_share "$SHOTS/network-figures-host.png" 360x32+140+440 "r>0.7&&g>0.7&&b>0.7")"
+}
+wait_until 10 figures_shown || fail "F3 showed no figures on the host's screen"
 
 # Both hard-drop every pair until a board fills, round after round (the
 # presses begin each next round too), until one has won two: both screens

@@ -5,7 +5,7 @@
 // sugarquake-match --record FILE --kind KIND [--stage S --seed N --rounds R]:
 // records a match of scripted keyboard players, as the game records one.
 // sugarquake-match --script SEED [--rounds R | --first-to N] [--host PORT | --join HOST[:PORT]]
-//                  [--coordinator HOST[:PORT]]:
+//                  [--coordinator HOST[:PORT]] [--netcode rollback|lockstep] [--input-delay 0-3]:
 // plays R two-player rounds, or a match won by the first to win N, with
 // presses scripted from SEED, on this machine alone, or over the network
 // with a second process hosting or joining (a joiner plays its host's N); a
@@ -38,7 +38,8 @@ static int Usage(const char* program)
                  "       %s --replay FILE --verify\n"
                  "       %s --record FILE --kind vs-cpu|two-players|solo [--seed N] [--rounds R] [--stage 1-12]\n"
                  "       %s --script SEED [--rounds R | --first-to N]\n"
-                 "          [--host PORT [--map-port] | --join HOST[:PORT] | --join CODE] [--coordinator HOST[:PORT]]\n",
+                 "          [--host PORT [--map-port] | --join HOST[:PORT] | --join CODE] [--coordinator HOST[:PORT]]\n"
+                 "          [--netcode rollback|lockstep] [--input-delay 0-3]\n",
                  program, program, program, program);
     return 2;
 }
@@ -180,6 +181,12 @@ int main(int argc, char** argv)
             ok = ParseCoordinatorAddress(value, &match.coordinator, &match.coordinatorPort, &problem);
             if (!ok)
                 std::fprintf(stderr, "%s\n", problem.c_str());
+        } else if (std::strcmp(argv[i - 1], "--netcode") == 0) {
+            ok = ParseNetcode(value, &match.netcode);
+        } else if (std::strcmp(argv[i - 1], "--input-delay") == 0) {
+            long delay = 0;
+            ok = ReadNumber(value, 0, kNetMaxLocalDelay, &delay);
+            match.inputDelay = static_cast<int>(delay);
         } else
             ok = false;
         if (!ok)

@@ -1,12 +1,16 @@
 #include "netmatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "control/lockstep.h"
 #include "control/netpeer.h"
+#include "control/rollback.h"
 #include "flow/matchend.h"
+#include "flow/netboards.h"
 #include "flow/netgame.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
@@ -56,7 +60,7 @@ uint8_t ScriptedHeld(uint32_t seed, int board, int round, uint32_t tick)
 // The host's match: seeds from the script's seed, both handicaps at 90.
 static NetSettings ScriptSettings(uint32_t seed, int firstTo)
 {
-    return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(firstTo)};
+    return {{seed, seed + 1}, {90, 90}, static_cast<uint8_t>(firstTo), NetNetcode::kLockstep};
 }
 
 // A network match as the game plays it, its rounds opening with the
@@ -96,6 +100,8 @@ public:
     {
         StepTick(input);
         ticks_++;
+        if (round_ == 1 && ticks_ == 1)
+            std::fprintf(stderr, "first tick %u ms after starting\n", NowMs());
         if (!decided_ && RoundDecided()) {
             decided_ = true;
             PrintRound(round_, ticks_);
@@ -127,7 +133,49 @@ bool LastOfCount(int round, int firstTo, int rounds)
     return firstTo == 0 && round == rounds;
 }
 
+// The boards under rollback: the round is told only of confirmed ticks, so
+// it prints its result on the tick both sides agree decided it.
+class ScriptedBoards : public NetworkBoards {
+public:
+    explicit ScriptedBoards(const NetSettings& settings) : NetworkBoards(settings) {}
+    void Play(ScriptedRound* round, int number)
+    {
+        round_ = round;
+        over_ = false;
+        SetRound(number);
+    }
+    bool Over() const { return over_; }
+
+protected:
+    void StepConfirmed(const TickInput held[2]) override { over_ = round_->Step(held) || over_; }
+
+private:
+    ScriptedRound* round_ = nullptr;
+    bool over_ = false;
+};
+
+// What rollback cost this side: its corrections and how long the frames
+// that played ticks again took.
+struct RollbackFigures {
+    std::vector<uint32_t> replayMicros;
+
+    uint32_t Percentile(int percent)
+    {
+        if (replayMicros.empty())
+            return 0;
+        std::sort(replayMicros.begin(), replayMicros.end());
+        return replayMicros[(replayMicros.size() - 1) * static_cast<size_t>(percent) / 100];
+    }
+};
+
 } // namespace
+
+static uint32_t NowMicros()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return static_cast<uint32_t>(duration_cast<microseconds>(steady_clock::now() - start).count());
+}
 
 static int PlayAlone(const ScriptedMatch& match)
 {
@@ -201,6 +249,7 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match, std::uniq
     std::string problem;
     if (!match.coordinator.empty())
         c.UseCoordinator(match.coordinator, match.coordinatorPort, match.code);
+    c.SetNetcode(match.netcode, match.inputDelay);
     if (!c.Open(host, match.host, match.port, ScriptSettings(match.seed, match.firstTo), &problem)) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return false;
@@ -243,6 +292,60 @@ static bool Connect(NetPeer& c, bool host, const ScriptedMatch& match, std::uniq
     return !c.Failed();
 }
 
+// How a round over the network ended.
+enum class RoundEnd { kOver, kFailed, kTooLong };
+
+// Plays the round's ticks as both inputs become known.
+static RoundEnd PlayLockstepRound(NetPeer& c, LockstepClock& clock, ScriptedRound& played, uint32_t seed, int round)
+{
+    LockstepSession& session = *c.Session();
+    const int board = session.LocalBoard();
+    for (;;) {
+        Service(c, 1);
+        if (c.Failed())
+            return RoundEnd::kFailed;
+        while (session.NextTick() < clock.Due(NowMs())) {
+            if (session.NeedsLocalInput())
+                session.SubmitLocal(ScriptedHeld(seed, board, round, session.LocalTick()));
+            if (!session.TickReady()) {
+                clock.Waiting(NowMs(), session.NextTick());
+                break;
+            }
+            clock.Moving(NowMs());
+            TickInput held[2];
+            session.TakeTick(held);
+            const bool over = played.Step(held);
+            if (session.NextTick() % kNetHashInterval == 0)
+                session.RecordHash(session.NextTick(), BoardsDigest());
+            if (over)
+                return RoundEnd::kOver;
+            if (played.TooLong())
+                return RoundEnd::kTooLong;
+        }
+    }
+}
+
+// Plays the round's ticks as they fall due, guessing the peer's inputs.
+static RoundEnd PlayRollbackRound(NetPeer& c, LockstepClock& clock, ScriptedRound& played, ScriptedBoards& boards,
+                                  RollbackTimeline& timeline, RollbackFigures& figures, uint32_t seed, int round)
+{
+    const int board = c.Session()->LocalBoard();
+    const auto local = [&](uint32_t tick) { return ScriptedHeld(seed, board, round, tick); };
+    for (;;) {
+        Service(c, 1);
+        if (c.Failed())
+            return RoundEnd::kFailed;
+        const uint32_t before = NowMicros();
+        timeline.Pass(&clock, NowMs(), local);
+        if (timeline.LastReplayed() > 0)
+            figures.replayMicros.push_back(NowMicros() - before);
+        if (boards.Over())
+            return RoundEnd::kOver;
+        if (played.TooLong())
+            return RoundEnd::kTooLong;
+    }
+}
+
 static int PlayOverNetwork(const ScriptedMatch& match)
 {
     NetPeer c;
@@ -255,9 +358,12 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     // The joiner plays the host's match, whatever its own command line said.
     const NetSettings settings = session.Settings();
     const uint32_t seed = settings.seeds[0];
-    const int board = host ? 0 : 1;
     StartMatch(seed);
     StartGame(settings);
+    const bool rollback = session.Rollback();
+    ScriptedBoards boards(settings);
+    RollbackTimeline timeline(&session, &boards);
+    RollbackFigures figures;
 
     // A host's match of endless rounds ends, for the joiner, after the
     // rounds its command line asked for.
@@ -274,41 +380,27 @@ static int PlayOverNetwork(const ScriptedMatch& match)
                 return Fail(c);
             Service(c, 1);
         }
+        const char* netcode = NetcodeName(session.Settings().netcode);
         if (session.RoundTripMs() < 0)
-            std::fprintf(stderr, "round %d input delay %d ticks (no round trip measured yet)\n", round, session.Delay());
+            std::fprintf(stderr, "round %d input delay %d ticks (%s, no round trip measured yet)\n", round,
+                         session.Delay(), netcode);
         else
-            std::fprintf(stderr, "round %d input delay %d ticks (round trip %d ms)\n", round, session.Delay(),
-                         session.RoundTripMs());
+            std::fprintf(stderr, "round %d input delay %d ticks (%s, round trip %d ms)\n", round, session.Delay(),
+                         netcode, session.RoundTripMs());
         const bool last = LastOfCount(round, settings.rounds, match.rounds);
         ScriptedRound played(settings, round, last);
-        clock.Start(NowMs());
-        bool over = false;
-        while (!over) {
-            Service(c, 1);
-            if (c.Failed())
-                return Fail(c);
-            while (session.NextTick() < clock.Due(NowMs())) {
-                if (session.NeedsLocalInput())
-                    session.SubmitLocal(ScriptedHeld(seed, board, round, session.LocalTick()));
-                if (!session.TickReady()) {
-                    clock.Waiting(NowMs(), session.NextTick());
-                    break;
-                }
-                clock.Moving(NowMs());
-                TickInput held[2];
-                session.TakeTick(held);
-                if (round == 1 && session.NextTick() == 1)
-                    std::fprintf(stderr, "first tick %u ms after starting\n", NowMs());
-                over = played.Step(held);
-                if (session.NextTick() % kNetHashInterval == 0)
-                    session.RecordHash(session.NextTick(), BoardsDigest());
-                if (over || played.TooLong())
-                    break;
-            }
-            if (!over && played.TooLong()) {
-                std::fprintf(stderr, "round %d did not end\n", round);
-                return 1;
-            }
+        boards.Play(&played, round);
+        if (rollback)
+            timeline.BeginRound(&clock, NowMs());
+        else
+            clock.Start(NowMs());
+        const RoundEnd end = rollback ? PlayRollbackRound(c, clock, played, boards, timeline, figures, seed, round)
+                                      : PlayLockstepRound(c, clock, played, seed, round);
+        if (end == RoundEnd::kFailed)
+            return Fail(c);
+        if (end == RoundEnd::kTooLong) {
+            std::fprintf(stderr, "round %d did not end\n", round);
+            return 1;
         }
         matchOver = played.MatchWon() || last;
     }
@@ -321,6 +413,15 @@ static int PlayOverNetwork(const ScriptedMatch& match)
     const double minutes = (finished - matchStart) / 60000.0;
     std::fprintf(stderr, "stalls %d in %.1f s (%.1f per minute), longest pause %u ms, dropped packets %u\n",
                  clock.Stalls(), minutes * 60, clock.Stalls() / minutes, clock.LongestMs(), session.Dropped());
+    if (rollback) {
+        const int corrections = timeline.Corrections();
+        std::fprintf(stderr,
+                     "corrections %d (%.1f per minute), depth mean %.1f worst %u ticks, "
+                     "replaying frames %zu, time median %u us, 99th percentile %u us\n",
+                     corrections, corrections / minutes,
+                     corrections ? double(timeline.DepthTotal()) / corrections : 0.0, timeline.WorstDepth(),
+                     figures.replayMicros.size(), figures.Percentile(50), figures.Percentile(99));
+    }
     std::printf("match over\n");
     return 0;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Two-player matches with scripted presses: played on one machine, or by two
-// processes over the network in lockstep, each pressing for its own board.
+// processes over the network (rollback or lockstep), each pressing for its
+// own board.
 // The presses are a function of the seed, the board, the round and the
 // tick, so all three ways of playing a seed must end alike.
 #include <cstdint>
 #include <string>
+
+#include "control/netproto.h"
 
 struct ScriptedMatch {
     uint32_t seed = 1;
@@ -21,6 +24,10 @@ struct ScriptedMatch {
     uint16_t coordinatorPort = 0;
     std::string code;
     bool mapPort = false; // the host asks its router to forward the port
+    // Rollback is played when both sides want it, lockstep otherwise; under
+    // rollback this side's own presses wait `inputDelay` ticks.
+    NetNetcode netcode = NetNetcode::kRollback;
+    int inputDelay = 0;
 };
 
 // The actions held by `board` at `tick` of `round`.
