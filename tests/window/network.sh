@@ -115,8 +115,11 @@ board_difference() {
 # Nothing falls while they choose, so both screens show the very same boards.
 key Left
 on "$JOIN_DISPLAY" key Right
-# The host may stand a tick or two ahead, and the pointers blink with the
-# ticks: a few pairs of shots are taken, and one must agree.
+# The two games stand some ticks apart (under rollback the host may play up
+# to 12 ahead of the joiner's last keys), and each pointer's candy pulses with
+# the ticks: a few pairs of shots are taken, and in one the boards must agree
+# but for a candy's frame (a cell is 24 x 24 pixels). A pointer on another
+# column, or another digit chosen, differs by far more.
 sleep 0.5
 for attempt in 1 2 3 4 5; do
   snapshot_both choosing
@@ -124,7 +127,7 @@ for attempt in 1 2 3 4 5; do
   for x in 76 416; do
     differ=$(board_difference choosing "$x")
     echo "chooser at x $x, shot $attempt: $differ pixels differ between the screens"
-    [ "$differ" -le 100 ] || { agreed=0; worst_x=$x; worst=$differ; }
+    [ "$differ" -le 576 ] || { agreed=0; worst_x=$x; worst=$differ; }
   done
   [ "$agreed" -eq 1 ] && break
   sleep 0.3
