@@ -37,6 +37,8 @@ controls_lit || fail "the highlight never reached Controls (distance $DISTANCE)"
 screenshot keys-controls-lit
 press Return
 wait_until 20 not_showing_picture 302 0.05 185 0 280 140 || fail "Return on Controls did not open the key settings"
+# The menu fades out before the key settings fade in and take keys.
+sleep 3
 screenshot keys-controls
 # Escape backs out to the menu, lit on Controls.
 press Escape
