@@ -262,3 +262,58 @@ TEST_F(StartupGraphics, ShortPictureIsFatalButAShortRightBoardFallsBack)
     WritePNG(PictureFile(folder, 200, ".png"), Solid(24, 24, 0, 0, 0));
     EXPECT_EXIT(GetBlobGraphics(), ::testing::ExitedWithCode(1), "Picture 200 \\(PICT_200\\) is smaller than 672 x 264");
 }
+
+// What a picture's header declares is read before anything is decoded, so a
+// damaged file claiming a huge picture is refused at once rather than after
+// the image library has made a surface that size. Real files come from the
+// project's own writers; the damaged ones are their first bytes by hand.
+TEST_F(Pictures, DeclaredSizeIsReadFromTheHeader)
+{
+    const std::string real = PictureFile(folder, 1006, ".png"), realJpeg = PictureFile(folder, 1006, ".jpg");
+    WritePNG(real, Solid(17, 5, 0, 0, 0));
+    WriteJPEG(realJpeg, Solid(9, 6, 0, 0, 0));
+    const std::vector<unsigned char> pngHead = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                                'I',  'H', 'D', 'R', 0,    0,    0x13, 0x88, 0, 0, 0, 7};
+    // A JFIF segment, then a baseline frame 3,072 wide and 63,238 tall.
+    const std::vector<unsigned char> tallJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4,    'J',  'F',  0xFF, 0xC0, 0, 11,
+                                                 8,    0xF7, 0x06, 0x0C, 0, 1,    1,    0x11, 0};
+    // A progressive frame after fill bytes and a restart marker.
+    const std::vector<unsigned char> progressive = {0xFF, 0xD8, 0xFF, 0xFF, 0xD0, 0xFF, 0xC2, 0, 11, 8, 0, 3, 0, 4, 1, 1, 0x11, 0};
+    // The tables' markers share the frames' range and are no frame.
+    const std::vector<unsigned char> tablesOnly = {0xFF, 0xD8, 0xFF, 0xC4, 0, 7, 0, 0, 9, 0, 9, 0xFF, 0xDA, 0, 2};
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes; // empty: the real file above
+        std::string path;
+        bool known;
+        long width, height;
+    } cases[] = {
+        {"a PNG as written", {}, real, true, 17, 5},
+        {"a JPEG as written", {}, realJpeg, true, 9, 6},
+        {"a PNG's header claiming 5,000 wide", pngHead, "", true, 5000, 7},
+        {"a JPEG's frame claiming 63,238 tall", tallJpeg, "", true, 3072, 63238},
+        {"a progressive JPEG", progressive, "", true, 4, 3},
+        {"a JPEG whose scan comes before any frame", tablesOnly, "", false, 0, 0},
+        {"a JPEG cut inside its frame", std::vector<unsigned char>(tallJpeg.begin(), tallJpeg.end() - 7), "", false, 0, 0},
+        {"a segment length below its own two bytes", {0xFF, 0xD8, 0xFF, 0xE0, 0, 1}, "", false, 0, 0},
+        {"a bitmap", {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0}, "", false, 0, 0},
+        {"nothing at all", {}, folder + "/absent.png", false, 0, 0},
+    };
+    const std::string scratch = folder + "/declared.bin";
+    for (const auto& c : cases) {
+        std::string path = c.path;
+        if (!c.bytes.empty()) {
+            std::FILE* file = std::fopen(scratch.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+            std::fclose(file);
+            path = scratch;
+        }
+        long width = 0, height = 0;
+        EXPECT_EQ(DeclaredPictureSize(path.c_str(), &width, &height), c.known) << c.what;
+        if (c.known) {
+            EXPECT_EQ(width, c.width) << c.what;
+            EXPECT_EQ(height, c.height) << c.what;
+        }
+    }
+}

@@ -75,10 +75,84 @@ static bool PNGChunksAreWhole(const char* path)
     return whole;
 }
 
+static unsigned long BigEndian(const unsigned char* bytes, int count)
+{
+    unsigned long value = 0;
+    for (int i = 0; i < count; i++)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The frame header of a JPEG: the first start-of-frame segment before the
+// scan, whichever coding it names (not the tables that share its range).
+static bool IsStartOfFrame(int marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+static bool DeclaredJPEGSize(FILE* file, long* width, long* height)
+{
+    std::fseek(file, 2, SEEK_SET);
+    // Every segment moves the reader on, so a file of a few kilobytes cannot
+    // hold more segments than this.
+    for (int segment = 0; segment < 4096; segment++) {
+        int marker = std::fgetc(file);
+        if (marker != 0xFF)
+            return false;
+        while (marker == 0xFF)
+            marker = std::fgetc(file);
+        if (marker == EOF || marker == 0xD9 || marker == 0xDA)
+            return false;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        unsigned char length[2];
+        if (std::fread(length, 1, 2, file) != 2 || BigEndian(length, 2) < 2)
+            return false;
+        if (IsStartOfFrame(marker)) {
+            unsigned char frame[5];
+            if (std::fread(frame, 1, 5, file) != 5)
+                return false;
+            *height = static_cast<long>(BigEndian(frame + 1, 2));
+            *width = static_cast<long>(BigEndian(frame + 3, 2));
+            return true;
+        }
+        if (std::fseek(file, static_cast<long>(BigEndian(length, 2)) - 2, SEEK_CUR) != 0)
+            return false;
+    }
+    return false;
+}
+
+bool DeclaredPictureSize(const char* path, long* width, long* height)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    static const unsigned char kPNGSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[24];
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    bool known = false;
+    if (got == sizeof head && std::memcmp(head, kPNGSignature, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        *width = static_cast<long>(BigEndian(head + 16, 4));
+        *height = static_cast<long>(BigEndian(head + 20, 4));
+        known = true;
+    } else if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        known = DeclaredJPEGSize(file, width, height);
+    }
+    std::fclose(file);
+    return known;
+}
+
 SDL_Surface* LoadPICTAsSurface(int n, int depth)
 {
     const char* path = PICTFileName(n);
     if (!PNGChunksAreWhole(path))
+        return nullptr;
+    // The image library makes a surface as large as the header claims before
+    // it reads a pixel: a damaged file claiming a huge picture would take
+    // seconds and hundreds of megabytes only to be refused below.
+    long width = 0, height = 0;
+    if (!DeclaredPictureSize(path, &width, &height) || width < 1 || height < 1 || width > kLargestPicture ||
+        height > kLargestPicture)
         return nullptr;
     SDL_Surface* surface = IMG_Load(path);
     if (surface == nullptr)

@@ -13,6 +13,9 @@ extern SDL_Surface* playerSurface[2];
 extern SDL_Surface* playerSpriteSurface[2];
 
 bool PICTExists(int n);
+// The width and height a PNG's or a JPEG's header declares, read before any
+// decoding; false for a file that is neither or whose header is cut short.
+bool DeclaredPictureSize(const char* path, long* width, long* height);
 SDL_Surface* LoadPICTAsSurface(int n, int depth);
 void DrawPICTInSurface(SDL_Surface* target, int n);
 void GetBlobGraphics();
