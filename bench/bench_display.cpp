@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <vector>
 
 #include "platform/display.h"
 
@@ -57,12 +56,12 @@ void BM_PresentScaled(benchmark::State& state)
     Uint16 ramp[256];
     for (int i = 0; i < 256; i++)
         ramp[i] = static_cast<Uint16>(i * 257);
-    std::vector<Uint32> table(65536);
-    BuildScreenPixels(table.data(), screen->format, ramp);
+    ScreenPixels table;
+    BuildScreenPixels(&table, screen->format, ramp);
     const Placement placement = CentrePicture(width, height, scale);
     const SDL_Rect whole = {0, 0, static_cast<Uint16>(kPictureWidth), static_cast<Uint16>(kPictureHeight)};
     for (auto _ : state) {
-        PresentScaled(frame, whole, screen, placement, table.data());
+        PresentScaled(frame, whole, screen, placement, &table);
         benchmark::ClobberMemory();
     }
     SDL_FreeSurface(screen);
@@ -77,9 +76,9 @@ void BM_BuildScreenPixels(benchmark::State& state)
     Uint16 ramp[256];
     for (int i = 0; i < 256; i++)
         ramp[i] = static_cast<Uint16>(i * 0.5 * 257);
-    std::vector<Uint32> table(65536);
+    ScreenPixels table;
     for (auto _ : state) {
-        BuildScreenPixels(table.data(), screen->format, ramp);
+        BuildScreenPixels(&table, screen->format, ramp);
         benchmark::ClobberMemory();
     }
     SDL_FreeSurface(screen);

@@ -2,7 +2,6 @@
 // positions land in the picture, and the magnified copy at every screen depth.
 #include <gtest/gtest.h>
 
-#include <vector>
 
 #include "headless.h"
 #include "platform/display.h"
@@ -176,7 +175,7 @@ protected:
 
     SDL_Surface* picture = nullptr;
     Uint16 ramp[256];
-    std::vector<Uint32> table = std::vector<Uint32>(65536);
+    ScreenPixels table;
 };
 
 void ExpectColour(const SDL_Surface* screen, int x, int y, SDL_Color expected, const std::string& where)
@@ -200,9 +199,9 @@ TEST_F(Presenting, EachPixelBecomesAScaleByScaleBlockInTheScreensFormat)
             ASSERT_NE(screen, nullptr);
             SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
             // As the game presents: a screen that takes the pixels as they are gets no table.
-            const bool asTheyAre = BuildScreenPixels(table.data(), screen->format, ramp);
+            const bool asTheyAre = BuildScreenPixels(&table, screen->format, ramp);
             const Placement placement = {scale, 3 - scale, 2 - scale};  // the rectangle starts at 3, 2
-            PresentScaled(picture, area, screen, placement, asTheyAre ? nullptr : table.data());
+            PresentScaled(picture, area, screen, placement, asTheyAre ? nullptr : &table);
 
             // Grey 0x8410 widens to 132, 130, 132, which a 5-6-5 screen narrows back to the same word.
             const SDL_Color red = {255, 0, 0, 0};
@@ -246,7 +245,7 @@ TEST_F(Presenting, PixelsGoUnchangedOnlyToAFiveSixFiveScreenAtFullBrightness)
             SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, c.format.bits, c.format.red, c.format.green, c.format.blue, 0);
         ASSERT_NE(screen, nullptr);
         Ramp(c.brightness);
-        EXPECT_EQ(BuildScreenPixels(table.data(), screen->format, ramp), c.unchanged)
+        EXPECT_EQ(BuildScreenPixels(&table, screen->format, ramp), c.unchanged)
             << c.format.name << " at " << c.brightness;
         SDL_FreeSurface(screen);
     }
@@ -268,8 +267,8 @@ TEST_F(Presenting, BrightnessDimsEveryChannelAtEveryDepth)
                 SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, format.bits, format.red, format.green, format.blue, 0);
             ASSERT_NE(screen, nullptr);
             Ramp(c.brightness);
-            BuildScreenPixels(table.data(), screen->format, ramp);
-            PresentScaled(picture, area, screen, Placement{2, -2, -2}, table.data());
+            BuildScreenPixels(&table, screen->format, ramp);
+            PresentScaled(picture, area, screen, Placement{2, -2, -2}, &table);
             // A 5-6-5 screen keeps the top five bits of the dimmed value, widened back by SDL.
             const Uint8 expected = format.bits == 16 ? static_cast<Uint8>((c.red & 0xF8) | (c.red >> 5)) : c.red;
             const SDL_Color colour = ColourAt(screen, 1, 1);
@@ -287,12 +286,12 @@ TEST_F(Presenting, RectangleThatWouldLeaveTheScreenIsNotDrawn)
 {
     SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(screen, nullptr);
-    BuildScreenPixels(table.data(), screen->format, ramp);
+    BuildScreenPixels(&table, screen->format, ramp);
     const SDL_Rect area = {1, 1, 2, 1};
     const Placement beyond[] = {{2, 3, 0}, {2, 0, 7}, {2, -3, 0}, {9, 0, 0}};
     for (const Placement& placement : beyond) {
         SDL_FillRect(screen, nullptr, 0);
-        PresentScaled(picture, area, screen, placement, table.data());
+        PresentScaled(picture, area, screen, placement, &table);
         for (int y = 0; y < 8; y++) {
             for (int x = 0; x < 8; x++)
                 ASSERT_EQ(ColourAt(screen, x, y).r, 0) << "scale " << placement.scale << " at " << placement.left

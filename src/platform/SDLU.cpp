@@ -35,7 +35,7 @@ Placement s_placement = {1, 0, 0};
 
 // Each 5-6-5 pixel of the picture as the real screen shows it at the current
 // brightness; not looked at while the screen shows every pixel as it is.
-static Uint32 s_screenPixel[65536];
+static ScreenPixels s_screenPixel;
 static bool s_screenShowsPixelsAsTheyAre = false;
 static bool s_toggleRequested = false;
 
@@ -339,7 +339,7 @@ void SDLU_SetBrightness(float b)
     for (int i = 0; i < 256; i++)
         s_brightnessRamp[i] = static_cast<Uint16>(i * b * 257.0);
     if (s_videoSurface != nullptr)
-        s_screenShowsPixelsAsTheyAre = BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
+        s_screenShowsPixelsAsTheyAre = BuildScreenPixels(&s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     if (frontSurface != nullptr)
         SDLU_Flip(frontSurface);
 }
@@ -384,7 +384,7 @@ static bool OpenVideo(int width, int height, int depth, Uint32 flags, int scale)
         return false;
     s_placement = CentrePicture(s_videoSurface->w, s_videoSurface->h,
                                 std::min(scale, FittingScale(s_videoSurface->w, s_videoSurface->h)));
-    s_screenShowsPixelsAsTheyAre = BuildScreenPixels(s_screenPixel, s_videoSurface->format, s_brightnessRamp);
+    s_screenShowsPixelsAsTheyAre = BuildScreenPixels(&s_screenPixel, s_videoSurface->format, s_brightnessRamp);
     SDL_FillRect(s_videoSurface, nullptr, 0);
     ReadPointerNow();
     s_unshownCount = 0;
@@ -487,7 +487,7 @@ static SDL_Rect Present(SDL_Surface* screen, Sint32 x, Sint32 y, Sint32 w, Sint3
 {
     const SDL_Rect area = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                            static_cast<Uint16>(h)};
-    PresentScaled(screen, area, s_videoSurface, s_placement, s_screenShowsPixelsAsTheyAre ? nullptr : s_screenPixel);
+    PresentScaled(screen, area, s_videoSurface, s_placement, s_screenShowsPixelsAsTheyAre ? nullptr : &s_screenPixel);
     return PictureToScreen(s_placement, area);
 }
 

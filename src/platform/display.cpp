@@ -61,23 +61,20 @@ SDL_Rect PictureToScreen(const Placement& placement, const SDL_Rect& area)
                     static_cast<Uint16>(area.w * placement.scale), static_cast<Uint16>(area.h * placement.scale)};
 }
 
-bool BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint16* ramp)
+bool BuildScreenPixels(ScreenPixels* table, const SDL_PixelFormat* format, const Uint16* ramp)
 {
     const auto channel = [&](int value8, Uint8 loss, Uint8 shift) {
         return static_cast<Uint32>((ramp[value8] >> 8) >> loss) << shift;
     };
-    // Each channel on its own first: a fade rebuilds the table every step.
-    Uint32 reds[32], greens[64], blues[32];
-    for (int v = 0; v < 32; v++) {
-        reds[v] = channel((v << 3) | (v >> 2), format->Rloss, format->Rshift) | format->Amask;
-        blues[v] = channel((v << 3) | (v >> 2), format->Bloss, format->Bshift);
+    bool unchanged = format->BytesPerPixel == 2 && format->Amask == 0;
+    for (Uint32 v = 0; v < 32; v++) {
+        table->reds[v] = channel((v << 3) | (v >> 2), format->Rloss, format->Rshift) | format->Amask;
+        table->blues[v] = channel((v << 3) | (v >> 2), format->Bloss, format->Bshift);
+        unchanged = unchanged && table->reds[v] == v << 11 && table->blues[v] == v;
     }
-    for (int v = 0; v < 64; v++)
-        greens[v] = channel((v << 2) | (v >> 4), format->Gloss, format->Gshift);
-    bool unchanged = format->BytesPerPixel == 2;
-    for (int pixel = 0; pixel < 65536; pixel++) {
-        table[pixel] = reds[pixel >> 11] | greens[(pixel >> 5) & 0x3F] | blues[pixel & 0x1F];
-        unchanged = unchanged && table[pixel] == static_cast<Uint32>(pixel);
+    for (Uint32 v = 0; v < 64; v++) {
+        table->greens[v] = channel((v << 2) | (v >> 4), format->Gloss, format->Gshift);
+        unchanged = unchanged && table->greens[v] == v << 5;
     }
     return unchanged;
 }
@@ -114,7 +111,7 @@ struct Pixel32 {
 // pixel by pixel and the others are copies of it.
 template <typename Pixel, int kFixedScale>
 void ScaleRows(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, const Placement& placement,
-               const Uint32* table)
+               const ScreenPixels* table)
 {
     const int scale = kFixedScale != 0 ? kFixedScale : placement.scale;
     const int rowBytes = area.w * scale * Pixel::kBytes;
@@ -128,7 +125,7 @@ void ScaleRows(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, 
             std::memcpy(at, in, rowBytes);
         } else {
             for (int column = 0; column < area.w; column++) {
-                const Uint32 value = table != nullptr ? table[in[column]] : in[column];
+                const Uint32 value = table != nullptr ? table->Of(in[column]) : in[column];
                 for (int copy = 0; copy < scale; copy++, at += Pixel::kBytes)
                     Pixel::Put(at, value);
             }
@@ -141,7 +138,7 @@ void ScaleRows(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, 
 
 template <typename Pixel>
 void ScaleRowsAnyFactor(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, const Placement& placement,
-                        const Uint32* table)
+                        const ScreenPixels* table)
 {
     switch (placement.scale) {
     case 1: ScaleRows<Pixel, 1>(picture, area, screen, placement, table); break;
@@ -154,7 +151,7 @@ void ScaleRowsAnyFactor(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface*
 }  // namespace
 
 void PresentScaled(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, const Placement& placement,
-                   const Uint32* table)
+                   const ScreenPixels* table)
 {
     const SDL_Rect covered = PictureToScreen(placement, area);
     if (covered.x < 0 || covered.y < 0 || covered.x + covered.w > screen->w || covered.y + covered.h > screen->h)

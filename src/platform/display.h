@@ -45,12 +45,19 @@ bool ScreenToPicture(const Placement& placement, int x, int y, MPoint* at);
 // The screen rectangle covered by a rectangle of the picture.
 SDL_Rect PictureToScreen(const Placement& placement, const SDL_Rect& area);
 
-// One screen pixel in the screen's own format for each 5-6-5 pixel, with each
-// 8-bit channel passed through the brightness ramp. True when every pixel
-// comes out as it went in: a 5-6-5 screen at full brightness.
-bool BuildScreenPixels(Uint32* table, const SDL_PixelFormat* format, const Uint16* ramp);
+// How a 5-6-5 pixel looks in the screen's own format, each 8-bit channel
+// passed through the brightness ramp. A channel at a time: a table of every
+// pixel would be 256 KB, most of it out of the cache at every frame.
+struct ScreenPixels {
+    Uint32 reds[32];
+    Uint32 greens[64];
+    Uint32 blues[32];
+    Uint32 Of(Uint16 pixel) const { return reds[pixel >> 11] | greens[(pixel >> 5) & 0x3F] | blues[pixel & 0x1F]; }
+};
+// True when every pixel comes out as it went in: a 5-6-5 screen at full brightness.
+bool BuildScreenPixels(ScreenPixels* table, const SDL_PixelFormat* format, const Uint16* ramp);
 // Copies a rectangle of the 5-6-5 picture (already inside it) to the screen,
 // each pixel through the table and magnified to a scale x scale block. A null
 // table copies the pixels as they are, for a table that would change none.
 void PresentScaled(SDL_Surface* picture, const SDL_Rect& area, SDL_Surface* screen, const Placement& placement,
-                   const Uint32* table);
+                   const ScreenPixels* table);
