@@ -1,5 +1,7 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -316,4 +318,66 @@ TEST_F(Pictures, DeclaredSizeIsReadFromTheHeader)
             EXPECT_EQ(height, c.height) << c.what;
         }
     }
+}
+
+// The game's own pictures are read a row at a time; what comes out must be
+// what the image library and the whole-picture conversion give, pixel for
+// pixel (odd sizes, so the checkerboard of rounding shows), and a file whose
+// pixels break off must load as nothing.
+TEST_F(Pictures, PicturesReadRowByRowMatchTheWholePictureConversion)
+{
+    RGBPicture colour = MakeRGBPicture(37, 7);
+    GreyPicture grey = MakeGreyPicture(13, 5);
+    for (int y = 0; y < colour.height; y++)
+        for (int x = 0; x < colour.width; x++)
+            colour.Set(x, y, static_cast<uint8_t>(x * 7 + y * 3), static_cast<uint8_t>(255 - x * 5), static_cast<uint8_t>(y * 36 + x));
+    for (int y = 0; y < grey.height; y++)
+        for (int x = 0; x < grey.width; x++)
+            grey.Set(x, y, static_cast<uint8_t>(x * 19 + y * 5));
+    WritePNG(PictureFile(folder, 1001, ".png"), colour);
+    WritePNG(PictureFile(folder, 1002, ".png"), grey);
+
+    for (const int n : {1001, 1002}) {
+        SDL_Surface* reference = IMG_Load(PictureFile(folder, n, ".png").c_str());
+        ASSERT_NE(reference, nullptr);
+        SDLU_ChangeSurfaceDepth(&reference, 16);
+        SDL_Surface* loaded = LoadPICTAsSurface(n, 16);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->w, reference->w);
+        ASSERT_EQ(loaded->h, reference->h);
+        // Drawn into a surface larger on one side and smaller on the other.
+        SDL_Rect size = {0, 0, static_cast<Uint16>(reference->w + 3), static_cast<Uint16>(reference->h - 2)};
+        SDL_Surface* drawn = SDLU_InitSurface(&size, 16);
+        DrawPICTInSurface(drawn, n);
+        for (int y = 0; y < reference->h; y++) {
+            for (int x = 0; x < reference->w; x++) {
+                ASSERT_EQ(WordAt(loaded, x, y), WordAt(reference, x, y)) << "picture " << n << " at " << x << "," << y;
+                if (y < drawn->h) {
+                    ASSERT_EQ(WordAt(drawn, x, y), WordAt(reference, x, y)) << "drawn " << n << " at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(WordAt(drawn, reference->w, 0), 0x7FFF);
+        SDL_FreeSurface(drawn);
+        SDL_FreeSurface(loaded);
+        SDL_FreeSurface(reference);
+    }
+
+    // The compressed pixels spoiled, every chunk still whole: libpng stops at
+    // the first bad byte (its checksum), part way into the picture.
+    const std::string path = PictureFile(folder, 1001, ".png");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(file);
+    const std::string idat = "IDAT";
+    const auto at = std::search(bytes.begin(), bytes.end(), idat.begin(), idat.end());
+    ASSERT_NE(at, bytes.end());
+    at[30] ^= 0x55;
+    file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(LoadPICTAsSurface(1001, 16), nullptr);
+    EXPECT_EQ(LoadPICTAsSurface(1001, 0), nullptr);
 }

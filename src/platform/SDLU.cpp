@@ -208,7 +208,7 @@ void SDLUi_Blit8BitTo1Bit(SDL_Surface* src, SDL_Rect*, SDL_Surface* dst, SDL_Rec
     SDL_UnlockSurface(src);
 }
 
-void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+void SDLU_Convert24To15Row(const Uint8* in, Uint16* out, int width, int row)
 {
     static Uint8 truncating[256], rounding[256];
     static bool tablesReady = false;
@@ -219,7 +219,14 @@ void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* 
         }
         tablesReady = true;
     }
+    for (int column = 0; column < width; column++, in += 3) {
+        const Uint8* table = ((row + column) & 1) == 0 ? rounding : truncating;
+        out[column] = static_cast<Uint16>((table[in[0]] << 10) | (table[in[1]] << 5) | table[in[2]]);
+    }
+}
 
+void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect)
+{
     SDL_Rect wholeSrc = WholeSurface(src), wholeDst = WholeSurface(dst);
     if (srcRect == nullptr) srcRect = &wholeSrc;
     if (dstRect == nullptr) dstRect = &wholeDst;
@@ -248,10 +255,7 @@ void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* 
     for (int row = 0; row < h; row++) {
         const Uint8* in = static_cast<const Uint8*>(src->pixels) + (sy + row) * src->pitch + sx * 3;
         Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(dst->pixels) + (dy + row) * dst->pitch) + dx;
-        for (int column = 0; column < w; column++, in += 3) {
-            const Uint8* table = ((row + column) & 1) == 0 ? rounding : truncating;
-            out[column] = static_cast<Uint16>((table[in[0]] << 10) | (table[in[1]] << 5) | table[in[2]]);
-        }
+        SDLU_Convert24To15Row(in, out, w, row);
     }
     SDL_UnlockSurface(dst);
     SDL_UnlockSurface(src);

@@ -42,6 +42,9 @@ void SDLUi_Blit15BitTo16Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* ds
 void SDLUi_Blit16BitTo15Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 void SDLUi_Blit8BitTo1Bit(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
 void SDLUi_Blit24BitTo15BitHQ(SDL_Surface* src, SDL_Rect* srcRect, SDL_Surface* dst, SDL_Rect* dstRect);
+// One row of red, green, blue bytes to 5-5-5, rounding and truncating in a
+// checkerboard by column and row (the row's number within the picture).
+void SDLU_Convert24To15Row(const Uint8* in, Uint16* out, int width, int row);
 
 void SDLU_AcquireSurface(SDL_Surface* surface);
 SDL_Surface* SDLU_GetCurrentSurface();

@@ -1,8 +1,11 @@
 #include "render/gworld.h"
 
 #include <SDL_image.h>
+#include <algorithm>
+#include <png.h>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/SDLU.h"
 #include "platform/folders.h"
@@ -142,6 +145,70 @@ bool DeclaredPictureSize(const char* path, long* width, long* height)
     return known;
 }
 
+namespace {
+
+void StopOnPNGError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void IgnorePNGWarning(png_structp, png_const_charp) {}
+
+// Reads a plain 8-bit RGB PNG (the generator's kind) into a 5-5-5 surface a
+// row at a time, converting each row as a whole picture would be: the
+// picture in true colour never stands in memory beside the surface. The
+// answer is kNotPlain, with nothing read into the surface, for any other
+// kind of file (the image library reads those), and kDamaged for a plain
+// one that breaks off, whose rows read so far stay drawn.
+enum class RowRead { kRead, kNotPlain, kDamaged };
+
+RowRead ReadPlainPNGRows(const char* path, SDL_Surface* target)
+{
+    if (target->format->BitsPerPixel != 15)
+        return RowRead::kNotPlain;
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return RowRead::kNotPlain;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnPNGError, IgnorePNGWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    std::vector<Uint8> row;
+    volatile RowRead result = RowRead::kNotPlain;
+    volatile bool reading = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        const bool plain = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
+                           png_get_bit_depth(png, info) == 8 &&
+                           png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+                           !png_get_valid(png, info, PNG_INFO_tRNS);
+        const int width = static_cast<int>(png_get_image_width(png, info));
+        const int height = static_cast<int>(png_get_image_height(png, info));
+        if (plain) {
+            reading = true;
+            row.resize(static_cast<size_t>(width) * 3);
+            const int columns = std::min(width, target->w);
+            SDL_LockSurface(target);
+            for (int y = 0; y < height; y++) {
+                png_read_row(png, row.data(), nullptr);
+                if (y < target->h) {
+                    Uint16* out = reinterpret_cast<Uint16*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
+                    SDLU_Convert24To15Row(row.data(), out, columns, y);
+                }
+            }
+            SDL_UnlockSurface(target);
+            result = RowRead::kRead;
+        }
+    } else if (reading) {
+        SDL_UnlockSurface(target);
+        result = RowRead::kDamaged;
+    }
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    std::fclose(file);
+    return result;
+}
+
+}  // namespace
+
 SDL_Surface* LoadPICTAsSurface(int n, int depth)
 {
     const char* path = PICTFileName(n);
@@ -154,6 +221,16 @@ SDL_Surface* LoadPICTAsSurface(int n, int depth)
     if (!DeclaredPictureSize(path, &width, &height) || width < 1 || height < 1 || width > kLargestPicture ||
         height > kLargestPicture)
         return nullptr;
+    if (depth == 16) {
+        SDL_Rect whole = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+        SDL_Surface* surface = SDLU_InitSurface(&whole, 16);
+        const RowRead read = ReadPlainPNGRows(path, surface);
+        if (read == RowRead::kRead)
+            return surface;
+        SDL_FreeSurface(surface);
+        if (read == RowRead::kDamaged)
+            return nullptr;
+    }
     SDL_Surface* surface = IMG_Load(path);
     if (surface == nullptr)
         return nullptr;
@@ -175,6 +252,11 @@ SDL_Surface* LoadPICTAsSurface(int n, int depth)
 
 void DrawPICTInSurface(SDL_Surface* target, int n)
 {
+    const char* path = PICTFileName(n);
+    long width = 0, height = 0;
+    if (PNGChunksAreWhole(path) && DeclaredPictureSize(path, &width, &height) && width >= 1 && height >= 1 &&
+        width <= kLargestPicture && height <= kLargestPicture && ReadPlainPNGRows(path, target) != RowRead::kNotPlain)
+        return;
     SDL_Surface* picture = LoadPICTAsSurface(n, 0);
     if (picture == nullptr)
         return;
