@@ -237,6 +237,8 @@ int SDL_main(const LaunchOptions& options)
 
     KeepSplashUp(splashShown);
     splash.CloseSplash();
+    // Its picture would otherwise stay in memory for the whole game.
+    splash.FreeResources();
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
