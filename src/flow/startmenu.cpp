@@ -72,7 +72,8 @@ struct MenuVisit {
     // of it read again once the menu is up: each item dims afresh from it.
     SDL_Surface* itemArt;
     SDL_Surface* buttonShapes;
-    // The artwork with each item at its present glow: what lies under the candies.
+    // The artwork with each item at its present glow: what lies under the
+    // candies (the game's backdrop surface, borrowed).
     SDL_Surface* backdrop;
     SDL_Surface* canvas;
     SDL_Surface* cursorSave;
@@ -325,7 +326,10 @@ static bool EnterMenu(MenuVisit& visit)
     SDL_Rect cursor = {0, 0, kCursorWidth, kCursorHeight};
     visit.canvas = SDLU_InitSurface(&screen, 16);
     DrawMenuArt(visit.canvas);
-    visit.backdrop = SDLU_InitSurface(&screen, 16);
+    // The stage backdrop is not shown while the menu is up, and every screen
+    // that shows it draws it afresh, so the menu keeps its own artwork there
+    // rather than in a full-screen surface of its own.
+    visit.backdrop = backdropSurface;
     SDL_Rect from = screen, to = screen;
     SDLU_BlitSurface(visit.canvas, &from, visit.backdrop, &to);
     SDL_Rect art;
@@ -354,10 +358,11 @@ static bool EnterMenu(MenuVisit& visit)
 static void LeaveMenu(MenuVisit& visit)
 {
     SDLU_StopWatchingTyping();
-    for (SDL_Surface** surface : {&visit.itemArt, &visit.buttonShapes, &visit.backdrop, &visit.canvas, &visit.cursorSave}) {
+    for (SDL_Surface** surface : {&visit.itemArt, &visit.buttonShapes, &visit.canvas, &visit.cursorSave}) {
         SDL_FreeSurface(*surface);
         *surface = nullptr;
     }
+    visit.backdrop = nullptr;
 }
 
 static void StartCandy()
@@ -566,7 +571,12 @@ static void RunFrame(MenuVisit& visit)
     UpdateItemGlow(visit);
 
     InsertCursor(visit.mouse, visit.cursorSave, visit.canvas);
-    Join(&visit.cursorDirty, CursorSquare(visit.mouse));
+    // A resting arrow is put back just as it was; whatever changed under it
+    // lies in a rectangle of its own that shows it with the arrow on top.
+    if (visit.mouse.h != before.h || visit.mouse.v != before.v)
+        Join(&visit.cursorDirty, CursorSquare(visit.mouse));
+    else
+        visit.cursorDirty = MRect{0, 0, 0, 0};
 
     if (shouldFullRepaint) {
         PresentRect(visit, {0, 0, kPictureHeight, kPictureWidth});
