@@ -1,24 +1,33 @@
 // A match saved, stepped, restored and stepped again with the same inputs
-// comes back byte for byte the same, in every kind of match at every stage;
-// and a changed input shows in the boards' digest exactly where it can
-// change the match: on a keyboard board, not on a computer's.
+// comes back byte for byte the same, in every kind of match at every stage,
+// in the tutorial and across a round's start; and a changed input shows in
+// the boards' digest exactly where it can change the match: on a keyboard
+// board, not on a computer's or the autopilot's.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "flow/autopilot.h"
 #include "flow/level.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "match.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
 #include "rules/digest.h"
+#include "rules/grays.h"
 #include "rules/match.h"
 #include "rules/moving.h"
 #include "rules/players.h"
+#include "rules/random.h"
+#include "rules/score.h"
+#include "tutorialtable.h"
 
 namespace {
 
-enum class Kind { kVersusComputer, kTwoPlayers, kSolo, kComputers };
+enum class Kind { kVersusComputer, kTwoPlayers, kSolo, kComputers, kTutorial };
 
 struct KindCase {
     Kind kind;
@@ -70,6 +79,31 @@ public:
         Trial(where, 1 + static_cast<int>(numbers_.Before(kLongestWindow)));
     }
 
+    // Plays the round to its end and on until the winner's sweep has the
+    // next round begin, at the end of a tick; then plays one trial whose
+    // window opens `before` ticks ahead of that tick and runs past it.
+    // False when no round began by itself.
+    bool RunAcrossRoundStart(const std::string& where, int before)
+    {
+        const int kTickLimit = 20000;
+        for (int tick = 0; tick < kTickLimit && !RoundDecided(); tick++)
+            Step();
+        static MatchState decided;
+        SaveMatch(&decided);
+        const int started = startTime;
+        int ticks = 0;
+        for (; ticks < kTickLimit && startTime == started; ticks++)
+            Step();
+        if (startTime == started || ticks <= before)
+            return false;
+        // The round began at the end of the last of those ticks.
+        RestoreMatch(decided);
+        for (int tick = 0; tick < ticks - 1 - before; tick++)
+            Step();
+        Trial(where, before + 1 + static_cast<int>(numbers_.Before(kLongestWindow - before)));
+        return true;
+    }
+
 private:
     bool Keyboard(int board) const
     {
@@ -81,6 +115,15 @@ private:
         round_++;
         if (kind_ == Kind::kComputers) {
             BeginMatchRound(stage_, round_);
+            return;
+        }
+        if (kind_ == Kind::kTutorial) {
+            // As the start menu begins it; the one round lasts the whole script.
+            InitGame(kAutoControl, kNobodyControl);
+            level = kTutorialStage;
+            SeedNextRound({seed_ * 7919u, seed_});
+            BeginRound(1);
+            InitTutorial();
             return;
         }
         static const ReplayKind kReplayKinds[] = {ReplayKind::kVersusComputer, ReplayKind::kTwoPlayers,
@@ -163,7 +206,8 @@ private:
         const bool pairFalling = role[board] == kFalling && CanFall(board) && role[1 - board] != kLosing &&
                                  heldTicks[board][kKeyHardDrop] == 0 && !HardDropIn(board, saved.tick, window);
         const bool listens = Keyboard(board) && pairFalling;
-        const bool deaf = control[board] == kAIControl || control[board] == kNobodyControl;
+        const bool deaf =
+            control[board] == kAIControl || control[board] == kNobodyControl || control[board] == kAutoControl;
         StepWindow(window, board, ActionBit(kKeyHardDrop));
         if (listens) {
             EXPECT_NE(BoardsDigest(), digest) << where << ": a hard drop by board " << board << " changed nothing";
@@ -197,6 +241,48 @@ TEST(Rollback, SavedMatchesPlayTheSameTicksAgainAndChangedKeysShowWhereTheyCount
                         return;
                 }
             }
+        }
+    }
+}
+
+// Two keyboard players: the winner's sweep ends in the next round, begun at
+// the end of the tick that asked for it, with its difficulty chooser; the
+// window opens up to 11 ticks ahead of that tick.
+TEST(Rollback, AWindowAcrossARoundsStartPlaysTheSameAgain)
+{
+    StartMatch(1);
+    // The loser's score is offered to no hall of fame: no dialog opens, as in a replay.
+    const bool recordsWereOpen = recordsOpen;
+    recordsOpen = false;
+    for (uint32_t seed : kSeeds) {
+        for (int before = 0; before < kLongestWindow; before++) {
+            const std::string where = "two keyboard players, seed " + std::to_string(seed) + ", window opening " +
+                                      std::to_string(before) + " ticks before the next round";
+            Trials trials(Kind::kTwoPlayers, 4, seed + static_cast<uint32_t>(before));
+            EXPECT_TRUE(trials.RunAcrossRoundStart(where, before)) << where << ": no round began by itself";
+            if (HasFailure())
+                break;
+        }
+    }
+    recordsOpen = recordsWereOpen;
+}
+
+// The tutorial, its autopilot steering the left board from its script: a
+// window anywhere in it plays the same again, and the player's keys, fed to
+// the board as in the game, steer nothing. Played to the script's last wait.
+class TutorialRollback : public AutopilotTable {};
+
+TEST_F(TutorialRollback, SavedTutorialsPlayTheSameTicksAgainAndTheKeysSteerNothing)
+{
+    for (uint32_t seed : kSeeds) {
+        Trials trials(Kind::kTutorial, kTutorialStage, seed);
+        for (int trial = 0; autoStep < kTutorialSteps - 2; trial++) {
+            const std::string where = "tutorial, seed " + std::to_string(seed) + ", trial " + std::to_string(trial) +
+                                      ", script step " + std::to_string(autoStep);
+            trials.Run(where);
+            if (HasFailure())
+                return;
+            ASSERT_LT(trial, 2000) << "the tutorial never reached its last wait";
         }
     }
 }

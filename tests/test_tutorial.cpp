@@ -23,12 +23,12 @@ protected:
     void TearDown() override
     {
         std::memcpy(playerKeys, savedKeys, sizeof savedKeys);
-        autoPattern = nullptr;
+        autoScript = kNoAutoScript;
         StopBalloon();
         AutopilotTable::TearDown();
     }
 
-    static int StepIndex() { return static_cast<int>(autoPattern - tutorialPattern); }
+    static int StepIndex() { return autoStep; }
 
     static int GarbageOnBoard()
     {
@@ -53,7 +53,7 @@ TEST_F(Tutorial, ScriptPlaysToItsEndWithoutStalling)
     int balloons = 0;
     int leastWaitingGarbage = 0;
     int mostGarbageOnBoard = 0;
-    while (autoPattern->command != kAutoEnd) {
+    while (CurrentAutoStep()->command != kAutoEnd) {
         Pass();
         ASSERT_NE(role[0], kLosing) << "the board overflowed at step " << StepIndex();
         if (StepIndex() != lastIndex) {
@@ -95,9 +95,7 @@ TEST_F(Tutorial, ScriptedPieceGoesThroughThePieceMap)
     };
     for (const auto& c : cases) {
         role[0] = kWaitForRetrieval;
-        autoPattern = &c.step;
-        AutoControl(0);
-        EXPECT_EQ(autoPattern, &c.step + 1);
+        EXPECT_TRUE(RunAutoStep(0, c.step));
         EXPECT_EQ(role[0], kRetrieveBlobs);
         EXPECT_EQ(nextA[0], c.a);
         EXPECT_EQ(nextB[0], c.b);
@@ -110,19 +108,14 @@ TEST_F(Tutorial, StepsWaitForTheirMoment)
 {
     const AutoStep piece = {kAutoPiece, 1, 1, nullptr};
     role[0] = kFalling;
-    autoPattern = &piece;
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &piece);
+    EXPECT_FALSE(RunAutoStep(0, piece));
 
     const AutoStep wait = {kAutoWait, 30, 0, nullptr};
-    autoPattern = &wait;
-    AutoControl(0);
+    EXPECT_FALSE(RunAutoStep(0, wait));
     SetTick(MTickCount() + 29);
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &wait);
+    EXPECT_FALSE(RunAutoStep(0, wait));
     SetTick(MTickCount() + 1);
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &wait + 1);
+    EXPECT_TRUE(RunAutoStep(0, wait));
     EXPECT_EQ(tutorialTime, 0);
 }
 
@@ -132,9 +125,7 @@ TEST_F(Tutorial, RotateAfterLandingIsSkipped)
     const AutoStep rotate = {kAutoRotate, 0, 0, nullptr};
     role[0] = kJiggleBlobs;
     blobR[0] = 3;
-    autoPattern = &rotate;
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &rotate + 1);
+    EXPECT_TRUE(RunAutoStep(0, rotate));
     EXPECT_EQ(blobR[0], 3);
 }
 
@@ -143,30 +134,26 @@ TEST_F(Tutorial, MoveToABlockedColumnKeepsTrying)
 {
     role[0] = kWaitForRetrieval;
     const AutoStep piece = {kAutoPiece, 1, 2, nullptr};
-    autoPattern = &piece;
-    AutoControl(0);
+    ASSERT_TRUE(RunAutoStep(0, piece));
     Pass();
     ASSERT_EQ(role[0], kFalling);
     for (int y = 0; y < kGridDown; y++)
         grid[0][1][y] = kGray;
 
     const AutoStep move = {kAutoMoveTo, 0, 0, nullptr};
-    autoPattern = &move;
     timeMove[0] = static_cast<int>(GameTickCount());
-    AutoControl(0);
+    EXPECT_FALSE(RunAutoStep(0, move));
     EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 12);
     SetTick(MTickCount() + 11);
-    AutoControl(0);
+    EXPECT_FALSE(RunAutoStep(0, move));
     EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 1);
     SetTick(MTickCount() + 1);
-    AutoControl(0);
+    EXPECT_FALSE(RunAutoStep(0, move));
     EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 12);
     EXPECT_EQ(blobX[0], 2);
-    EXPECT_EQ(autoPattern, &move);
 
     role[0] = kJiggleBlobs;
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &move + 1);
+    EXPECT_TRUE(RunAutoStep(0, move));
 }
 
 class Balloon : public Tutorial {};

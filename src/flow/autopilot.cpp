@@ -10,6 +10,7 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "control/control.h"
+#include "flow/bestcombo.h"
 #include "flow/run.h"
 #include "platform/keypoll.h"
 #include "present/screen.h"
@@ -153,8 +154,9 @@ const AutoStep tutorialPattern[kTutorialSteps] = {
     Balloon("Now you're ready\nto play The Game.\nGood luck!"), Wait(270), End(),
 };
 
-const AutoStep* autoPattern = nullptr;
-int tutorialTime = 0;
+signed char& autoScript = matchState.autoScript;
+int& autoStep = matchState.autoStep;
+int& tutorialTime = matchState.tutorialTime;
 static const int kAutoMoveTicks = 12;
 
 // The autopilot steers inside the boards' step and knows no time but theirs.
@@ -163,16 +165,35 @@ static int Now()
     return static_cast<int>(MatchTick());
 }
 
-void StartAutopilot(const AutoStep* script)
+void StartAutopilot(AutoScript script)
 {
-    autoPattern = script;
+    autoScript = script;
+    autoStep = 0;
     tutorialTime = 0;
+}
+
+// The script is named by a number in the match, never by a pointer, so a
+// saved match stays valid wherever the scripts lie in memory.
+const AutoStep* CurrentAutoStep()
+{
+    const AutoStep* script = nullptr;
+    int length = 0;
+    if (autoScript == kTutorialScript) {
+        script = tutorialPattern;
+        length = kTutorialSteps;
+    } else if (autoScript == kBestComboScript) {
+        script = hiScorePattern;
+        length = kHiScorePatternSteps;
+    }
+    if (script == nullptr || autoStep < 0 || autoStep >= length)
+        return nullptr;
+    return script + autoStep;
 }
 
 void InitTutorial()
 {
     InitBalloon();
-    StartAutopilot(tutorialPattern);
+    StartAutopilot(kTutorialScript);
 }
 
 void EndTutorial()
@@ -194,8 +215,7 @@ static void TakeScriptedPiece(int player, const AutoStep& step)
     role[player] = kRetrieveBlobs;
 }
 
-// Returns whether the step is done; the next one then runs at the next call.
-static bool RunStep(int player, const AutoStep& step)
+bool RunAutoStep(int player, const AutoStep& step)
 {
     switch (step.command) {
     case kAutoBalloon:
@@ -273,9 +293,10 @@ static bool RunStep(int player, const AutoStep& step)
 
 void AutoControl(int player)
 {
-    if (autoPattern == nullptr || autoPattern->command > kAutoWaitRetrieval)
+    const AutoStep* step = CurrentAutoStep();
+    if (step == nullptr || step->command > kAutoWaitRetrieval)
         return;
-    if (RunStep(player, *autoPattern))
-        autoPattern++;
+    if (RunAutoStep(player, *step))
+        autoStep++;
 }
 
