@@ -5,6 +5,7 @@
 // board, not on a computer's or the autopilot's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +103,21 @@ public:
             Step();
         Trial(where, before + 1 + static_cast<int>(numbers_.Before(kLongestWindow - before)));
         return true;
+    }
+
+    // The same round begun once more, with the same seeds, from wherever the match now stands.
+    void BeginRoundAgain()
+    {
+        round_--;
+        BeginNextRound();
+    }
+
+    // A tick with keys that follow the ticks since the round began, not the tick itself.
+    void StepSinceRoundStart()
+    {
+        const uint32_t since = steppedTick - static_cast<uint32_t>(startTime);
+        const TickInput input[2] = {Input(0, since), Input(1, since)};
+        StepTick(input);
     }
 
 private:
@@ -265,6 +281,90 @@ TEST(Rollback, AWindowAcrossARoundsStartPlaysTheSameAgain)
         }
     }
     recordsOpen = recordsWereOpen;
+}
+
+// What a board does and shows, tick by tick, without the ticks themselves:
+// the cells, the pair, the queue, the garbage, the scores as counted and as
+// shown, the random streams and the keys held.
+uint64_t CourseDigest()
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto add = [&hash](const void* value, size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(value);
+        for (size_t i = 0; i < size; i++)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    const MatchState& m = matchState;
+    add(m.grid, sizeof m.grid);
+    add(m.suction, sizeof m.suction);
+    add(m.charred, sizeof m.charred);
+    add(m.nextA, sizeof m.nextA);
+    add(m.nextB, sizeof m.nextB);
+    add(m.colorA, sizeof m.colorA);
+    add(m.colorB, sizeof m.colorB);
+    add(m.blobX, sizeof m.blobX);
+    add(m.blobY, sizeof m.blobY);
+    add(m.blobR, sizeof m.blobR);
+    add(m.role, sizeof m.role);
+    add(m.chain, sizeof m.chain);
+    add(m.score, sizeof m.score);
+    add(m.displayedScore, sizeof m.displayedScore);
+    add(m.grays, sizeof m.grays);
+    add(m.unallocatedGrays, sizeof m.unallocatedGrays);
+    add(&m.internalRandomSeed, sizeof m.internalRandomSeed);
+    add(m.randomSeed, sizeof m.randomSeed);
+    add(m.heldTicks, sizeof m.heldTicks);
+    add(m.difficulty, sizeof m.difficulty);
+    return hash;
+}
+
+// A round begun between ticks, as the start menu, the continue dialog, a
+// replay or a network match begins one, starts at the tick the clock then
+// reads. From a match that has already played a while near tick 40,000, the
+// same round begun with the clock far behind (a network match's first round
+// is tick 1) and far ahead plays the same course: nothing the boards do
+// depends on when the round began, only on the ticks since.
+TEST(RoundStart, ARoundBegunBetweenTicksPlaysTheSameWhicheverTickItBeginsAt)
+{
+    struct Case {
+        Kind kind;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Kind::kComputers, "two computers"},
+        {Kind::kVersusComputer, "keyboard against the computer"},
+        {Kind::kTwoPlayers, "two keyboard players, through the difficulty chooser"},
+    };
+    const uint32_t kReadings[] = {1, 3000000};
+    const int kTicks = 1500;
+    StartMatch(1);
+    for (const Case& c : cases) {
+        SetGameTickCount(40000);
+        Trials trials(c.kind, 6, 77);
+        for (int tick = 0; tick < 600; tick++)
+            trials.StepSinceRoundStart();
+        static MatchState played;
+        SaveMatch(&played);
+
+        std::vector<uint64_t> courses[2];
+        for (int r = 0; r < 2; r++) {
+            RestoreMatch(played);
+            SetGameTickCount(kReadings[r]);
+            trials.BeginRoundAgain();
+            for (int tick = 0; tick < kTicks && !RoundDecided(); tick++) {
+                trials.StepSinceRoundStart();
+                courses[r].push_back(CourseDigest());
+            }
+        }
+        ASSERT_GT(courses[0].size(), 100u) << c.name;
+        const size_t length = std::min(courses[0].size(), courses[1].size());
+        size_t differs = 0;
+        while (differs < length && courses[0][differs] == courses[1][differs])
+            differs++;
+        EXPECT_EQ(differs, courses[0].size()) << c.name << ": begun at tick " << kReadings[0] << " and at tick "
+                                              << kReadings[1] << ", the round went otherwise from its tick "
+                                              << differs + 1;
+    }
 }
 
 // The tutorial, its autopilot steering the left board from its script: a
