@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/match.h"
 #include "rules/moving.h"
 
 namespace {
@@ -119,17 +120,57 @@ TEST_F(Tutorial, StepsWaitForTheirMoment)
     EXPECT_EQ(tutorialTime, 0);
 }
 
+// The keys each step holds on the board in the coming tick: only a falling
+// pair is steered, each move and turn a fresh press.
+TEST_F(Tutorial, StepsHoldTheKeysAPlayerWould)
+{
+    const AutoStep toLeftWall = {kAutoMoveTo, 0, 0, nullptr};
+    const AutoStep toColumn4 = {kAutoMoveTo, 4, 0, nullptr};
+    const AutoStep toColumn2 = {kAutoMoveTo, 2, 0, nullptr};
+    const AutoStep rotate = {kAutoRotate, 0, 0, nullptr};
+    const AutoStep drop = {kAutoDrop, 0, 0, nullptr};
+    const AutoStep wait = {kAutoWait, 30, 0, nullptr};
+    const TickInput left = ActionBit(kKeyLeft), right = ActionBit(kKeyRight);
+    const TickInput turn = ActionBit(kKeyRotate), down = ActionBit(kKeyDrop);
+    const struct {
+        const char* name;
+        const AutoStep& step;
+        int role;
+        uint16_t rotateHeld;
+        int untilNextMove;
+        TickInput keys;
+    } cases[] = {
+        {"to the left", toLeftWall, kFalling, 0, 0, left},
+        {"to the right", toColumn4, kFalling, 0, 0, right},
+        {"already there", toColumn2, kFalling, 0, 0, kNoInput},
+        {"between two tries", toLeftWall, kFalling, 0, 1, kNoInput},
+        {"a landed pair is not moved", toLeftWall, kJiggleBlobs, 0, 0, kNoInput},
+        {"a turn", rotate, kFalling, 0, 0, turn},
+        {"a refused turn is let go, to be pressed afresh", rotate, kFalling, 1, 0, kNoInput},
+        {"a landed pair is not turned", rotate, kJiggleBlobs, 0, 0, kNoInput},
+        {"a drop", drop, kFalling, 0, 0, down},
+        {"a landed pair is let go", drop, kFastJiggleBlobs, 0, 0, kNoInput},
+        {"a wait", wait, kFalling, 0, 0, kNoInput},
+    };
+    for (const auto& c : cases) {
+        role[0] = static_cast<signed char>(c.role);
+        blobX[0] = 2;
+        heldTicks[0][kKeyRotate] = c.rotateHeld;
+        autoMoveTime = static_cast<int>(MatchTick()) + c.untilNextMove;
+        EXPECT_EQ(AutopilotKeys(0, c.step), c.keys) << c.name;
+    }
+}
+
 // A turn reached after the pair has landed is dropped, not saved for the next pair.
 TEST_F(Tutorial, RotateAfterLandingIsSkipped)
 {
     const AutoStep rotate = {kAutoRotate, 0, 0, nullptr};
     role[0] = kJiggleBlobs;
-    blobR[0] = 3;
     EXPECT_TRUE(RunAutoStep(0, rotate));
-    EXPECT_EQ(blobR[0], 3);
 }
 
-// Out of reach, the column is tried every 12 ticks until the pair lands.
+// Out of reach, the column is pressed for every 12 ticks until the pair
+// lands, and the script goes on once it has.
 TEST_F(Tutorial, MoveToABlockedColumnKeepsTrying)
 {
     role[0] = kWaitForRetrieval;
@@ -140,20 +181,25 @@ TEST_F(Tutorial, MoveToABlockedColumnKeepsTrying)
     for (int y = 0; y < kGridDown; y++)
         grid[0][1][y] = kGray;
 
-    const AutoStep move = {kAutoMoveTo, 0, 0, nullptr};
-    timeMove[0] = static_cast<int>(GameTickCount());
-    EXPECT_FALSE(RunAutoStep(0, move));
-    EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 12);
-    SetTick(MTickCount() + 11);
-    EXPECT_FALSE(RunAutoStep(0, move));
-    EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 1);
-    SetTick(MTickCount() + 1);
-    EXPECT_FALSE(RunAutoStep(0, move));
-    EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 12);
-    EXPECT_EQ(blobX[0], 2);
-
-    role[0] = kJiggleBlobs;
-    EXPECT_TRUE(RunAutoStep(0, move));
+    int moveToLeftWall = 0;
+    while (tutorialPattern[moveToLeftWall].command != kAutoMoveTo || tutorialPattern[moveToLeftWall].valueA != 0)
+        moveToLeftWall++;
+    autoStep = moveToLeftWall;
+    std::vector<uint32_t> presses;
+    for (int tick = 0; tick < 1000 && role[0] == kFalling; tick++) {
+        Pass();
+        if (heldTicks[0][kKeyLeft] != 0)
+            presses.push_back(MatchTick());
+        ASSERT_EQ(blobX[0], 2);
+        ASSERT_EQ(heldTicks[0][kKeyRight], 0);
+    }
+    ASSERT_NE(role[0], kFalling) << "the pair never landed";
+    ASSERT_GE(presses.size(), 3u);
+    for (size_t i = 1; i < presses.size(); i++)
+        EXPECT_EQ(presses[i] - presses[i - 1], 12u) << "press " << i;
+    EXPECT_EQ(autoStep, moveToLeftWall);
+    Pass();
+    EXPECT_EQ(autoStep, moveToLeftWall + 1);
 }
 
 class Balloon : public Tutorial {};

@@ -157,6 +157,7 @@ const AutoStep tutorialPattern[kTutorialSteps] = {
 signed char& autoScript = matchState.autoScript;
 int& autoStep = matchState.autoStep;
 int& tutorialTime = matchState.tutorialTime;
+int& autoMoveTime = matchState.autoMoveTime;
 static const int kAutoMoveTicks = 12;
 
 // The autopilot steers inside the boards' step and knows no time but theirs.
@@ -170,6 +171,7 @@ void StartAutopilot(AutoScript script)
     autoScript = script;
     autoStep = 0;
     tutorialTime = 0;
+    autoMoveTime = 0;
 }
 
 // The script is named by a number in the match, never by a pointer, so a
@@ -241,33 +243,19 @@ bool RunAutoStep(int player, const AutoStep& step)
     case kAutoMoveTo:
         if (role[player] != kFalling || blobX[player] == step.valueA)
             return true;
-        // A column out of reach is tried again every step until the pair lands.
-        if (Now() >= timeMove[player]) {
-            timeMove[player] = Now() + kAutoMoveTicks;
-            if (blobX[player] > step.valueA) {
-                if (CanGoLeft(player))
-                    GoLeft(player);
-            } else if (CanGoRight(player)) {
-                GoRight(player);
-            }
-        }
+        // A column out of reach is tried again every 12 ticks until the pair lands.
+        if (HeldInput(player) & (ActionBit(kKeyLeft) | ActionBit(kKeyRight)))
+            autoMoveTime = Now() + kAutoMoveTicks;
         return false;
 
     case kAutoRotate:
         // A turn the pair can no longer take is dropped, not kept for the next pair.
         if (role[player] != kFalling)
             return true;
-        if (!CanRotate(player))
-            return false;
-        DoRotate(player);
-        return true;
+        return heldTicks[player][kKeyRotate] == 1 && CanRotate(player);
 
     case kAutoWaitLanding:
-        return role[player] != kFalling;
-
     case kAutoDrop:
-        if (!dropping[player])
-            DoDrop(player);
         return role[player] != kFalling;
 
     case kAutoGarbage:
@@ -291,12 +279,42 @@ bool RunAutoStep(int player, const AutoStep& step)
     }
 }
 
+TickInput AutopilotKeys(int player, const AutoStep& step)
+{
+    // Only a falling pair is steered: a key held as it lands would move or
+    // turn it in its grace period, which the script never asks for.
+    if (role[player] != kFalling)
+        return kNoInput;
+    switch (step.command) {
+    case kAutoMoveTo:
+        // Each move a fresh press, 12 ticks apart, as the keyboard answers one at once.
+        if (blobX[player] == step.valueA || Now() < autoMoveTime)
+            return kNoInput;
+        return ActionBit(blobX[player] > step.valueA ? kKeyLeft : kKeyRight);
+    case kAutoRotate:
+        // A turn the pair could not take is let go and pressed again.
+        return heldTicks[player][kKeyRotate] == 0 ? ActionBit(kKeyRotate) : kNoInput;
+    case kAutoDrop:
+        return ActionBit(kKeyDrop);
+    default:
+        return kNoInput;
+    }
+}
+
+TickInput AutopilotInput(int player)
+{
+    const AutoStep* step = CurrentAutoStep();
+    return step == nullptr ? kNoInput : AutopilotKeys(player, *step);
+}
+
 void AutoControl(int player)
 {
     const AutoStep* step = CurrentAutoStep();
     if (step == nullptr || step->command > kAutoWaitRetrieval)
         return;
+    // The step is judged by the board as the keys found it, before they move it.
     if (RunAutoStep(player, *step))
         autoStep++;
+    PlayerControl(player);
 }
 
