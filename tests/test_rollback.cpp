@@ -18,12 +18,9 @@
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
 #include "rules/digest.h"
-#include "rules/grays.h"
 #include "rules/match.h"
 #include "rules/moving.h"
 #include "rules/players.h"
-#include "rules/random.h"
-#include "rules/score.h"
 #include "tutorialtable.h"
 
 namespace {
@@ -361,7 +358,7 @@ TEST(RoundStart, ARoundBegunBetweenTicksPlaysTheSameWhicheverTickItBeginsAt)
         size_t differs = 0;
         while (differs < length && courses[0][differs] == courses[1][differs])
             differs++;
-        EXPECT_EQ(differs, courses[0].size()) << c.name << ": begun at tick " << kReadings[0] << " and at tick "
+        EXPECT_TRUE(courses[0] == courses[1]) << c.name << ": begun at tick " << kReadings[0] << " and at tick "
                                               << kReadings[1] << ", the round went otherwise from its tick "
                                               << differs + 1;
     }
