@@ -27,7 +27,7 @@ protected:
     {
         best = savedBest;
         evenBetter = savedEvenBetter;
-        autoPattern = nullptr;
+        autoScript = kNoAutoScript;
         AutopilotTable::TearDown();
     }
 
@@ -95,9 +95,9 @@ TEST_F(Records, ReplayOfTheInitialRecordScoresIts490)
     EXPECT_EQ(colorB[0], 2);
     EXPECT_EQ(std::memcmp(grid[0], defaultBest.cells, sizeof defaultBest.cells), 0);
 
-    for (int pass = 0; pass < 3000 && autoPattern->command != kAutoEnd; pass++)
+    for (int pass = 0; pass < 3000 && CurrentAutoStep()->command != kAutoEnd; pass++)
         Pass();
-    ASSERT_EQ(autoPattern, hiScorePattern + 4) << "the replay did not reach its end";
+    ASSERT_EQ(CurrentAutoStep(), hiScorePattern + 4) << "the replay did not reach its end";
     EXPECT_EQ(score[0], 490);
 }
 

@@ -13,6 +13,8 @@
 #include "platform/pad.h"
 #include "present/dialogs.h"
 #include "present/pause.h"
+#include "rules/matchstats.h"
+#include "rules/players.h"
 #include "rules/score.h"
 
 namespace {
@@ -167,6 +169,9 @@ TEST_F(PadFlow, PickPauseSwitchMusicOffResumeAndEndAGame)
     EXPECT_TRUE(ShowResultsIfDue());
     EXPECT_TRUE(showStartMenu);
     EXPECT_FALSE(finished) << "a screen did not answer the pad";
+    // The round left unfinished counts the ticks the boards were stepped
+    // through, not what the clock read while the dialogs were open.
+    EXPECT_EQ(matchStats.ticksPlayed, steppedTick - static_cast<uint32_t>(startTime));
     EXPECT_FALSE(musicOn);
     giveUpAt = 0;
 }

@@ -1,24 +1,31 @@
 // A match saved, stepped, restored and stepped again with the same inputs
-// comes back byte for byte the same, in every kind of match at every stage;
-// and a changed input shows in the boards' digest exactly where it can
-// change the match: on a keyboard board, not on a computer's.
+// comes back byte for byte the same, in every kind of match at every stage,
+// in the tutorial and across a round's start; and a changed input shows in
+// the boards' digest exactly where it can change the match: on a keyboard
+// board, not on a computer's or the autopilot's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "flow/autopilot.h"
 #include "flow/level.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
 #include "match.h"
+#include "platform/gameticks.h"
+#include "present/hiscore.h"
 #include "rules/digest.h"
 #include "rules/match.h"
 #include "rules/moving.h"
 #include "rules/players.h"
+#include "tutorialtable.h"
 
 namespace {
 
-enum class Kind { kVersusComputer, kTwoPlayers, kSolo, kComputers };
+enum class Kind { kVersusComputer, kTwoPlayers, kSolo, kComputers, kTutorial };
 
 struct KindCase {
     Kind kind;
@@ -70,6 +77,46 @@ public:
         Trial(where, 1 + static_cast<int>(numbers_.Before(kLongestWindow)));
     }
 
+    // Plays the round to its end and on until the winner's sweep has the
+    // next round begin, at the end of a tick; then plays one trial whose
+    // window opens `before` ticks ahead of that tick and runs past it.
+    // False when no round began by itself.
+    bool RunAcrossRoundStart(const std::string& where, int before)
+    {
+        const int kTickLimit = 20000;
+        for (int tick = 0; tick < kTickLimit && !RoundDecided(); tick++)
+            Step();
+        static MatchState decided;
+        SaveMatch(&decided);
+        const int started = startTime;
+        int ticks = 0;
+        for (; ticks < kTickLimit && startTime == started; ticks++)
+            Step();
+        if (startTime == started || ticks <= before)
+            return false;
+        // The round began at the end of the last of those ticks.
+        RestoreMatch(decided);
+        for (int tick = 0; tick < ticks - 1 - before; tick++)
+            Step();
+        Trial(where, before + 1 + static_cast<int>(numbers_.Before(kLongestWindow - before)));
+        return true;
+    }
+
+    // The same round begun once more, with the same seeds, from wherever the match now stands.
+    void BeginRoundAgain()
+    {
+        round_--;
+        BeginNextRound();
+    }
+
+    // A tick with keys that follow the ticks since the round began, not the tick itself.
+    void StepSinceRoundStart()
+    {
+        const uint32_t since = steppedTick - static_cast<uint32_t>(startTime);
+        const TickInput input[2] = {Input(0, since), Input(1, since)};
+        StepTick(input);
+    }
+
 private:
     bool Keyboard(int board) const
     {
@@ -81,6 +128,15 @@ private:
         round_++;
         if (kind_ == Kind::kComputers) {
             BeginMatchRound(stage_, round_);
+            return;
+        }
+        if (kind_ == Kind::kTutorial) {
+            // As the start menu begins it; the one round lasts the whole script.
+            InitGame(kAutoControl, kNobodyControl);
+            level = kTutorialStage;
+            SeedNextRound({seed_ * 7919u, seed_});
+            BeginRound(1);
+            InitTutorial();
             return;
         }
         static const ReplayKind kReplayKinds[] = {ReplayKind::kVersusComputer, ReplayKind::kTwoPlayers,
@@ -163,7 +219,8 @@ private:
         const bool pairFalling = role[board] == kFalling && CanFall(board) && role[1 - board] != kLosing &&
                                  heldTicks[board][kKeyHardDrop] == 0 && !HardDropIn(board, saved.tick, window);
         const bool listens = Keyboard(board) && pairFalling;
-        const bool deaf = control[board] == kAIControl || control[board] == kNobodyControl;
+        const bool deaf =
+            control[board] == kAIControl || control[board] == kNobodyControl || control[board] == kAutoControl;
         StepWindow(window, board, ActionBit(kKeyHardDrop));
         if (listens) {
             EXPECT_NE(BoardsDigest(), digest) << where << ": a hard drop by board " << board << " changed nothing";
@@ -197,6 +254,132 @@ TEST(Rollback, SavedMatchesPlayTheSameTicksAgainAndChangedKeysShowWhereTheyCount
                         return;
                 }
             }
+        }
+    }
+}
+
+// Two keyboard players: the winner's sweep ends in the next round, begun at
+// the end of the tick that asked for it, with its difficulty chooser; the
+// window opens up to 11 ticks ahead of that tick.
+TEST(Rollback, AWindowAcrossARoundsStartPlaysTheSameAgain)
+{
+    StartMatch(1);
+    // The loser's score is offered to no hall of fame: no dialog opens, as in a replay.
+    const bool recordsWereOpen = recordsOpen;
+    recordsOpen = false;
+    for (uint32_t seed : kSeeds) {
+        for (int before = 0; before < kLongestWindow; before++) {
+            const std::string where = "two keyboard players, seed " + std::to_string(seed) + ", window opening " +
+                                      std::to_string(before) + " ticks before the next round";
+            Trials trials(Kind::kTwoPlayers, 4, seed + static_cast<uint32_t>(before));
+            EXPECT_TRUE(trials.RunAcrossRoundStart(where, before)) << where << ": no round began by itself";
+            if (HasFailure())
+                break;
+        }
+    }
+    recordsOpen = recordsWereOpen;
+}
+
+// What a board does and shows, tick by tick, without the ticks themselves:
+// the cells, the pair, the queue, the garbage, the scores as counted and as
+// shown, the random streams and the keys held.
+uint64_t CourseDigest()
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto add = [&hash](const void* value, size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(value);
+        for (size_t i = 0; i < size; i++)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    const MatchState& m = matchState;
+    add(m.grid, sizeof m.grid);
+    add(m.suction, sizeof m.suction);
+    add(m.charred, sizeof m.charred);
+    add(m.nextA, sizeof m.nextA);
+    add(m.nextB, sizeof m.nextB);
+    add(m.colorA, sizeof m.colorA);
+    add(m.colorB, sizeof m.colorB);
+    add(m.blobX, sizeof m.blobX);
+    add(m.blobY, sizeof m.blobY);
+    add(m.blobR, sizeof m.blobR);
+    add(m.role, sizeof m.role);
+    add(m.chain, sizeof m.chain);
+    add(m.score, sizeof m.score);
+    add(m.displayedScore, sizeof m.displayedScore);
+    add(m.grays, sizeof m.grays);
+    add(m.unallocatedGrays, sizeof m.unallocatedGrays);
+    add(&m.internalRandomSeed, sizeof m.internalRandomSeed);
+    add(m.randomSeed, sizeof m.randomSeed);
+    add(m.heldTicks, sizeof m.heldTicks);
+    add(m.difficulty, sizeof m.difficulty);
+    return hash;
+}
+
+// A round begun between ticks, as the start menu, the continue dialog, a
+// replay or a network match begins one, starts at the tick the clock then
+// reads. From a match that has already played a while near tick 40,000, the
+// same round begun with the clock far behind (a network match's first round
+// is tick 1) and far ahead plays the same course: nothing the boards do
+// depends on when the round began, only on the ticks since.
+TEST(RoundStart, ARoundBegunBetweenTicksPlaysTheSameWhicheverTickItBeginsAt)
+{
+    struct Case {
+        Kind kind;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Kind::kComputers, "two computers"},
+        {Kind::kVersusComputer, "keyboard against the computer"},
+        {Kind::kTwoPlayers, "two keyboard players, through the difficulty chooser"},
+    };
+    const uint32_t kReadings[] = {1, 3000000};
+    const int kTicks = 1500;
+    StartMatch(1);
+    for (const Case& c : cases) {
+        SetGameTickCount(40000);
+        Trials trials(c.kind, 6, 77);
+        for (int tick = 0; tick < 600; tick++)
+            trials.StepSinceRoundStart();
+        static MatchState played;
+        SaveMatch(&played);
+
+        std::vector<uint64_t> courses[2];
+        for (int r = 0; r < 2; r++) {
+            RestoreMatch(played);
+            SetGameTickCount(kReadings[r]);
+            trials.BeginRoundAgain();
+            for (int tick = 0; tick < kTicks && !RoundDecided(); tick++) {
+                trials.StepSinceRoundStart();
+                courses[r].push_back(CourseDigest());
+            }
+        }
+        ASSERT_GT(courses[0].size(), 100u) << c.name;
+        const size_t length = std::min(courses[0].size(), courses[1].size());
+        size_t differs = 0;
+        while (differs < length && courses[0][differs] == courses[1][differs])
+            differs++;
+        EXPECT_TRUE(courses[0] == courses[1]) << c.name << ": begun at tick " << kReadings[0] << " and at tick "
+                                              << kReadings[1] << ", the round went otherwise from its tick "
+                                              << differs + 1;
+    }
+}
+
+// The tutorial, its autopilot steering the left board from its script: a
+// window anywhere in it plays the same again, and the player's keys, fed to
+// the board as in the game, steer nothing. Played to the script's last wait.
+class TutorialRollback : public AutopilotTable {};
+
+TEST_F(TutorialRollback, SavedTutorialsPlayTheSameTicksAgainAndTheKeysSteerNothing)
+{
+    for (uint32_t seed : kSeeds) {
+        Trials trials(Kind::kTutorial, kTutorialStage, seed);
+        for (int trial = 0; autoStep < kTutorialSteps - 2; trial++) {
+            const std::string where = "tutorial, seed " + std::to_string(seed) + ", trial " + std::to_string(trial) +
+                                      ", script step " + std::to_string(autoStep);
+            trials.Run(where);
+            if (HasFailure())
+                return;
+            ASSERT_LT(trial, 2000) << "the tutorial never reached its last wait";
         }
     }
 }

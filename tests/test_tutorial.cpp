@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/match.h"
 #include "rules/moving.h"
 
 namespace {
@@ -23,12 +24,12 @@ protected:
     void TearDown() override
     {
         std::memcpy(playerKeys, savedKeys, sizeof savedKeys);
-        autoPattern = nullptr;
+        autoScript = kNoAutoScript;
         StopBalloon();
         AutopilotTable::TearDown();
     }
 
-    static int StepIndex() { return static_cast<int>(autoPattern - tutorialPattern); }
+    static int StepIndex() { return autoStep; }
 
     static int GarbageOnBoard()
     {
@@ -53,7 +54,7 @@ TEST_F(Tutorial, ScriptPlaysToItsEndWithoutStalling)
     int balloons = 0;
     int leastWaitingGarbage = 0;
     int mostGarbageOnBoard = 0;
-    while (autoPattern->command != kAutoEnd) {
+    while (CurrentAutoStep()->command != kAutoEnd) {
         Pass();
         ASSERT_NE(role[0], kLosing) << "the board overflowed at step " << StepIndex();
         if (StepIndex() != lastIndex) {
@@ -95,9 +96,7 @@ TEST_F(Tutorial, ScriptedPieceGoesThroughThePieceMap)
     };
     for (const auto& c : cases) {
         role[0] = kWaitForRetrieval;
-        autoPattern = &c.step;
-        AutoControl(0);
-        EXPECT_EQ(autoPattern, &c.step + 1);
+        EXPECT_TRUE(RunAutoStep(0, c.step));
         EXPECT_EQ(role[0], kRetrieveBlobs);
         EXPECT_EQ(nextA[0], c.a);
         EXPECT_EQ(nextB[0], c.b);
@@ -110,20 +109,56 @@ TEST_F(Tutorial, StepsWaitForTheirMoment)
 {
     const AutoStep piece = {kAutoPiece, 1, 1, nullptr};
     role[0] = kFalling;
-    autoPattern = &piece;
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &piece);
+    EXPECT_FALSE(RunAutoStep(0, piece));
 
     const AutoStep wait = {kAutoWait, 30, 0, nullptr};
-    autoPattern = &wait;
-    AutoControl(0);
+    EXPECT_FALSE(RunAutoStep(0, wait));
     SetTick(MTickCount() + 29);
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &wait);
+    EXPECT_FALSE(RunAutoStep(0, wait));
     SetTick(MTickCount() + 1);
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &wait + 1);
+    EXPECT_TRUE(RunAutoStep(0, wait));
     EXPECT_EQ(tutorialTime, 0);
+}
+
+// The keys each step holds on the board in the coming tick: only a falling
+// pair is steered, each move and turn a fresh press.
+TEST_F(Tutorial, StepsHoldTheKeysAPlayerWould)
+{
+    const AutoStep toLeftWall = {kAutoMoveTo, 0, 0, nullptr};
+    const AutoStep toColumn4 = {kAutoMoveTo, 4, 0, nullptr};
+    const AutoStep toColumn2 = {kAutoMoveTo, 2, 0, nullptr};
+    const AutoStep rotate = {kAutoRotate, 0, 0, nullptr};
+    const AutoStep drop = {kAutoDrop, 0, 0, nullptr};
+    const AutoStep wait = {kAutoWait, 30, 0, nullptr};
+    const TickInput left = ActionBit(kKeyLeft), right = ActionBit(kKeyRight);
+    const TickInput turn = ActionBit(kKeyRotate), down = ActionBit(kKeyDrop);
+    const struct {
+        const char* name;
+        const AutoStep& step;
+        int role;
+        uint16_t rotateHeld;
+        int untilNextMove;
+        TickInput keys;
+    } cases[] = {
+        {"to the left", toLeftWall, kFalling, 0, 0, left},
+        {"to the right", toColumn4, kFalling, 0, 0, right},
+        {"already there", toColumn2, kFalling, 0, 0, kNoInput},
+        {"between two tries", toLeftWall, kFalling, 0, 1, kNoInput},
+        {"a landed pair is not moved", toLeftWall, kJiggleBlobs, 0, 0, kNoInput},
+        {"a turn", rotate, kFalling, 0, 0, turn},
+        {"a refused turn is let go, to be pressed afresh", rotate, kFalling, 1, 0, kNoInput},
+        {"a landed pair is not turned", rotate, kJiggleBlobs, 0, 0, kNoInput},
+        {"a drop", drop, kFalling, 0, 0, down},
+        {"a landed pair is let go", drop, kFastJiggleBlobs, 0, 0, kNoInput},
+        {"a wait", wait, kFalling, 0, 0, kNoInput},
+    };
+    for (const auto& c : cases) {
+        role[0] = static_cast<signed char>(c.role);
+        blobX[0] = 2;
+        heldTicks[0][kKeyRotate] = c.rotateHeld;
+        autoMoveTime = static_cast<int>(MatchTick()) + c.untilNextMove;
+        EXPECT_EQ(AutopilotKeys(0, c.step), c.keys) << c.name;
+    }
 }
 
 // A turn reached after the pair has landed is dropped, not saved for the next pair.
@@ -131,42 +166,40 @@ TEST_F(Tutorial, RotateAfterLandingIsSkipped)
 {
     const AutoStep rotate = {kAutoRotate, 0, 0, nullptr};
     role[0] = kJiggleBlobs;
-    blobR[0] = 3;
-    autoPattern = &rotate;
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &rotate + 1);
-    EXPECT_EQ(blobR[0], 3);
+    EXPECT_TRUE(RunAutoStep(0, rotate));
 }
 
-// Out of reach, the column is tried every 12 ticks until the pair lands.
+// Out of reach, the column is pressed for every 12 ticks until the pair
+// lands, and the script goes on once it has.
 TEST_F(Tutorial, MoveToABlockedColumnKeepsTrying)
 {
     role[0] = kWaitForRetrieval;
     const AutoStep piece = {kAutoPiece, 1, 2, nullptr};
-    autoPattern = &piece;
-    AutoControl(0);
+    ASSERT_TRUE(RunAutoStep(0, piece));
     Pass();
     ASSERT_EQ(role[0], kFalling);
     for (int y = 0; y < kGridDown; y++)
         grid[0][1][y] = kGray;
 
-    const AutoStep move = {kAutoMoveTo, 0, 0, nullptr};
-    autoPattern = &move;
-    timeMove[0] = static_cast<int>(GameTickCount());
-    AutoControl(0);
-    EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 12);
-    SetTick(MTickCount() + 11);
-    AutoControl(0);
-    EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 1);
-    SetTick(MTickCount() + 1);
-    AutoControl(0);
-    EXPECT_EQ(timeMove[0], static_cast<int>(GameTickCount()) + 12);
-    EXPECT_EQ(blobX[0], 2);
-    EXPECT_EQ(autoPattern, &move);
-
-    role[0] = kJiggleBlobs;
-    AutoControl(0);
-    EXPECT_EQ(autoPattern, &move + 1);
+    int moveToLeftWall = 0;
+    while (tutorialPattern[moveToLeftWall].command != kAutoMoveTo || tutorialPattern[moveToLeftWall].valueA != 0)
+        moveToLeftWall++;
+    autoStep = moveToLeftWall;
+    std::vector<uint32_t> presses;
+    for (int tick = 0; tick < 1000 && role[0] == kFalling; tick++) {
+        Pass();
+        if (heldTicks[0][kKeyLeft] != 0)
+            presses.push_back(MatchTick());
+        ASSERT_EQ(blobX[0], 2);
+        ASSERT_EQ(heldTicks[0][kKeyRight], 0);
+    }
+    ASSERT_NE(role[0], kFalling) << "the pair never landed";
+    ASSERT_GE(presses.size(), 3u);
+    for (size_t i = 1; i < presses.size(); i++)
+        EXPECT_EQ(presses[i] - presses[i - 1], 12u) << "press " << i;
+    EXPECT_EQ(autoStep, moveToLeftWall);
+    Pass();
+    EXPECT_EQ(autoStep, moveToLeftWall + 1);
 }
 
 class Balloon : public Tutorial {};

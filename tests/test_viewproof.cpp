@@ -339,8 +339,7 @@ TEST_F(TutorialPurity, NeitherTheViewNorTheBalloonWritesTheMatch)
     static MatchState before;
     std::string balloonWrite;
     for (int tick = 1; tick <= kTutorialTicks && balloonWrite.empty(); tick++) {
-        SetTick(MTickCount() + 1);
-        HandlePlayers();
+        StepNextTick();
         SaveMatch(&before);
         UpdateBalloon();
         if (std::memcmp(&before, &matchState, sizeof before) != 0)

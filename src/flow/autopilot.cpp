@@ -10,6 +10,7 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "control/control.h"
+#include "flow/bestcombo.h"
 #include "flow/run.h"
 #include "platform/keypoll.h"
 #include "present/screen.h"
@@ -153,8 +154,10 @@ const AutoStep tutorialPattern[kTutorialSteps] = {
     Balloon("Now you're ready\nto play The Game.\nGood luck!"), Wait(270), End(),
 };
 
-const AutoStep* autoPattern = nullptr;
-int tutorialTime = 0;
+signed char& autoScript = matchState.autoScript;
+int& autoStep = matchState.autoStep;
+int& tutorialTime = matchState.tutorialTime;
+int& autoMoveTime = matchState.autoMoveTime;
 static const int kAutoMoveTicks = 12;
 
 // The autopilot steers inside the boards' step and knows no time but theirs.
@@ -163,16 +166,36 @@ static int Now()
     return static_cast<int>(MatchTick());
 }
 
-void StartAutopilot(const AutoStep* script)
+void StartAutopilot(AutoScript script)
 {
-    autoPattern = script;
+    autoScript = script;
+    autoStep = 0;
     tutorialTime = 0;
+    autoMoveTime = 0;
+}
+
+// The script is named by a number in the match, never by a pointer, so a
+// saved match stays valid wherever the scripts lie in memory.
+const AutoStep* CurrentAutoStep()
+{
+    const AutoStep* script = nullptr;
+    int length = 0;
+    if (autoScript == kTutorialScript) {
+        script = tutorialPattern;
+        length = kTutorialSteps;
+    } else if (autoScript == kBestComboScript) {
+        script = hiScorePattern;
+        length = kHiScorePatternSteps;
+    }
+    if (script == nullptr || autoStep < 0 || autoStep >= length)
+        return nullptr;
+    return script + autoStep;
 }
 
 void InitTutorial()
 {
     InitBalloon();
-    StartAutopilot(tutorialPattern);
+    StartAutopilot(kTutorialScript);
 }
 
 void EndTutorial()
@@ -194,8 +217,7 @@ static void TakeScriptedPiece(int player, const AutoStep& step)
     role[player] = kRetrieveBlobs;
 }
 
-// Returns whether the step is done; the next one then runs at the next call.
-static bool RunStep(int player, const AutoStep& step)
+bool RunAutoStep(int player, const AutoStep& step)
 {
     switch (step.command) {
     case kAutoBalloon:
@@ -221,33 +243,19 @@ static bool RunStep(int player, const AutoStep& step)
     case kAutoMoveTo:
         if (role[player] != kFalling || blobX[player] == step.valueA)
             return true;
-        // A column out of reach is tried again every step until the pair lands.
-        if (Now() >= timeMove[player]) {
-            timeMove[player] = Now() + kAutoMoveTicks;
-            if (blobX[player] > step.valueA) {
-                if (CanGoLeft(player))
-                    GoLeft(player);
-            } else if (CanGoRight(player)) {
-                GoRight(player);
-            }
-        }
+        // A column out of reach is tried again every 12 ticks until the pair lands.
+        if (HeldInput(player) & (ActionBit(kKeyLeft) | ActionBit(kKeyRight)))
+            autoMoveTime = Now() + kAutoMoveTicks;
         return false;
 
     case kAutoRotate:
         // A turn the pair can no longer take is dropped, not kept for the next pair.
         if (role[player] != kFalling)
             return true;
-        if (!CanRotate(player))
-            return false;
-        DoRotate(player);
-        return true;
+        return heldTicks[player][kKeyRotate] == 1 && CanRotate(player);
 
     case kAutoWaitLanding:
-        return role[player] != kFalling;
-
     case kAutoDrop:
-        if (!dropping[player])
-            DoDrop(player);
         return role[player] != kFalling;
 
     case kAutoGarbage:
@@ -271,11 +279,42 @@ static bool RunStep(int player, const AutoStep& step)
     }
 }
 
+TickInput AutopilotKeys(int player, const AutoStep& step)
+{
+    // Only a falling pair is steered: a key held as it lands would move or
+    // turn it in its grace period, which the script never asks for.
+    if (role[player] != kFalling)
+        return kNoInput;
+    switch (step.command) {
+    case kAutoMoveTo:
+        // Each move a fresh press, 12 ticks apart, as the keyboard answers one at once.
+        if (blobX[player] == step.valueA || Now() < autoMoveTime)
+            return kNoInput;
+        return ActionBit(blobX[player] > step.valueA ? kKeyLeft : kKeyRight);
+    case kAutoRotate:
+        // A turn the pair could not take is let go and pressed again.
+        return heldTicks[player][kKeyRotate] == 0 ? ActionBit(kKeyRotate) : kNoInput;
+    case kAutoDrop:
+        return ActionBit(kKeyDrop);
+    default:
+        return kNoInput;
+    }
+}
+
+TickInput AutopilotInput(int player)
+{
+    const AutoStep* step = CurrentAutoStep();
+    return step == nullptr ? kNoInput : AutopilotKeys(player, *step);
+}
+
 void AutoControl(int player)
 {
-    if (autoPattern == nullptr || autoPattern->command > kAutoWaitRetrieval)
+    const AutoStep* step = CurrentAutoStep();
+    if (step == nullptr || step->command > kAutoWaitRetrieval)
         return;
-    if (RunStep(player, *autoPattern))
-        autoPattern++;
+    // The step is judged by the board as the keys found it, before they move it.
+    if (RunAutoStep(player, *step))
+        autoStep++;
+    PlayerControl(player);
 }
 

@@ -95,6 +95,6 @@ bool PlayBestCombo()
     SetGameTickCount(steppedTick);
     animTime[0] = blobTime[0] = static_cast<int>(MatchTick());
 
-    StartAutopilot(hiScorePattern);
+    StartAutopilot(kBestComboScript);
     return true;
 }

@@ -216,6 +216,9 @@ static void SetUpRound(signed char playMusic)
         blinkTime[player] = fadeCharTime[player] = timeAI[player] = now;
         hintTime[player] = boredTime[player] = blobTime[player] = now;
         timeMove[player] = now;
+        // The score counts up from the round's start, even when the round
+        // before ended at a later tick (a network match begins at tick 1).
+        scoreTime[player] = static_cast<uint32_t>(now);
     }
     // Keys held from the round before are no presses of this one, and a
     // round played again from its file begins with nothing held either.

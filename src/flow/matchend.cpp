@@ -10,11 +10,11 @@
 #include "flow/playback.h"
 #include "flow/recorder.h"
 #include "flow/run.h"
-#include "platform/gameticks.h"
 #include "prefs/prefs.h"
 #include "present/boardview.h"
 #include "present/results.h"
 #include "render/graphics.h"
+#include "rules/match.h"
 #include "rules/matchstats.h"
 #include "rules/players.h"
 
@@ -90,7 +90,9 @@ bool TakeAskedResults(MatchEnding* ending)
 // The match is over: its last round closed, its replay finished.
 static ResultsShown CloseMatch()
 {
-    CountRoundLeft(GameTickCount());
+    // The ticks the boards were stepped through: the clock ran on meanwhile
+    // in the dialog that ended the match.
+    CountRoundLeft(MatchTick());
     EndMatchRecording();
     ChooseMusic(kNoMusic);
     return ResultsOfMatch();

@@ -2,6 +2,7 @@
 
 #include "control/control.h"
 #include "control/keyrepeat.h"
+#include "flow/autopilot.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
 #include "flow/run.h"
@@ -59,11 +60,15 @@ void StepTick(const TickInput input[2])
     // What the view draws during the step reads the clock; it reads the tick.
     HoldGameTick(steppedTick);
     s_stepping = true;
-    for (int player = 0; player < 2; player++)
-        FeedTickInput(player, input[player] & kAllActions);
+    // The autopilot's board takes the keys its script holds, whatever the keyboard's.
+    TickInput fed[2];
+    for (int player = 0; player < 2; player++) {
+        fed[player] = control[player] == kAutoControl ? AutopilotInput(player) : input[player] & kAllActions;
+        FeedTickInput(player, fed[player]);
+    }
     HandlePlayers();
     s_stepping = false;
-    RecordTick(input);
+    RecordTick(fed);
     if (s_roundDue) {
         s_roundDue = false;
         BeginRound(s_roundMusic);

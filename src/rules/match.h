@@ -102,6 +102,15 @@ struct MatchState {
     int timeAI[2];
     signed char moveQuick[2];
 
+    // The autopilot of the tutorial and the best combo's replay: which
+    // script it plays, the step of it being played, the tick that step's
+    // wait ends at (0 before the wait began), and the tick its next
+    // sideways press may come at.
+    signed char autoScript;
+    int autoStep;
+    int tutorialTime;
+    int autoMoveTime;
+
     // The tick last stepped, the round and its seeds, the next round's
     // seeds if given, a round asked for during the tick.
     uint32_t tick;

@@ -93,11 +93,21 @@ protected:
         steppedTick = tick;
     }
 
+    // The next tick stepped as the game steps it, the autopilot's keys fed
+    // to its board with it.
+    static void StepNextTick()
+    {
+        const uint32_t tick = MTickCount() + 1;
+        SetTick(tick);
+        steppedTick = tick - 1;
+        const TickInput nothing[2] = {kNoInput, kNoInput};
+        StepTick(nothing);
+    }
+
     // One pass of the main loop's game part, one tick later than the last.
     static void Pass()
     {
-        SetTick(MTickCount() + 1);
-        HandlePlayers();
+        StepNextTick();
         UpdateBalloon();
     }
 };
