@@ -79,7 +79,9 @@ TEST_F(Tutorial, ScriptPlaysToItsEndWithoutStalling)
     UseRealClock();
     Pass();
     EXPECT_TRUE(showStartMenu);
-    EXPECT_EQ(StepIndex(), kTutorialSteps - 1);
+    // The end step is taken once: the script asks nothing after it.
+    EXPECT_EQ(StepIndex(), kTutorialSteps);
+    EXPECT_EQ(CurrentAutoStep(), nullptr);
 }
 
 TEST_F(Tutorial, ScriptedPieceGoesThroughThePieceMap)

@@ -9,6 +9,7 @@
 #include "rules/moving.h"
 #include "rules/players.h"
 #include "rules/random.h"
+#include "rules/requests.h"
 #include "control/control.h"
 #include "flow/bestcombo.h"
 #include "flow/run.h"
@@ -268,8 +269,10 @@ bool RunAutoStep(int player, const AutoStep& step)
         return true;
 
     case kAutoEnd:
-        EndTutorial();
-        return false;
+        // The fade and the way back to the menu come once the tick is over;
+        // the script, run to its end, asks nothing more.
+        PostRequest(kTutorialEnded, player);
+        return true;
 
     case kAutoWaitRetrieval:
         return role[player] == kWaitForRetrieval;

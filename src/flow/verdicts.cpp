@@ -1,5 +1,6 @@
 #include "flow/verdicts.h"
 
+#include "flow/autopilot.h"
 #include "flow/dialogaction.h"
 #include "flow/endings.h"
 #include "flow/level.h"
@@ -49,6 +50,9 @@ static void CarryOut(const Request& request)
         break;
     case kOfferCombo:
         SubmitCombo(&potentialCombo[request.player]);
+        break;
+    case kTutorialEnded:
+        EndTutorial();
         break;
     }
 }

@@ -18,7 +18,9 @@ enum RequestKind {
     // The ending after the last stage.
     kTotalVictory,
     // The board's finished combo offered as the best one.
-    kOfferCombo
+    kOfferCombo,
+    // The tutorial's script has run to its end: back to the start menu.
+    kTutorialEnded
 };
 
 struct Request {
