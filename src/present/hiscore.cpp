@@ -21,6 +21,7 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
+#include "rules/stage.h"
 
 // Column 2 holds three of colour 1 over two of colour 2, column 3 two more of
 // colour 1: the pair of 2s dropped beside them in column 1 clears the 2s, and

@@ -18,6 +18,7 @@
 #include "headless.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
+#include "rules/animation.h"
 #include "rules/combo.h"
 #include "rules/grays.h"
 #include "rules/groups.h"
