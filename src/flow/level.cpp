@@ -8,7 +8,7 @@
 #include "control/keyrepeat.h"
 #include "flow/endings.h"
 #include "flow/recorder.h"
-#include "flow/stepper.h"
+#include "flow/stepstate.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
