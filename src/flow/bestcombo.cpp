@@ -20,6 +20,7 @@
 #include "flow/run.h"
 #include "platform/keypoll.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "render/graphics.h"
 
 // Drop the recorded pair where it stands, let the chain play out, and leave a

@@ -4,6 +4,7 @@
 #include "control/control.h"
 #include "present/opponent.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "present/tutorial.h"
 
 bool finished = false;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
-#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/keypoll.h"
@@ -228,7 +227,7 @@ void ShowHiscore()
     SDLU_SetBrightness(1.0f);
     FadeScreen(picture, fade, 31, -32);
 
-    while (!AnyKeyIsPressed() && !SDLU_Button() && !finished)
+    while (!AnyKeyIsPressed() && !SDLU_Button() && !RunIsOver())
         SDLU_Yield();
 
     FadeScreen(picture, fade, -31, 32);

@@ -13,6 +13,7 @@
 
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/controllers.h"
 #include "flow/stepper.h"
 #include "flow/verdicts.h"
 #include "headless.h"
