@@ -15,6 +15,7 @@
 #include "present/pause.h"
 #include "render/font.h"
 #include "render/gworld.h"
+#include "shell/hooks.h"
 #include "shell/main.h"
 
 namespace {
@@ -29,6 +30,7 @@ void OpenDialogFrame(benchmark::State& state, int kind, const char* budget)
     frontSurface = SDLU_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
     std::snprintf(sugarquakeResources, kPathSize, "Sugarquake-Data/");
     InitFont();
+    InstallScreenHooks();
     boardSurface[0] = LoadPICTAsSurface(1000, 16);
     soundOn = false;
 

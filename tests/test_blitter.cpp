@@ -7,6 +7,7 @@
 #include "headless.h"
 #include "platform/SDLU.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"

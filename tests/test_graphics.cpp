@@ -695,7 +695,7 @@ TEST_F(Opening, TitleEndsWhenLoadingIsDoneUnlessTheButtonIsHeld)
         const std::string name = "snd_" + std::to_string(n) + ".wav";
         std::filesystem::copy_file("Sugarquake-Data/" + name, folder + "/" + name);
     }
-    const uint32_t quick = Ticks(ShowTitle);
+    const uint32_t quick = Ticks([] { ShowTitle(RetrieveResources); });
     EXPECT_LT(quick, 150u);  // against 1013 when held
     ASSERT_NE(backdropSurface, nullptr);
     ASSERT_NE(GetFont(258)->surface, nullptr);
@@ -705,7 +705,7 @@ TEST_F(Opening, TitleEndsWhenLoadingIsDoneUnlessTheButtonIsHeld)
     script.mouse = true;
     script.pressAt = 0;
     script.releaseAt = 600;
-    const uint32_t held = Ticks(ShowTitle);
+    const uint32_t held = Ticks([] { ShowTitle(RetrieveResources); });
     EXPECT_GE(held, 600u);
     EXPECT_LT(held, 750u);
 }

@@ -9,6 +9,7 @@
 #include "control/netpeer.h"
 #include "platform/display.h"
 #include "flow/netgame.h"
+#include "shell/main.h"
 #include "shell/options.h"
 
 namespace {

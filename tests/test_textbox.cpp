@@ -9,6 +9,7 @@
 #include "present/nextwindow.h"
 #include "present/opponent.h"
 #include "present/scorewindow.h"
+#include "present/stage.h"
 #include "render/graphics.h"
 #include "rules/stage.h"
 

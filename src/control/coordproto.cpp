@@ -1,5 +1,6 @@
 #include "control/coordproto.h"
 
+#include <arpa/inet.h>
 #include <nettle/hmac.h>
 
 #include <cstring>
@@ -26,6 +27,15 @@ bool ReadInviteCode(const std::string& text, std::string* code)
     }
     *code = upper;
     return true;
+}
+
+std::string CoordAddressText(const CoordAddress& address)
+{
+    char text[INET_ADDRSTRLEN] = "";
+    in_addr ip;
+    ip.s_addr = address.ip;
+    inet_ntop(AF_INET, &ip, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(address.port);
 }
 
 static bool HasCode(CoordType type)

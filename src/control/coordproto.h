@@ -26,6 +26,8 @@ struct CoordAddress {
     uint32_t ip = 0;
     uint16_t port = 0;
 };
+// As people write it: "10.0.0.1:4000".
+std::string CoordAddressText(const CoordAddress& address);
 
 enum class CoordType : uint8_t {
     kHost = 1,    // game -> coordinator: give me a code (sent again to keep it and the router's way open)

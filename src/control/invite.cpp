@@ -20,15 +20,6 @@ const char* NetPathName(NetPath path)
     return path == NetPath::kDirect ? "direct" : path == NetPath::kPunched ? "punched through the routers" : "relayed";
 }
 
-std::string CoordAddressText(const CoordAddress& address)
-{
-    char text[INET_ADDRSTRLEN] = "";
-    in_addr ip;
-    ip.s_addr = address.ip;
-    inet_ntop(AF_INET, &ip, text, sizeof text);
-    return std::string(text) + ":" + std::to_string(address.port);
-}
-
 bool ParseCoordinatorAddress(const std::string& text, std::string* host, uint16_t* port, std::string* problem)
 {
     if (!ParseNetAddress(text, host, port, problem))

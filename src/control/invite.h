@@ -11,12 +11,7 @@
 #include <string>
 
 #include "control/coordproto.h"
-
-class DatagramSender {
-public:
-    virtual ~DatagramSender() = default;
-    virtual void SendDatagram(const CoordAddress& to, const uint8_t* data, size_t size) = 0;
-};
+#include "control/turn.h"
 
 // A coordinator that says nothing for this long is taken to be away: the
 // player hears so within five seconds.
@@ -33,13 +28,10 @@ const uint32_t kRelayAfterMs = 3000;
 // punched way, or through a relay both sides sent to.
 enum class NetPath { kDirect, kPunched, kRelayed };
 const char* NetPathName(NetPath path);
-
-std::string CoordAddressText(const CoordAddress& address);
 // "HOST" or "HOST:PORT" of a coordinator, on its own default port unless
 // another is named; false, with the reason, for anything else.
 bool ParseCoordinatorAddress(const std::string& text, std::string* host, uint16_t* port, std::string* problem);
 
-class TurnClient;
 
 class InviteWay {
 public:

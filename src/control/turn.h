@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "control/invite.h"
+#include "control/coordproto.h"
+
+// The game's one socket, as the relay's client and the invite's way speak through it.
+class DatagramSender {
+public:
+    virtual ~DatagramSender() = default;
+    virtual void SendDatagram(const CoordAddress& to, const uint8_t* data, size_t size) = 0;
+};
 
 // Time-limited credentials in the form relays share a secret for (made by
 // the coordinator: RelayUsername, SignRelayUsername): the password is the

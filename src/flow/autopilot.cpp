@@ -11,7 +11,6 @@
 #include "rules/random.h"
 #include "rules/requests.h"
 #include "control/control.h"
-#include "flow/bestcombo.h"
 #include "flow/run.h"
 #include "platform/keypoll.h"
 #include "present/screen.h"
@@ -153,6 +152,11 @@ const AutoStep tutorialPattern[kTutorialSteps] = {
     MoveTo(4), Wait(120), Drop(), Wait(200),
     // 34
     Balloon("Now you're ready\nto play The Game.\nGood luck!"), Wait(270), End(),
+};
+
+const AutoStep hiScorePattern[kHiScorePatternSteps] = {
+    {kAutoWait, 60, 0, nullptr}, {kAutoDrop, 0, 0, nullptr}, {kAutoWaitRetrieval, 0, 0, nullptr},
+    {kAutoWait, 60, 0, nullptr}, {kAutoEnd, 0, 0, nullptr},
 };
 
 signed char& autoScript = matchState.autoScript;

@@ -34,6 +34,10 @@ enum AutoScript : signed char { kNoAutoScript = 0, kTutorialScript = 1, kBestCom
 const int kTutorialSteps = 286;
 
 extern const AutoStep tutorialPattern[kTutorialSteps];
+// The best combo's replay: drop the recorded pair where it stands, let the
+// chain play out, and leave a second later.
+const int kHiScorePatternSteps = 5;
+extern const AutoStep hiScorePattern[kHiScorePatternSteps];
 // The script played, the index of its step being played, and the tick a
 // wait in that step ends at (0 before it began): references into the match.
 extern signed char& autoScript;

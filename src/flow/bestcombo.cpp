@@ -20,14 +20,8 @@
 #include "flow/run.h"
 #include "platform/keypoll.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "render/graphics.h"
-
-// Drop the recorded pair where it stands, let the chain play out, and leave a
-// second later. The closing empty step is never reached.
-const AutoStep hiScorePattern[kHiScorePatternSteps] = {
-    {kAutoWait, 60, 0, nullptr}, {kAutoDrop, 0, 0, nullptr}, {kAutoWaitRetrieval, 0, 0, nullptr},
-    {kAutoWait, 60, 0, nullptr}, {kAutoEnd, 0, 0, nullptr},  {kAutoBalloon, 0, 0, nullptr},
-};
 
 static bool IsPlayableStage(int stage)
 {

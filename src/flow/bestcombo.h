@@ -3,11 +3,6 @@
 // pair set up on the left board at the record's stage, the autopilot
 // dropping the pair where it was placed, the chain played by the board's
 // own rules, and the start menu again a second after it ends.
-#include "flow/autopilot.h"
-
-// The autopilot's script of the replay.
-const int kHiScorePatternSteps = 6;
-extern const AutoStep hiScorePattern[kHiScorePatternSteps];
 
 // Sets up the replay and returns true; an unusable record is reset to the
 // initial one instead, and false tells the start menu to carry on.

@@ -18,6 +18,7 @@
 #include "present/hiscore.h"
 #include "present/opponent.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "render/font.h"
 #include "render/graphics.h"
 #include "rules/players.h"

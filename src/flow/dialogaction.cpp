@@ -2,7 +2,6 @@
 
 #include "audio/fmodmusic.h"
 #include "flow/level.h"
-#include "flow/matchend.h"
 #include "flow/run.h"
 #include "present/dialog_items.h"
 #include "present/hiscore.h"

@@ -1,17 +1,10 @@
 #pragma once
 // Game kinds, stages and round set-up: a game of each kind started, the
-// rounds and stages that follow, the stage pictures and the stage-number
-// window. The game and stage settings the boards read are declared in
-// rules/stage.h, included here.
-#include "platform/MTypes.h"
+// rounds and stages that follow. The game and stage settings the boards read
+// are declared in rules/stage.h, included here; the stage as it is shown is
+// present/stage.h.
 #include "rules/random.h"
 #include "rules/stage.h"
-
-extern MRect stageWindowZRect;
-extern MRect stageWindowRect;
-// Between the boards of two players: the match's tally.
-extern MRect tallyWindowRect;
-extern int backgroundID;
 
 void InitGame(int control0, int control1);
 // A fresh match's seeds, the clock's milliseconds for the pieces: what a
@@ -25,7 +18,3 @@ void SeedNextRound(const RoundSeeds& seeds);
 void BeginRound(signed char playMusic);
 void IncrementLevel();
 void SelectRandomLevel();
-void PrepareStageGraphics(int pictureSet);
-
-void InitStage();
-void DrawStage();

@@ -18,15 +18,6 @@
 #include "rules/matchstats.h"
 #include "rules/players.h"
 
-static bool s_due = false;
-static MatchEnding s_ending = MatchEnding::kLost;
-
-void AskForResults(MatchEnding ending)
-{
-    s_due = true;
-    s_ending = ending;
-}
-
 static ResultsShown ResultsOfMatch()
 {
     ResultsShown shown;
@@ -76,15 +67,6 @@ static void PlayAgain(int control0, int control1, int stage)
     RecordMatchToReplays();
     BeginRound(1);
     QuickFadeIn();
-}
-
-bool TakeAskedResults(MatchEnding* ending)
-{
-    if (!s_due)
-        return false;
-    s_due = false;
-    *ending = s_ending;
-    return true;
 }
 
 // The match is over: its last round closed, its replay finished.

@@ -5,19 +5,10 @@
 // a replay can begin at once.
 #include <functional>
 
+#include "flow/run.h"
 #include "present/results.h"
 
-enum class MatchEnding {
-    kLost,         // no try left, or a continue refused: the game-over picture
-    kEndedByChoice,  // ended from the pause dialog: the game-ended picture
-    kDecided       // two players, one has won the match: no picture
-};
-
-// The match is over; the results show once the main loop comes round.
-void AskForResults(MatchEnding ending);
-// The ending asked for since the last look, if any; the ask is taken.
-bool TakeAskedResults(MatchEnding* ending);
-// Shows the results asked for, if any, and carries out the pick; true when
+// Shows the results asked for (AskForResults, flow/run.h), if any, and carries out the pick; true when
 // they were shown.
 bool ShowResultsIfDue();
 

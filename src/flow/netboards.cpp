@@ -1,20 +1,58 @@
 #include "flow/netboards.h"
 
 #include "flow/level.h"
-#include "flow/matchend.h"
-#include "flow/netgame.h"
+#include "flow/run.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
 #include "flow/stepper.h"
+#include "platform/gameticks.h"
 #include "present/screen.h"
 #include "present/tweak.h"
 #include "render/graphics.h"
 #include "rules/digest.h"
 #include "rules/match.h"
+#include "rules/matchstats.h"
 #include "rules/players.h"
 #include "rules/stage.h"
 #include "rules/turn.h"
 #include "rules/view.h"
+
+RoundSeeds NetRoundSeeds(const NetSettings& settings, int round)
+{
+    return {settings.seeds[0] * 7919u + static_cast<uint32_t>(round), settings.seeds[1] + static_cast<uint32_t>(round)};
+}
+
+// The first round begins at this tick on both sides, whatever either clock
+// read before: the boards keep their deadlines as ticks, so two sides that
+// began a tick apart would disagree from the first hash on.
+static const uint32_t kFirstRoundTick = 1;
+
+void SetUpNetworkMatch(const NetSettings& settings)
+{
+    InitGame(kPlayerControl, kPlayerControl);
+    difficulty[0] = settings.difficulty[0];
+    difficulty[1] = settings.difficulty[1];
+    roundsToWin = settings.rounds;
+    ResetMatchStats();
+}
+
+void BeginNetworkRound(const NetSettings& settings, int round, bool firstOfMatch)
+{
+    if (firstOfMatch) {
+        SetGameTickCount(kFirstRoundTick);
+        HoldGameTick(kFirstRoundTick);
+        SeedNextRound(NetRoundSeeds(settings, round));
+        BeginRound(1);
+        ReleaseGameTick();
+    }
+    SeedNextRound(NetRoundSeeds(settings, round + 1));
+}
+
+bool NetworkRoundHasBegun(const NetSettings& settings, int round)
+{
+    const RoundSeeds seeds = NetRoundSeeds(settings, round);
+    return roundSeeds.shared == seeds.shared && roundSeeds.pieces == seeds.pieces;
+}
 
 void NetworkBoards::Step(const uint8_t held[2], bool shown, bool confirmed)
 {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/netproto.h"
+#include "flow/netboards.h"
 #include "platform/portmap.h"
 #include "rules/random.h"
 
@@ -22,24 +23,6 @@ struct NetGameRequest {
 const int kCoordinatorAddressSize = 64;
 extern char coordinatorAddress[kCoordinatorAddressSize];
 
-// True while a network match is played: it is recorded as one, and keeps
-// clear of the records (half of it was played on someone else's keys, and
-// a name typed in would stall the other player).
-extern bool networkMatch;
-
-// The seeds of round `round` (from 1) of a match, the same on both sides.
-RoundSeeds NetRoundSeeds(const NetSettings& settings, int round);
-
-// The match's course, the same in the game and in the headless match
-// runner, so that the two can play each other: both boards on keys, the
-// host's handicaps and rounds to win; the match's first round (1, or the
-// one after the match before) begun by this side at a tick both sides
-// agree on, every later one by the game's own verdicts during a tick, from
-// the seeds given it when the round before began.
-void SetUpNetworkMatch(const NetSettings& settings);
-void BeginNetworkRound(const NetSettings& settings, int round, bool firstOfMatch);
-// True once round `round` has begun; its tick is the last of the round before.
-bool NetworkRoundHasBegun(const NetSettings& settings, int round);
 
 // The hosting game's word on its router, for its waiting screen: the
 // address to tell a friend, or plainly why there is none.

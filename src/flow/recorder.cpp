@@ -4,11 +4,11 @@
 #include <ctime>
 
 #include "control/control.h"
-#include "flow/level.h"
-#include "flow/replay.h"
+#include "flow/roundsetup.h"
 #include "prefs/prefs.h"
 #include "present/hiscore.h"
 #include "rules/players.h"
+#include "rules/stage.h"
 
 static std::unique_ptr<MatchSink> s_sink;
 static bool s_roundOpen = false;

@@ -6,45 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "flow/roundsetup.h"
 #include "prefs/replayfile.h"
 #include "rules/matchstats.h"
-#include "rules/random.h"
 
-// Everything a round's set-up reads that decides its play.
-struct RoundSetUp {
-    int control[2];
-    int players;
-    int level;
-    int difficulty[2];
-    int32_t score[2];
-    RoundSeeds seeds;
-    uint32_t startTick;
-};
-
-// What play can carry into a round. A score is far below a billion after
-// any match (a zap at its richest, every cell of the board at the last
-// stage and the highest multiplier, scores under nine million), and a round
-// then has over a billion to go before a signed score would overflow. The
-// game's clock is ticks since it started; a round begins early enough for
-// its longest recorded run to stay clear of a signed tick's overflow.
-const int32_t kRoundSetUpScoreLimit = 1000000000;
-const uint32_t kRoundSetUpTickLimit = 0x7FFFFFFFu - 2 * kReplayRoundTickLimit;
-
-std::vector<uint8_t> EncodeRoundSetUp(const RoundSetUp& setUp);
-// False, with the reason, for a blob no game could have written.
-bool DecodeRoundSetUp(const std::vector<uint8_t>& blob, RoundSetUp* setUp, std::string* problem);
-// The round about to begin, as the game stands, with these seeds.
-RoundSetUp CaptureRoundSetUp(const RoundSeeds& seeds);
 // Puts the game where the round began and begins it as it began then.
 void BeginRecordedRound(const RoundSetUp& setUp, signed char playMusic);
-
-// The kind of replay the match being played makes.
-ReplayKind KindOfMatch();
-
-// A round is decided on the tick a board starts losing; its digest and
-// result are taken there, and its later ticks are not recorded.
-bool RoundDecided();
-ReplayRoundResult DecidedRoundResult(bool decided);
 
 struct RoundCheck {
     bool checked;  // false for a round a crash cut off: it has no digest

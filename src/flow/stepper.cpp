@@ -6,15 +6,9 @@
 #include "flow/level.h"
 #include "flow/recorder.h"
 #include "flow/run.h"
+#include "flow/stepstate.h"
 #include "flow/verdicts.h"
 #include "platform/gameticks.h"
-#include "rules/match.h"
-
-uint32_t& steppedTick = matchState.tick;
-
-static bool s_stepping = false;
-static bool& s_roundDue = matchState.roundDue;
-static signed char& s_roundMusic = matchState.roundMusic;
 
 namespace {
 
@@ -35,22 +29,6 @@ TickInputSource& KeyboardInput()
     return keyboard;
 }
 
-bool SteppingTick()
-{
-    return s_stepping;
-}
-
-void RoundClockStarted(uint32_t tick)
-{
-    steppedTick = tick;
-}
-
-void DeferRound(signed char playMusic)
-{
-    s_roundDue = true;
-    s_roundMusic = playMusic;
-}
-
 void StepTick(const TickInput input[2])
 {
     // The time a tick takes to step (a stage's pictures loading, say) is
@@ -59,7 +37,7 @@ void StepTick(const TickInput input[2])
     steppedTick++;
     // What the view draws during the step reads the clock; it reads the tick.
     HoldGameTick(steppedTick);
-    s_stepping = true;
+    MarkSteppingTick(true);
     // The autopilot's board takes the keys its script holds, whatever the keyboard's.
     TickInput fed[2];
     for (int player = 0; player < 2; player++) {
@@ -67,12 +45,11 @@ void StepTick(const TickInput input[2])
         FeedTickInput(player, fed[player]);
     }
     HandlePlayers();
-    s_stepping = false;
+    MarkSteppingTick(false);
     RecordTick(fed);
-    if (s_roundDue) {
-        s_roundDue = false;
-        BeginRound(s_roundMusic);
-    }
+    signed char playMusic;
+    if (TakeDeferredRound(&playMusic))
+        BeginRound(playMusic);
     ReleaseGameTick();
     UnfreezeGameTickCount();
 }

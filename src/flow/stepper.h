@@ -5,15 +5,12 @@
 // half the boards would otherwise have stepped the tick in the old round.
 #include <cstdint>
 
+#include "flow/stepstate.h"
 #include "rules/input.h"
 
 // A machine that falls further behind than this lets the rest go, as a
 // pause would; it only happens when something held the loop up.
 const uint32_t kCatchUpLimit = 30;
-
-// The last tick the boards were stepped through (the match's own tick,
-// MatchTick()); during a step, the tick being stepped.
-extern uint32_t& steppedTick;
 
 // Where the boards' inputs for each tick come from.
 class TickInputSource {
@@ -30,10 +27,3 @@ TickInputSource& KeyboardInput();
 void StepTick(const TickInput input[2]);
 // Steps every tick the game clock has passed since the last step.
 void StepDueTicks(TickInputSource& source);
-// True while a tick is being stepped.
-bool SteppingTick();
-
-// Called by a round's set-up: the boards' steps go on from the tick it began at.
-void RoundClockStarted(uint32_t tick);
-// A round's set-up asked for while a tick is stepped, run when it ends.
-void DeferRound(signed char playMusic);

@@ -4,7 +4,7 @@
 #include "flow/dialogaction.h"
 #include "flow/endings.h"
 #include "flow/level.h"
-#include "flow/matchend.h"
+#include "flow/run.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
 #include "rules/requests.h"

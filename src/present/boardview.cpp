@@ -6,8 +6,6 @@
 #include "audio/fmodsoundfx.h"
 #include "control/ai.h"
 #include "control/control.h"
-#include "flow/autopilot.h"
-#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "present/chaincount.h"
 #include "present/chooser.h"
@@ -17,6 +15,7 @@
 #include "present/opponent.h"
 #include "present/scorewindow.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
 #include "render/blitter.h"
@@ -24,26 +23,12 @@
 #include "render/gworld.h"
 #include "rules/controller.h"
 #include "rules/players.h"
+#include "rules/stage.h"
+#include "rules/turn.h"
 #include "rules/victory.h"
 #include "rules/zap.h"
 
 GameView gameView;
-
-void InstallGameBoards()
-{
-    boardView = &gameView;
-    InstallBoardControllers();
-}
-
-void InstallBoardControllers()
-{
-    static FunctionController keyboard(PlayerControl);
-    static FunctionController computer(AIControl, ChooseAIDestination);
-    static FunctionController autopilot(AutoControl);
-    boardControllers[kPlayerControl] = &keyboard;
-    boardControllers[kAIControl] = &computer;
-    boardControllers[kAutoControl] = &autopilot;
-}
 
 void InitPlayers()
 {
@@ -51,19 +36,6 @@ void InitPlayers()
     playerWindowRect[0] = playerWindowRect[1] = playerWindowZRect;
     CenterRectOnScreen(&playerWindowRect[0], 0.16, 0.5);
     CenterRectOnScreen(&playerWindowRect[1], 0.84, 0.5);
-}
-
-SDL_Surface* OpenBoardStrips(MRect* zRect, MRect rects[2], double fractionV)
-{
-    *zRect = {0, 0, 32, 144};
-    rects[0] = rects[1] = *zRect;
-    CenterRectOnScreen(&rects[0], 0.16, fractionV);
-    CenterRectOnScreen(&rects[1], 0.84, fractionV);
-
-    SDL_Rect strip = {0, 0, 144, 32};
-    SDL_Surface* surface = SDLU_InitSurface(&strip, 16);
-    DrawPICTInSurface(surface, BoardPicture(0));
-    return surface;
 }
 
 void GameView::BoardOpened(int player)
@@ -405,7 +377,14 @@ void GameView::ColumnFallen(int player, int x, int from, int offset)
 
 void GameView::StagePicturesChosen(int pictureSet)
 {
-    PrepareStageGraphics(pictureSet);
+    LoadStagePictures(pictureSet);
+    for (int player = 0; player < 2; player++)
+        RedrawBoardBackground(player);
+
+    BeginOpponent(pictureSet);
+    RedrawBoardContents(0);
+    RedrawBoardContents(1);
+    RefreshAll();
 }
 
 void GameView::ChooserOpened(int player)
@@ -421,12 +400,4 @@ void GameView::ChooserPointed(int player, int from, int to)
 void GameView::ChooserClosed(int player)
 {
     HideChooser(player);
-}
-
-void RedrawBoardBackground(int player)
-{
-    SDLU_AcquireSurface(playerSurface[player]);
-    SurfaceDrawBoard(player, &kWholeBoard);
-    SDLU_ReleaseSurface(playerSurface[player]);
-    CleanSpriteArea(player, &kWholeBoard);
 }

@@ -59,15 +59,8 @@ public:
 
 extern GameView gameView;
 
-// The board's bare picture drawn afresh under its cells.
-void RedrawBoardBackground(int player);
-
 // The board windows' places on the screen.
 void InitPlayers();
-// The garbage monitor above each board and the score window below it: a
-// strip the board's width over its own backdrop, at `fractionV` down the
-// screen. Places both players' strips and returns the surface they are drawn in.
-SDL_Surface* OpenBoardStrips(MRect* zRect, MRect rects[2], double fractionV);
 
 // In a network match, the board of the player at this screen; -1 when both
 // players sit at this keyboard.
@@ -78,9 +71,3 @@ extern DuroveziFont* victoryFont;
 // The letters of a round's banner.
 extern DuroveziFont* bannerFont;
 void InitVictory();
-
-// The game's view and its keyboard, computer and autopilot controllers, put
-// where the boards look for them.
-void InstallGameBoards();
-// The controllers alone, for runs that show nothing.
-void InstallBoardControllers();

@@ -1,9 +1,8 @@
 #include "present/chooser.h"
 
-#include "flow/level.h"
 #include "platform/SDLU.h"
-#include "present/boardview.h"
 #include "present/scorewindow.h"
+#include "present/stage.h"
 #include "present/tweak.h"
 #include "render/graphics.h"
 #include "render/gworld.h"

@@ -8,16 +8,21 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
-#include "flow/endings.h"
-#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/hiscore.h"
 #include "present/pause.h"
 #include "render/blitter.h"
+#include "rules/stage.h"
 
 bool continueTimeOut;
 int lastCountdown;
+
+static void NoCredits()
+{
+}
+
+void (*ShowPauseCredits)() = NoCredits;
 
 namespace {
 
@@ -196,7 +201,7 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key)
         // The credits take the screen; when they end, the screen the box was
         // opened on comes back around it.
         PlayMono(kSoundClick);
-        NewCreditVictory();
+        ShowPauseCredits();
         // The keys that skipped the pages are not meant for the box.
         SDLU_StartWatchingTyping();
         ItsTimeToRedraw();
@@ -210,6 +215,11 @@ bool PauseSelected(int* item, unsigned char typed, SDLKey key)
     default:
         return false;
     }
+}
+
+void ContinueOpened()
+{
+    continueTimeOut = false;
 }
 
 void DrawContinueContents(int* item, int shade)

@@ -1,7 +1,6 @@
 #include "present/graymonitor.h"
 
 #include "platform/SDLU.h"
-#include "present/boardview.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"

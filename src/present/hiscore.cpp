@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "audio/fmodsoundfx.h"
-#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "platform/keypoll.h"
@@ -21,6 +20,7 @@
 #include "rules/players.h"
 #include "rules/random.h"
 #include "rules/score.h"
+#include "rules/stage.h"
 
 // Column 2 holds three of colour 1 over two of colour 2, column 3 two more of
 // colour 1: the pair of 2s dropped beside them in column 1 clears the 2s, and
@@ -227,7 +227,7 @@ void ShowHiscore()
     SDLU_SetBrightness(1.0f);
     FadeScreen(picture, fade, 31, -32);
 
-    while (!AnyKeyIsPressed() && !SDLU_Button() && !finished)
+    while (!AnyKeyIsPressed() && !SDLU_Button() && !RunIsOver())
         SDLU_Yield();
 
     FadeScreen(picture, fade, -31, 32);

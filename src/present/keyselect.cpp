@@ -193,6 +193,12 @@ SDLKey TakeAwaitedPress(SDLKey key)
 
 }  // namespace
 
+void ControlsOpened()
+{
+    controlToReplace = -1;
+    padToReplace = -1;
+}
+
 void DrawControlsContents(int* item, int shade)
 {
     for (int field = 0; field < kKeyFields; field++)

@@ -7,5 +7,7 @@
 extern int controlToReplace;
 extern int padToReplace;
 
+// The dialog opens with no field waiting.
+void ControlsOpened();
 void DrawControlsContents(int* item, int shade);
 bool ControlsSelected(int* item, unsigned char typed, SDLKey key);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "control/control.h"
-#include "flow/level.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "render/blitter.h"
@@ -11,6 +10,7 @@
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/random.h"
+#include "rules/stage.h"
 
 SDL_Surface* opponentSurface = nullptr;
 SDL_Surface* opponentMaskSurface = nullptr;

@@ -5,17 +5,13 @@
 
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
-#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "prefs/prefs.h"
-#include "present/dialogs.h"
-#include "present/hiscore.h"
-#include "present/keyselect.h"
+#include "present/dialog_items.h"
 #include "present/menufocus.h"
 #include "present/scorewindow.h"
 #include "present/screen.h"
-#include "present/settings.h"
 #include "render/blitter.h"
 #include "render/graphics.h"
 #include "render/gworld.h"
@@ -23,6 +19,7 @@
 #include "rules/random.h"
 #include "rules/score.h"
 
+DialogKind dialogKinds[kControlsDialog + 1];
 int dialogType;
 int dialogStage;
 int dialogTarget;
@@ -118,14 +115,6 @@ const float kBoxTint[4][3] = {{12, 4, 16}, {9, 3, 14}, {5, 1, 10}, {9, 3, 14}};
 const float kBoardShare = 0.3f;
 // Out of 32: how much of the box's colour covers what lies under it.
 const int kBoxOpacity = 30;
-
-typedef void (*DialogContents)(int* item, int shade);
-typedef bool (*DialogSelection)(int* item, unsigned char typed, SDLKey key);
-
-const DialogContents kDialogContents[] = {DrawPauseContents,   DrawHiScoreContents,  DrawContinueContents,
-                                          DrawNetworkContents, DrawSettingsContents, DrawControlsContents};
-const DialogSelection kDialogSelection[] = {PauseSelected,   HiScoreSelected,  ContinueSelected,
-                                            NetworkSelected, SettingsSelected, ControlsSelected};
 
 int frameStep;
 
@@ -280,11 +269,8 @@ int RunDialog(int kind)
 
 void OpenDialog(int kind)
 {
-    controlToReplace = -1;
-    padToReplace = -1;
-    // A countdown that ran out last time must not answer this dialog before
-    // its first frame is drawn.
-    continueTimeOut = false;
+    if (dialogKinds[kind].opened != nullptr)
+        dialogKinds[kind].opened();
     dialogType = kind;
     dialogStage = 0;
     colorWrap = 0;
@@ -326,7 +312,7 @@ void OpenDialog(int kind)
 
 bool DialogIsRunning()
 {
-    return !(dialogStage == 1 && dialogStageComplete) && !finished;
+    return !(dialogStage == 1 && dialogStageComplete) && !RunIsOver();
 }
 
 void RunDialogFrame()
@@ -341,10 +327,10 @@ void RunDialogFrame()
     while (SDLU_CheckTyping(&typed, &key)) {
         typedAny = true;
         if (choosing && !chosen)
-            chosen = kDialogSelection[dialogType](&dialogItem, static_cast<unsigned char>(typed), key);
+            chosen = dialogKinds[dialogType].choose(&dialogItem, static_cast<unsigned char>(typed), key);
     }
     if (choosing && !typedAny)
-        chosen = kDialogSelection[dialogType](&dialogItem, 0, SDLK_UNKNOWN);
+        chosen = dialogKinds[dialogType].choose(&dialogItem, 0, SDLK_UNKNOWN);
     // The switches and keys change in the dialogs; a change is kept the frame it is made.
     if (choosing)
         SavePrefs();
@@ -367,7 +353,7 @@ void RunDialogFrame()
         SDLU_AcquireSurface(drawSurface);
         if (DialogHasLogo())
             DrawDialogLogo(&rect, dialogShade);
-        kDialogContents[dialogType](&dialogItem, dialogShade);
+        dialogKinds[dialogType].draw(&dialogItem, dialogShade);
         DrawDialogCursor(&rect, &dialogShade);
         SDLU_ReleaseSurface(drawSurface);
     }

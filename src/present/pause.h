@@ -16,6 +16,17 @@ enum {
     kControlsDialog = 5
 };
 
+// What a kind of dialog draws in the open box every frame, and how it reads
+// the mouse and the typed keys: true once the player has chosen *item; and
+// what it sets afresh as it opens, if anything.
+struct DialogKind {
+    void (*draw)(int* item, int shade);
+    bool (*choose)(int* item, unsigned char typed, SDLKey key);
+    void (*opened)();
+};
+// By kind; the wiring puts each kind's own here at start-up.
+extern DialogKind dialogKinds[kControlsDialog + 1];
+
 // Frames of the opening and of the closing animation.
 const int kDialogFrames = 19;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "present/screen.h"
 #include "render/blitter.h"
@@ -276,7 +275,7 @@ bool ChooseRoundsToWin(int* rounds)
 
     int answer = -1;
     bool wasDown = SDLU_Button() != 0;
-    while (answer < 0 && !finished) {
+    while (answer < 0 && !RunIsOver()) {
         const int before = chosen;
         char typed;
         SDLKey key;
@@ -361,7 +360,7 @@ ResultsChoice ShowResults(const ResultsShown& shown, const ResultsPartner& partn
 
     int picked = -1;
     bool wasDown = SDLU_Button() != 0;
-    while (picked < 0 && !finished) {
+    while (picked < 0 && !RunIsOver()) {
         const int before = screen.lit;
         char typed;
         SDLKey key;

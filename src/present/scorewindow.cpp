@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/SDLU.h"
-#include "present/boardview.h"
 #include "render/blitter.h"
+#include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
 #include "rules/players.h"

@@ -1,11 +1,6 @@
 #include "present/screen.h"
 
-#include "flow/level.h"
 #include "platform/SDLU.h"
-#include "present/graymonitor.h"
-#include "present/nextwindow.h"
-#include "present/opponent.h"
-#include "present/scorewindow.h"
 #include "render/blitter.h"
 #include "render/font.h"
 #include "render/graphics.h"
@@ -16,39 +11,19 @@
 bool needsRefresh = false;
 void (*DoFullRepaint)() = NoPaint;
 
+static bool RunGoesOn()
+{
+    return false;
+}
+
+bool (*RunIsOver)() = RunGoesOn;
+
 void MaskRect(const MRect* rect)
 {
     SDL_Rect from, to;
     SDLU_MRectToSDLRect(rect, &from);
     to = from;
     SDLU_BlitFrontSurface(backdropSurface, &from, &to);
-}
-
-void RefreshPlayerWindow(int player)
-{
-    if (control[player] == kNobodyControl) {
-        MaskRect(&playerWindowRect[player]);
-        return;
-    }
-    const MRect board = {0, 0, 312, 144};
-    SetUpdateRect(player, &board);
-    UpdatePlayerWindow(player);
-}
-
-void RefreshAll()
-{
-    DrawBackdrop();
-    ShowGrayMonitor(0);
-    ShowGrayMonitor(1);
-    // Drawn as they stand: a repaint never restarts the bounce.
-    ShowNext(0);
-    ShowNext(1);
-    RefreshPlayerWindow(0);
-    RefreshPlayerWindow(1);
-    DrawFrozenOpponent();
-    DrawStage();
-    ShowScore(0);
-    ShowScore(1);
 }
 
 void NeedRefresh()

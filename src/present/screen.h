@@ -1,17 +1,19 @@
 #pragma once
-// What the screens share: the repaint a window coming back asks for, the
-// board windows masked and drawn afresh, and a screen of its own composed on
-// a canvas over the first stage's backdrop, shown with the arrow over it.
+// What the screens share: the repaint a window coming back asks for, a
+// rectangle masked with the backdrop, and a screen of its own composed on a
+// canvas over the first stage's backdrop, shown with the arrow over it.
 #include <SDL.h>
 
 #include "platform/MTypes.h"
 
 extern bool needsRefresh;
 extern void (*DoFullRepaint)();
+// Whether the run is over and every screen ends at once: a quit asked for, or
+// the ending after the last stage seen. The wiring answers it from the run's
+// flags; left alone, no screen is cut short.
+extern bool (*RunIsOver)();
 
 void MaskRect(const MRect* rect);
-void RefreshPlayerWindow(int player);
-void RefreshAll();
 void NeedRefresh();
 void NoPaint();
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "control/control.h"
-#include "flow/run.h"
 #include "platform/SDLU.h"
 #include "platform/gameticks.h"
 #include "present/opponent.h"

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "platform/MTypes.h"
-#include "render/font.h"
+#include "render/glyphs.h"
 #include "rules/players.h"
 
 extern bool update[2][kGridAcross][kGridDown];

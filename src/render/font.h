@@ -6,13 +6,9 @@
 #include <vector>
 
 #include "platform/MTypes.h"
+#include "render/glyphs.h"
 #include "render/picture_numbers.h"
 
-struct DuroveziFont {
-    SDL_Surface* surface;  // 8-bit ink: 0 none, 255 black
-    int width[256];        // 0 for codes the font lacks
-    int across[256];       // x of each glyph's first column in the strip
-};
 
 // The characters of each font, in the order their glyphs stand in the strip.
 extern const unsigned char* const kFontCharacters[kFontCount];

@@ -200,3 +200,24 @@ void CenterRectOnScreen(MRect* rect, double fractionH, double fractionV)
     rect->right = static_cast<int16_t>(left + width);
     rect->bottom = static_cast<int16_t>(top + height);
 }
+
+void RedrawBoardBackground(int player)
+{
+    SDLU_AcquireSurface(playerSurface[player]);
+    SurfaceDrawBoard(player, &kWholeBoard);
+    SDLU_ReleaseSurface(playerSurface[player]);
+    CleanSpriteArea(player, &kWholeBoard);
+}
+
+SDL_Surface* OpenBoardStrips(MRect* zRect, MRect rects[2], double fractionV)
+{
+    *zRect = {0, 0, 32, 144};
+    rects[0] = rects[1] = *zRect;
+    CenterRectOnScreen(&rects[0], 0.16, fractionV);
+    CenterRectOnScreen(&rects[1], 0.84, fractionV);
+
+    SDL_Rect strip = {0, 0, 144, 32};
+    SDL_Surface* surface = SDLU_InitSurface(&strip, 16);
+    DrawPICTInSurface(surface, BoardPicture(0));
+    return surface;
+}

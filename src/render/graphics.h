@@ -19,6 +19,12 @@ void SurfaceDrawBoard(int player, const MRect* rect);
 void SurfaceDrawBlob(int player, const MRect* rect, int colour, int shape, int charred);
 
 void CleanSpriteArea(int player, const MRect* rect);
+// The board's bare picture drawn afresh under its cells.
+void RedrawBoardBackground(int player);
+// The garbage monitor above each board and the score window below it: a
+// strip the board's width over its own backdrop, at `fractionV` down the
+// screen. Places both players' strips and returns the surface they are drawn in.
+SDL_Surface* OpenBoardStrips(MRect* zRect, MRect rects[2], double fractionV);
 
 void InitBackdrop();
 void DrawBackdrop();

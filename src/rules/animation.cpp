@@ -1,5 +1,10 @@
 #include "rules/animation.h"
 
+#include <cstdint>
+
+#include "rules/match.h"
+#include "rules/players.h"
+
 // Frames past an end marker are 0. The second candy's markers stand at the
 // same frames as the first's, which is the row the frame is settled by.
 const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames] = {
@@ -26,4 +31,15 @@ int SettledAnimationFrame(int style, int frame)
     if (frames[frame] == kAnimationRestart)
         frame = 0;
     return frame;
+}
+
+void StepPairAnimation(int player, int style)
+{
+    if (MatchTick() < static_cast<uint32_t>(animTime[player]))
+        return;
+    animTime[player] += 2;
+    anim[player] = static_cast<signed char>(
+        SettledAnimationFrame(grenade[player] ? style + 3 : style, anim[player] + 1));
+    if (magic[player])
+        colorA[player] = static_cast<signed char>(colorA[player] % kLastColor + 1);
 }

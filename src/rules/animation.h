@@ -1,7 +1,7 @@
 #pragma once
 // The falling pair's frames: which sheet column each candy shows at each
 // frame of its animation, and where an animation holds or starts over. The
-// rules step the frame (rules/turn.cpp); the drawing picks the columns.
+// rules step the frame; the drawing picks the columns.
 
 const int kAnimationStyles = 6;
 const int kAnimationFrames = 25;
@@ -16,3 +16,6 @@ extern const unsigned char blobAnimation[kAnimationStyles][2][kAnimationFrames];
 // without markers starts it over, a hold keeps the frame before it, a
 // restart goes back to the first.
 int SettledAnimationFrame(int style, int frame);
+// The pair's own animation in `style`, a frame every other tick, in which a
+// magic candy goes round the colours; the view draws whatever frame it finds.
+void StepPairAnimation(int player, int style);

@@ -6,7 +6,8 @@
 #include "rules/random.h"
 #include "rules/sound_numbers.h"
 #include "rules/stage.h"
-#include "rules/turn.h"
+#include "rules/animation.h"
+#include "rules/controller.h"
 #include "rules/view.h"
 
 // What each column of the difficulty chooser gives the player who ends on it;

@@ -34,3 +34,6 @@ private:
 
 // By a board's `control` kind; nobody steers where none is installed.
 extern BoardController* boardControllers[kControlKinds];
+
+// The board's controller steers it through this tick, if anyone does.
+void ControlStep(int player);

@@ -4,8 +4,9 @@
 // network carries it; the boards see nothing else of their players.
 #include <cstdint>
 
+#include "rules/matchparts.h"
+
 enum { kKeyLeft = 0, kKeyRight = 1, kKeyDrop = 2, kKeyRotate = 3, kKeyRotateBack = 4, kKeyHardDrop = 5 };
-const int kKeyActions = 6;
 
 using TickInput = uint8_t;
 const TickInput kNoInput = 0;

@@ -11,13 +11,7 @@
 #include <type_traits>
 
 #include "platform/MTypes.h"
-#include "rules/combo.h"
-#include "rules/input.h"
-#include "rules/matchstats.h"
-#include "rules/players.h"
-#include "rules/random.h"
-#include "rules/requests.h"
-#include "rules/stage.h"
+#include "rules/matchparts.h"
 
 // More requests than one tick of both boards ever posts.
 const int kRequestQueue = 16;

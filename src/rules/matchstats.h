@@ -8,27 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-struct BoardStats {
-    int32_t score;            // as it stood when the last round was decided
-    int32_t biggestChain;     // clearing steps of the longest chain
-    int32_t garbageSent;      // garbage made to wait for the other board
-    int32_t garbageReceived;  // garbage the other board made wait for this one
-    int32_t pieces;           // pairs taken from the queue
-    int32_t roundsWon;
-};
-
-// The picture's stretches: each holds the longest chain that ended in it.
-// A match that outgrows them doubles the stretch and folds pairs together.
-const int kChainStretches = 48;
-const uint32_t kFirstStretchTicks = 5 * 60;
-
-struct MatchStats {
-    uint32_t ticksPlayed;  // the decided rounds' ticks, from their start to their decision
-    uint32_t stretchTicks = kFirstStretchTicks;
-    BoardStats board[2];
-    uint8_t chainIn[2][kChainStretches];
-};
-static_assert(std::is_trivially_copyable<MatchStats>::value, "match statistics are plain data");
+#include "rules/matchparts.h"
 
 extern MatchStats& matchStats;
 

@@ -1,11 +1,9 @@
 #pragma once
 // The two boards and everything each player's turn keeps: cell layers, the
 // falling pair, the state machine's role and its deadlines, the board windows.
-
 #include "platform/MTypes.h"
+#include "rules/matchparts.h"
 
-const int kGridAcross = 6;
-const int kGridDown = 13;
 const int kBlobSize = 24;
 // A board's layers in pixels: every row, the top one half hidden by the window.
 const int kBoardWidth = kGridAcross * kBlobSize;

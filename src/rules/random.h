@@ -3,7 +3,7 @@
 // give both boards of a round the same sequence of pairs.
 #include <cstdint>
 
-const int kPieceColors = 7;
+#include "rules/matchparts.h"
 
 extern uint32_t& internalRandomSeed;
 extern uint32_t (&randomSeed)[2];
@@ -28,12 +28,6 @@ int RandomBeforeFrom(uint32_t& seed, int n);
 // match never writes it.
 int ViewRandomBefore(int n);
 
-// Everything random a round decides comes from these: the shared stream
-// (garbage, the computer's choices) and the two boards' piece streams.
-struct RoundSeeds {
-    uint32_t shared;
-    uint32_t pieces;
-};
 // Seeds the shared stream now; the piece streams start from their seed
 // at the next InitRandom.
 void SeedRound(const RoundSeeds& seeds);

@@ -58,13 +58,6 @@ static void RedrawCell(int player, int x, int y)
     boardView->CellDrawn(player, x, y, suction[player][x][y]);
 }
 
-BoardController* boardControllers[kControlKinds];
-
-void ControlStep(int player)
-{
-    if (BoardController* controller = boardControllers[control[player]])
-        controller->Steer(player);
-}
 
 void HandlePlayer(int player)
 {
@@ -402,17 +395,6 @@ void PlaceBlobs(int player)
     blobTime[player] = static_cast<int>(Now());
     halfway[player] = 0;
     role[player] = kDropBlobs;
-}
-
-void StepPairAnimation(int player, int style)
-{
-    if (MatchTick() < static_cast<uint32_t>(animTime[player]))
-        return;
-    animTime[player] += 2;
-    anim[player] = static_cast<signed char>(
-        SettledAnimationFrame(grenade[player] ? style + 3 : style, anim[player] + 1));
-    if (magic[player])
-        colorA[player] = static_cast<signed char>(colorA[player] % kLastColor + 1);
 }
 
 // Scorch marks around a bomb's landing cell, by row offset -2..2 and column offset -1..1.

@@ -5,8 +5,6 @@
 // One board's turn of a pass: its continuous effects, then its role's
 // handler; what the turn decides for the game is posted as requests.
 void HandlePlayer(int player);
-// The board's controller steers it through this tick, if anyone does.
-void ControlStep(int player);
 void RetrieveBlobs(int player);
 void Falling(int player);
 void JiggleBlobs(int player);
@@ -14,9 +12,6 @@ void FastJiggleBlobs(int player);
 void LockdownBlobs(int player);
 void PlaceBlobs(int player);
 void PlaceGrenade(int player);
-// The pair's own animation in `style`, a frame every other tick, in which a
-// magic candy goes round the colours; the view draws whatever frame it finds.
-void StepPairAnimation(int player, int style);
 void DropBlobs(int player);
 void ResolveSuction(int player);
 void RedrawBoardContents(int player);

@@ -1,4 +1,4 @@
-#include "shell/options.h"
+#include "shell/main.h"
 
 int main(int argc, char** argv)
 {

@@ -15,6 +15,7 @@
 #include "control/control.h"
 #include "flow/dialogaction.h"
 #include "control/netpeer.h"
+#include "flow/controllers.h"
 #include "flow/level.h"
 #include "flow/matchend.h"
 #include "flow/netgame.h"
@@ -36,6 +37,7 @@
 #include "present/pause.h"
 #include "present/scorewindow.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "present/tutorial.h"
 #include "present/tweak.h"
 #include "present/zapshow.h"
@@ -55,24 +57,6 @@
 #include "shell/options.h"
 #include "shell/preflines.h"
 #include "shell/splash.h"
-
-void Error(const char* message)
-{
-    // Unbounded: a message naming the folders looked in is longer than most.
-    const std::string text =
-        std::string("Sorry, a critical error has occurred. Please report the following error message:\n    ") + message;
-    std::fprintf(stderr, "%s\n", text.c_str());
-    // While the box waits, a fullscreen window would still hold the keyboard
-    // and pointer grabbed, and a kill would only queue an event nobody reads.
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signal, SIG_DFL);
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        SDL_WM_GrabInput(SDL_GRAB_OFF);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-    }
-    ShowMessageBox("Sugarquake", text.c_str());
-    std::exit(1);
-}
 
 // Before anything else, since even the splash picture is in the data folder.
 static void FindFolders()
@@ -217,6 +201,7 @@ int SDL_main(const LaunchOptions& options)
 {
     // First of all: a missing data folder is already told through Error.
     InstallPlatformHooks();
+    InstallScreenHooks();
     RegisterPrefLines();
     ReplayFile replay;
     const bool watching = !options.replay.empty();
@@ -242,7 +227,7 @@ int SDL_main(const LaunchOptions& options)
 
     ReserveMonitor();
     // The title loads everything, so it always runs; a quit request skips the rest.
-    ShowTitle();
+    ShowTitle(RetrieveResources);
     if (watching) {
         if (!finished)
             WatchReplay(replay);
@@ -272,4 +257,23 @@ int SDL_main(const LaunchOptions& options)
     EndMatchRecording();
     SavePrefs();
     return 0;
+}
+
+int RunFromCommandLine(int argc, const char* const* argv)
+{
+    const LaunchOptions options = ParseCommandLine(argc, argv);
+    switch (options.action) {
+    case LaunchAction::kHelp:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case LaunchAction::kVersion:
+        std::fputs(VersionText(), stdout);
+        return 0;
+    case LaunchAction::kBadUsage:
+        std::fprintf(stderr, "sugarquake: %s\n%s", options.problem.c_str(), UsageText().c_str());
+        return 2;
+    case LaunchAction::kPlay:
+        break;
+    }
+    return SDL_main(options);
 }

@@ -10,7 +10,6 @@
 #include "render/graphics.h"
 #include "render/gworld.h"
 #include "render/picture_numbers.h"
-#include "shell/main.h"
 
 bool openingSeen = false;
 
@@ -21,9 +20,8 @@ void OpeningProgress(int, int)
 
 namespace {
 
-enum ScreenEnd { kEndsOnClick, kEndsWhenLoaded };
-
-void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
+// Up until a click or its time; with `load`, until `load` is done instead.
+void ShowPictureScreen(int picture, Uint32 displayTicks, void (*load)() = nullptr)
 {
     // A key held since before the picture came up does not count.
     const Uint32 pressesBefore = SDLU_PressCount();
@@ -32,8 +30,8 @@ void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
     QuickFadeIn();
     const Uint32 deadline = MTickCount() + displayTicks;
     // A request to quit (window closed, Alt+F4) cuts every screen short.
-    if (end == kEndsWhenLoaded) {
-        RetrieveResources();
+    if (load != nullptr) {
+        load();
         // A button held through the loading keeps the title up a while.
         while (SDLU_Button() && MTickCount() < deadline && !finished)
             SDLU_Yield();
@@ -49,37 +47,37 @@ void ShowPictureScreen(int picture, Uint32 displayTicks, ScreenEnd end)
 
 }  // namespace
 
-void ShowTitle()
+void ShowTitle(void (*load)())
 {
-    ShowPictureScreen(kTitlePicture, 1013, kEndsWhenLoaded);
+    ShowPictureScreen(kTitlePicture, 1013, load);
 }
 
 void ShowStory()
 {
-    ShowPictureScreen(kStoryPicture, 3013, kEndsOnClick);
+    ShowPictureScreen(kStoryPicture, 3013);
 }
 
 void ShowTaviksCredits()
 {
-    ShowPictureScreen(kOpeningCreditsPicture, 1013, kEndsOnClick);
+    ShowPictureScreen(kOpeningCreditsPicture, 1013);
 }
 
 void ShowWindowsPicture()
 {
-    ShowPictureScreen(kWindowsPicture, 1005, kEndsOnClick);
+    ShowPictureScreen(kWindowsPicture, 1005);
 }
 
 void ShowAuthorsIntro()
 {
-    ShowPictureScreen(kAuthorsIntroPicture, 3013, kEndsOnClick);
+    ShowPictureScreen(kAuthorsIntroPicture, 3013);
 }
 
 void ShowTaviksPicture()
 {
-    ShowPictureScreen(kTaviksPicture, 1005, kEndsOnClick);
+    ShowPictureScreen(kTaviksPicture, 1005);
 }
 
 void ShowControlsPicture()
 {
-    ShowPictureScreen(kControlsPicture, 1005, kEndsOnClick);
+    ShowPictureScreen(kControlsPicture, 1005);
 }

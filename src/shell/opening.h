@@ -8,7 +8,8 @@ extern bool openingSeen;
 
 void OpeningProgress(int step, int steps);
 
-void ShowTitle();
+// The title stays up while `load` runs.
+void ShowTitle(void (*load)());
 void ShowStory();
 void ShowTaviksCredits();
 void ShowWindowsPicture();

@@ -11,7 +11,6 @@
 #include "control/netpeer.h"
 #include "platform/display.h"
 #include "platform/netlink.h"
-#include "shell/main.h"
 
 std::string UsageText()
 {
@@ -174,23 +173,4 @@ void ApplyToNetChoice(const LaunchOptions& options, NetChoice* choice)
         choice->netcode = static_cast<NetNetcode>(options.netcode);
     if (options.inputDelay >= 0)
         choice->inputDelay = static_cast<uint8_t>(options.inputDelay);
-}
-
-int RunFromCommandLine(int argc, const char* const* argv)
-{
-    const LaunchOptions options = ParseCommandLine(argc, argv);
-    switch (options.action) {
-    case LaunchAction::kHelp:
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    case LaunchAction::kVersion:
-        std::fputs(VersionText(), stdout);
-        return 0;
-    case LaunchAction::kBadUsage:
-        std::fprintf(stderr, "sugarquake: %s\n%s", options.problem.c_str(), UsageText().c_str());
-        return 2;
-    case LaunchAction::kPlay:
-        break;
-    }
-    return SDL_main(options);
 }

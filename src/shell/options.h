@@ -34,6 +34,3 @@ struct NetChoice;
 void ApplyToNetChoice(const LaunchOptions& options, NetChoice* choice);
 std::string UsageText();
 const char* VersionText();
-// Settles the options against the remembered choice and runs what was asked
-// for; returns the process's exit status.
-int RunFromCommandLine(int argc, const char* const* argv);

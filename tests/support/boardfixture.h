@@ -18,6 +18,7 @@
 #include "audio/mixer.h"
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/controllers.h"
 #include "flow/level.h"
 #include "flow/verdicts.h"
 #include "headless.h"

@@ -17,8 +17,10 @@ static const bool s_headless = [] {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("DISPLAY");
     // As the game does at start-up: quits, focus changes and fatal errors
-    // reported by the platform mean to the tests what they mean to the game.
+    // reported by the platform, and the run's end the screens ask after,
+    // mean to the tests what they mean to the game.
     InstallPlatformHooks();
+    InstallScreenHooks();
     RegisterPrefLines();
     return true;
 }();

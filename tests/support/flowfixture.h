@@ -9,6 +9,7 @@
 #include "pictures.h"
 #include "present/nextwindow.h"
 #include "present/screen.h"
+#include "present/stage.h"
 #include "present/scorewindow.h"
 #include "present/zapshow.h"
 #include "render/font.h"

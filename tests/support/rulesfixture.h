@@ -13,11 +13,13 @@
 
 #include "control/ai.h"
 #include "control/control.h"
+#include "flow/controllers.h"
 #include "flow/stepper.h"
 #include "flow/verdicts.h"
 #include "headless.h"
 #include "platform/gameticks.h"
 #include "present/boardview.h"
+#include "rules/animation.h"
 #include "rules/combo.h"
 #include "rules/grays.h"
 #include "rules/groups.h"

@@ -15,6 +15,7 @@
 #include "audio/fmodmusic.h"
 #include "audio/fmodsoundfx.h"
 #include "control/control.h"
+#include "flow/controllers.h"
 #include "flow/level.h"
 #include "flow/run.h"
 #include "flow/stepper.h"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "control/ai.h"
+#include "flow/controllers.h"
 #include "flow/level.h"
 #include "flow/recorder.h"
 #include "flow/replay.h"
