@@ -274,7 +274,12 @@ wait_for_exit() {
 # keeps its spread and mean colour. RESULTS_MENU is where the results' Menu
 # choice lies, to be clicked.
 panel_at() {
-  DISTANCE=$(xwd -root -silent | convert xwd:- -crop "$3x$4+$1+$2" +repage \
+  xwd -root -silent > "$SCRATCH/panel.xwd"
+  panel_in "xwd:$SCRATCH/panel.xwd" "$@"
+}
+# The same in a picture taken earlier: panel_in PICTURE X Y W H.
+panel_in() {
+  DISTANCE=$(convert "$1" -crop "$4x$5+$2+$3" +repage \
     -format '%[fx:standard_deviation] %[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:)
   awk -v m="$DISTANCE" 'BEGIN { split(m, v, " "); exit !(v[1] < 0.01 && v[2] < 0.15 && v[4] > 0.2 && v[4] < 0.32) }'
 }

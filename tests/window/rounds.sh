@@ -47,12 +47,17 @@ while [ "${wins[0]}" -lt 2 ] && [ "${wins[1]}" -lt 2 ]; do
   deadline=$(( $(date +%s) + 120 ))
   winner=""
   until [ -n "$winner" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "no banner in round $round (spread and colour $DISTANCE)"
-    left_banner_shown && winner=0
-    right_banner_shown && winner=${winner:-1}
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no banner in round $round (spread and colour ${DISTANCE:-none})"
+    # One look at the screen, the drops at once, then the look is read. A
+    # key pressed later than half a second into a banner begins the next
+    # round, so a slow reading between the look and the keys could let a
+    # banner come and go unseen; a banner that shows after the look takes
+    # these keys as its round's own and is still there at the next look.
+    xwd -root -silent > "$SCRATCH/round.xwd"
+    xdotool keydown Shift_R keydown Shift_L sleep 0.1 keyup Shift_R keyup Shift_L
+    panel_in "xwd:$SCRATCH/round.xwd" 77 100 3 40 && winner=0
+    panel_in "xwd:$SCRATCH/round.xwd" 417 100 3 40 && winner=${winner:-1}
     [ -n "$winner" ] && break
-    key Shift_R
-    key Shift_L
     sleep 0.2
   done
   shot banner-$round
