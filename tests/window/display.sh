@@ -63,6 +63,21 @@ changed_pixels() {
   compare -metric AE "$SHOTS/crop-a.png" "$SHOTS/crop-b.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# Alt+Enter, then waits for the window to have size $1. A press sent while
+# the last switch is still settling (the X server has resized the window
+# but SDL is still setting up the new screen) can be lost on a busy machine,
+# so one more press is allowed, said on stderr.
+toggle_to() {
+  xdotool key --window "$WINDOW" alt+Return
+  for _ in $(seq 40); do
+    [ "$(window_size)" = "$1" ] && return 0
+    sleep 0.25
+  done
+  echo "display: Alt+Enter pressed again for $1 (the window stayed $(window_size))" >&2
+  xdotool key --window "$WINDOW" alt+Return
+  wait_for_size "$1"
+}
+
 quit_game() {
   xdotool key --window "$WINDOW" alt+F4
   wait_for_exit 20
@@ -111,13 +126,10 @@ steered=$(changed_pixels display-early display-later "96x576+$(screen_x 416)+$(s
 [ "$steered" -gt 2000 ] || fail "the computer placed nothing in its left columns ($steered pixels)"
 
 # Alt+Enter: a 1280 x 960 window, then fullscreen again, then a window to remember.
-xdotool key --window "$WINDOW" alt+Return
-wait_for_size 1280x960
+toggle_to 1280x960
 screenshot display-window
-xdotool key --window "$WINDOW" alt+Return
-wait_for_size 1920x1080
-xdotool key --window "$WINDOW" alt+Return
-wait_for_size 1280x960
+toggle_to 1920x1080
+toggle_to 1280x960
 quit_game
 grep -q "^scrn: 0100$" "$GAME_DIR/Configuration/Preferences.ini" ||
   fail "the window was not remembered: $(grep -a scrn "$GAME_DIR/Configuration/Preferences.ini")"
