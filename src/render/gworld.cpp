@@ -171,7 +171,9 @@ RowRead ReadPlainPNGRows(const char* path, SDL_Surface* target)
         return RowRead::kNotPlain;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnPNGError, IgnorePNGWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    std::vector<Uint8> row;
+    // Sized before the jump point: libpng's errors leave the function by a
+    // long jump, and an object changed after it would be left unknown.
+    std::vector<Uint8> row(static_cast<size_t>(kLargestPicture) * 3);
     volatile RowRead result = RowRead::kNotPlain;
     volatile bool reading = false;
     if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
@@ -180,12 +182,12 @@ RowRead ReadPlainPNGRows(const char* path, SDL_Surface* target)
         const bool plain = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
                            png_get_bit_depth(png, info) == 8 &&
                            png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
-                           !png_get_valid(png, info, PNG_INFO_tRNS);
+                           !png_get_valid(png, info, PNG_INFO_tRNS) &&
+                           png_get_image_width(png, info) <= static_cast<png_uint_32>(kLargestPicture);
         const int width = static_cast<int>(png_get_image_width(png, info));
         const int height = static_cast<int>(png_get_image_height(png, info));
         if (plain) {
             reading = true;
-            row.resize(static_cast<size_t>(width) * 3);
             const int columns = std::min(width, target->w);
             SDL_LockSurface(target);
             for (int y = 0; y < height; y++) {
