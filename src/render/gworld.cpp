@@ -211,17 +211,21 @@ RowRead ReadPlainPNGRows(const char* path, SDL_Surface* target)
 
 }  // namespace
 
+// Whether the file's chunks are whole and its header claims a size the game
+// can hold, with that size. The image library makes a surface as large as
+// the header claims before it reads a pixel: a damaged file claiming a huge
+// picture would take seconds and hundreds of megabytes only to be refused.
+static bool ReadablePicture(const char* path, long* width, long* height)
+{
+    return PNGChunksAreWhole(path) && DeclaredPictureSize(path, width, height) && *width >= 1 && *height >= 1 &&
+           *width <= kLargestPicture && *height <= kLargestPicture;
+}
+
 SDL_Surface* LoadPICTAsSurface(int n, int depth)
 {
     const char* path = PICTFileName(n);
-    if (!PNGChunksAreWhole(path))
-        return nullptr;
-    // The image library makes a surface as large as the header claims before
-    // it reads a pixel: a damaged file claiming a huge picture would take
-    // seconds and hundreds of megabytes only to be refused below.
     long width = 0, height = 0;
-    if (!DeclaredPictureSize(path, &width, &height) || width < 1 || height < 1 || width > kLargestPicture ||
-        height > kLargestPicture)
+    if (!ReadablePicture(path, &width, &height))
         return nullptr;
     if (depth == 16) {
         SDL_Rect whole = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
@@ -256,8 +260,7 @@ void DrawPICTInSurface(SDL_Surface* target, int n)
 {
     const char* path = PICTFileName(n);
     long width = 0, height = 0;
-    if (PNGChunksAreWhole(path) && DeclaredPictureSize(path, &width, &height) && width >= 1 && height >= 1 &&
-        width <= kLargestPicture && height <= kLargestPicture && ReadPlainPNGRows(path, target) != RowRead::kNotPlain)
+    if (ReadablePicture(path, &width, &height) && ReadPlainPNGRows(path, target) != RowRead::kNotPlain)
         return;
     SDL_Surface* picture = LoadPICTAsSurface(n, 0);
     if (picture == nullptr)
